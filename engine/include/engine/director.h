@@ -1,0 +1,138 @@
+// The director runs the game: it owns the running scene, the clock, the renderer and the
+// texture cache, turns window input into touches, and steps every frame in a fixed order:
+//   1. queued input events (touches, back key),
+//   2. actions of the running scene,
+//   3. timers of the running scene,
+//   4. a pending scene replacement (the last one asked for in the frame wins),
+//   5. drawing.
+// Time comes only from the director's clock: each frame advances it by the dt it is given.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/renderer.h"
+#include "engine/scene.h"
+#include "engine/texture.h"
+
+namespace engine {
+
+// Rules the game applies to every scene: once when it is built and whenever it becomes the
+// running scene (as the first scene, by replacement, a transition scene, and the target scene
+// when a transition ends).
+class SceneFraming {
+public:
+    virtual ~SceneFraming() = default;
+    virtual void onSceneCreated(Scene& scene) = 0;
+    // `outgoing` is the scene that was running until now, or null.
+    virtual void onSceneBecomesRunning(Scene& incoming, Scene* outgoing) = 0;
+};
+
+enum class ResolutionPolicy {
+    ExactFit,  // each axis stretched to the window; the design area always fills it
+};
+
+class Director {
+public:
+    static Director& instance();
+
+    // --- Setup ---------------------------------------------------------------------------
+    void setRenderer(std::unique_ptr<Renderer> renderer);
+    Renderer& renderer();
+    bool hasRenderer() const { return m_renderer != nullptr; }
+    // The window's size in pixels.
+    void setFrameSize(Size pixels);
+    Size frameSize() const { return m_frameSize; }
+    // Whether a view has been attached (the host set a frame size).
+    bool hasView() const { return m_hasView; }
+    void setDesignResolution(Size design, ResolutionPolicy policy);
+    // The design size (what the game calls the window size).
+    Size winSize() const { return m_designSize; }
+    // Converts a window pixel point (origin top left, y down) to design units (origin bottom left, y up).
+    Vec2 convertToGL(Vec2 viewPoint) const;
+    Vec2 convertToView(Vec2 designPoint) const;
+    void setProjection2D() {}
+    void setDisplayStats(bool show) { m_displayStats = show; }
+    void setAnimationInterval(double seconds) { m_interval = seconds; }
+    double animationInterval() const { return m_interval; }
+    void setSceneFraming(SceneFraming* framing) { m_framing = framing; }
+    SceneFraming* sceneFraming() const { return m_framing; }
+    TextureCache& textureCache() { return m_textureCache; }
+
+    // --- Scenes --------------------------------------------------------------------------
+    // Makes `scene` the first running scene at the next frame.
+    void runWithScene(ScenePtr scene);
+    // Replaces the running scene at the next frame; a later request in the same frame wins and
+    // the earlier one is released without being shown.
+    void replaceScene(ScenePtr scene);
+    Scene* runningScene() const { return m_running.get(); }
+    // The scene waiting to replace the running one, or null.
+    Scene* pendingScene() const { return m_next.get(); }
+    // Called by a transition when it is over: `target` becomes the running scene at this
+    // frame's replacement step, without entering it again.
+    void finishTransition(ScenePtr target);
+
+    // --- Frame loop ----------------------------------------------------------------------
+    void startAnimation() { m_animating = true; }
+    void stopAnimation() { m_animating = false; }
+    bool isAnimating() const { return m_animating; }
+    // Runs one frame of dt seconds (steps 1 to 5). Without animation only input is handled.
+    void mainLoop(double dt);
+    // Steps 2 to 4 of a frame for a subtree (used by transitions for their scenes).
+    static void stepTree(Node& root, float dt);
+    // Draws the running scene into the window (step 5 alone).
+    void drawScene();
+    uint64_t frameCount() const { return m_frames; }
+    double time() const { return m_time; }
+
+    // --- Input ---------------------------------------------------------------------------
+    // Queues a touch event (window pixels) for the next frame.
+    void queueTouch(TouchPhase phase, int id, Vec2 viewPoint);
+    void queueBackKey();
+    // Delivers input at once: menus first (a touch a menu takes reaches no layer), then the
+    // touch-enabled layers of the running scene. Touches are ignored while a transition runs.
+    void dispatchTouch(TouchPhase phase, int id, Vec2 viewPoint);
+    void dispatchBackKey();
+
+    // --- Graphics recovery ---------------------------------------------------------------
+    // The graphics context was re-created: rebuild the backend's state, reload every texture
+    // from its file and re-create render textures. The running scene goes on.
+    void recoverGraphics();
+
+    // Releases the scenes, input and cached textures and resets the clock (tests, shut-down).
+    void reset();
+
+private:
+    Director() = default;
+    void applyPendingScene();
+    void setRunning(ScenePtr scene);
+
+    std::unique_ptr<Renderer> m_renderer;
+    Size m_frameSize{1024, 768};
+    Size m_designSize{1024, 768};
+    bool m_hasView = false;
+    bool m_displayStats = false;
+    double m_interval = 1.0 / 60.0;
+    SceneFraming* m_framing = nullptr;
+    TextureCache m_textureCache;
+
+    ScenePtr m_running;
+    ScenePtr m_next;
+    bool m_nextIsTransitionEnd = false;
+    bool m_animating = true;
+    uint64_t m_frames = 0;
+    double m_time = 0.0;
+
+    struct QueuedInput {
+        bool back = false;
+        TouchPhase phase = TouchPhase::Began;
+        int id = 0;
+        Vec2 view;
+    };
+    std::deque<QueuedInput> m_input;
+    std::vector<std::pair<int, std::weak_ptr<Node>>> m_menuTouches;  // touch id -> menu that took it
+};
+
+}  // namespace engine

@@ -1,0 +1,186 @@
+// The node tree: everything on screen is a node owned by its parent. A node carries its
+// place (position, anchor, scale, rotation), its look (visibility, opacity), its children,
+// and the actions and timers that animate it. Actions and timers advance only while the
+// node is part of the running scene, and a node that leaves the tree for good (removed or
+// replaced) drops them, so nothing outlives it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/types.h"
+
+namespace engine {
+
+class Action;
+class Renderer;
+class Node;
+using NodePtr = std::shared_ptr<Node>;
+using ActionPtr = std::shared_ptr<Action>;
+
+// What a visit hands down while drawing.
+struct DrawContext {
+    Renderer& renderer;
+};
+
+class Node : public std::enable_shared_from_this<Node> {
+public:
+    Node();
+    virtual ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    static std::shared_ptr<Node> create();
+
+    // Type name shown in dumps ("Node", "Sprite", "Menu", ...); game layers return their class name.
+    virtual std::string_view typeName() const { return "Node"; }
+    // Member name the game gives the node, for dumps ("" when none).
+    const std::string& name() const { return m_name; }
+    void setName(std::string name) { m_name = std::move(name); }
+
+    // --- Tree ---------------------------------------------------------------------------
+    void addChild(NodePtr child);
+    void addChild(NodePtr child, int zOrder);
+    void addChild(NodePtr child, int zOrder, int tag);
+    // Removes a child; with cleanup its actions and timers (and its children's) are dropped.
+    void removeChild(Node* child, bool cleanup = true);
+    void removeFromParent(bool cleanup = true);
+    void removeAllChildren(bool cleanup = true);
+    // Gives a child a new z-order; it is then drawn above the siblings of equal z.
+    void reorderChild(Node* child, int zOrder);
+    Node* parent() const { return m_parent; }
+    // Children in draw order: lowest z first; among equal z, the one added or reordered last comes last.
+    const std::vector<NodePtr>& children() const;
+    // The first child with this tag, or null.
+    Node* childByTag(int tag) const;
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    int zOrder() const { return m_zOrder; }
+
+    // --- Place ---------------------------------------------------------------------------
+    Vec2 position() const { return m_position; }
+    void setPosition(Vec2 p);
+    void setPosition(float x, float y) { setPosition({x, y}); }
+    // Anchor in fractions of the content size; (0.5, 0.5) is the centre.
+    Vec2 anchorPoint() const { return m_anchor; }
+    void setAnchorPoint(Vec2 a);
+    // When set, the position places the node's lower left corner and the anchor is only the
+    // pivot of scaling and rotation (scenes and layers).
+    bool ignoresAnchorForPosition() const { return m_ignoreAnchor; }
+    void setIgnoreAnchorForPosition(bool ignore);
+    Size contentSize() const { return m_contentSize; }
+    void setContentSize(Size s);
+    float scaleX() const { return m_scaleX; }
+    float scaleY() const { return m_scaleY; }
+    // Uniform scale; reads back as the x scale.
+    float scale() const { return m_scaleX; }
+    void setScale(float s);
+    void setScale(float sx, float sy);
+    void setScaleX(float sx);
+    void setScaleY(float sy);
+    // Degrees, clockwise.
+    float rotation() const { return m_rotation; }
+    void setRotation(float degrees);
+
+    // --- Look ----------------------------------------------------------------------------
+    bool isVisible() const { return m_visible; }
+    void setVisible(bool v) { m_visible = v; }
+    // 0 (transparent) to 255 (opaque).
+    uint8_t opacity() const { return m_opacity; }
+    void setOpacity(uint8_t o) { m_opacity = o; }
+
+    // --- Geometry ------------------------------------------------------------------------
+    // Maps the node's own coordinates to its parent's.
+    Affine nodeToParentTransform() const;
+    // Maps the node's own coordinates to the coordinates of the root of its tree.
+    Affine nodeToWorldTransform() const;
+    // The upright box, in the parent's coordinates, around the turned and scaled content.
+    Rect boundingBox() const;
+    // The same box in the coordinates of the root of the tree (the running scene).
+    Rect worldBoundingBox() const;
+    // Converts a point of the root's coordinates into this node's coordinates.
+    Vec2 convertToNodeSpace(Vec2 worldPoint) const;
+    Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+
+    // --- Actions -------------------------------------------------------------------------
+    // Starts an action on this node and returns it. It advances while the node is in the running scene.
+    Action* runAction(ActionPtr action);
+    // Stops every action on this node; the node stays where the actions left it.
+    void stopAllActions();
+    void stopAction(Action* action);
+    size_t numberOfRunningActions() const;
+
+    // --- Timers --------------------------------------------------------------------------
+    // Calls `fn` every `interval` seconds (the first call one interval from now), until
+    // unscheduled. Scheduling a key again replaces its timer.
+    void schedule(std::string key, float interval, std::function<void(float)> fn);
+    // Calls `fn` once after `delay` seconds.
+    void scheduleOnce(std::string key, float delay, std::function<void(float)> fn);
+    void unschedule(std::string_view key);
+    void unscheduleAllTimers();
+    bool isScheduled(std::string_view key) const;
+
+    // --- Life ----------------------------------------------------------------------------
+    // True while the node is part of the running scene.
+    bool isRunning() const { return m_running; }
+    // Called when the node becomes part of the running scene, and when it leaves it.
+    virtual void onEnter();
+    virtual void onExit();
+    // Drops all actions and timers of this node and its children.
+    void cleanup();
+
+    // --- Drawing -------------------------------------------------------------------------
+    // Draws this node and its children, with `parent` mapping the parent's coordinates to the target.
+    virtual void visit(DrawContext& ctx, const Affine& parent);
+    // Draws the node's own content with the given transform (nothing for a plain node).
+    virtual void draw(DrawContext& ctx, const Affine& transform);
+
+    // --- Engine internals ----------------------------------------------------------------
+    // Advance this node's actions or timers by dt seconds (called by the director).
+    void stepActions(float dt);
+    void stepTimers(float dt);
+    // Draw position among siblings (0 lowest), for dumps.
+    int drawOrder() const;
+
+protected:
+    virtual void onTransformChanged() {}
+
+private:
+    struct Timer;
+    void sortChildren() const;
+    void insertChild(NodePtr child, int zOrder, int tag);
+    void setParent(Node* p) { m_parent = p; }
+
+    std::string m_name;
+    Node* m_parent = nullptr;
+    mutable std::vector<NodePtr> m_children;
+    mutable bool m_childrenDirty = false;
+    int m_tag = -1;
+    int m_zOrder = 0;
+    uint64_t m_arrival = 0;
+
+    Vec2 m_position;
+    Vec2 m_anchor{0.0f, 0.0f};
+    bool m_ignoreAnchor = false;
+    Size m_contentSize;
+    float m_scaleX = 1.0f;
+    float m_scaleY = 1.0f;
+    float m_rotation = 0.0f;
+    bool m_visible = true;
+    uint8_t m_opacity = 255;
+    bool m_running = false;
+
+    std::vector<ActionPtr> m_actions;
+    std::vector<std::shared_ptr<Timer>> m_timers;
+};
+
+// Creates a node of type T and wraps it in a shared pointer.
+template <typename T, typename... Args>
+std::shared_ptr<T> make(Args&&... args) {
+    return std::make_shared<T>(std::forward<Args>(args)...);
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+// A particle emitter: a node that throws out small pictures that move, fade and die.
+#pragma once
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/node.h"
+#include "engine/texture.h"
+
+namespace engine {
+
+// Settings of an emitter; the presets fill them in and a call site changes what differs.
+struct ParticleSettings {
+    int totalParticles = 1;
+    float duration = -1.0f;      // seconds of emission; -1 = without end
+    float emissionRate = 10.0f;  // particles a second
+    float life = 4.0f, lifeVar = 1.0f;
+    float angle = -90.0f, angleVar = 5.0f;  // degrees, anticlockwise from +x
+    float speed = 5.0f, speedVar = 1.0f;
+    Vec2 gravity{0.0f, -1.0f};
+    Vec2 positionVar{0.0f, 0.0f};
+    float startSize = 10.0f, startSizeVar = 5.0f;  // -1 = the texture's own size
+    float endSize = -1.0f;                         // -1 = same as the start size
+    float startSpin = 0.0f, startSpinVar = 0.0f;
+    float endSpin = 0.0f, endSpinVar = 0.0f;
+    Color4F startColor{1, 1, 1, 1};
+    Color4F endColor{1, 1, 1, 0};
+};
+
+class ParticleSystem : public Node {
+public:
+    ParticleSystem();
+    static std::shared_ptr<ParticleSystem> create(const ParticleSettings& settings);
+    // The falling-snow preset: particles drift down from the emitter, the first one at once.
+    static std::shared_ptr<ParticleSystem> createSnow(int totalParticles);
+    std::string_view typeName() const override { return "ParticleSystem"; }
+
+    void setTexture(TexturePtr texture) { m_texture = std::move(texture); }
+    const TexturePtr& texture() const { return m_texture; }
+    void setGravity(Vec2 g) { m_settings.gravity = g; }
+    Vec2 gravity() const { return m_settings.gravity; }
+    void setDuration(float seconds) { m_settings.duration = seconds; }
+    float duration() const { return m_settings.duration; }
+    const ParticleSettings& settings() const { return m_settings; }
+    // Particles alive now.
+    size_t particleCount() const { return m_particles.size(); }
+    // False once emission is over and every particle has died; the emitter then costs nothing per frame.
+    bool isActive() const { return m_active || !m_particles.empty(); }
+
+    void onEnter() override;
+    // Advances the particles by dt seconds (the emitter schedules this itself while it is active).
+    void update(float dt);
+    void draw(DrawContext& ctx, const Affine& transform) override;
+
+private:
+    struct Particle {
+        Vec2 pos, dir;
+        float life = 0, size = 0, deltaSize = 0, rotation = 0, deltaRotation = 0;
+        Color4F color, deltaColor;
+    };
+    void emit();
+    float random(float var);
+
+    ParticleSettings m_settings;
+    TexturePtr m_texture;
+    std::vector<Particle> m_particles;
+    bool m_active = true;
+    double m_elapsed = 0.0;
+    double m_emitCounter = 0.0;
+    std::minstd_rand m_rng{12345};
+};
+
+using ParticleSystemPtr = std::shared_ptr<ParticleSystem>;
+
+}  // namespace engine

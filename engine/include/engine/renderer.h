@@ -1,0 +1,109 @@
+// The drawing backend interface. The node tree turns sprites into textured quads and hands
+// them to a Renderer; a backend (OpenGL ES 2, or the null backend for logic-only runs) does
+// the rest. Every coordinate passed in is in design units of the current target; the
+// backend maps them with the projection set by setProjection().
+//
+// What a new backend must provide:
+//  - textures made from Images, and render targets (off-screen pictures) of a pixel size;
+//  - batched drawing of quads and of indexed triangle meshes with blend factors;
+//  - a stack of targets (the window, or a render target) with optional clearing;
+//  - colour write masks, and reading a target back as an upright Image;
+//  - recovery after the graphics context was lost (contextRecreated()).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "engine/image.h"
+#include "engine/types.h"
+
+namespace engine {
+
+// One corner of a quad or mesh: position in design units, texture coordinates (v = 0 is the
+// picture's top row), and a straight-alpha colour that tints the texture.
+struct Vertex {
+    float x = 0.0f, y = 0.0f;
+    float u = 0.0f, v = 0.0f;
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+// A picture held by the backend.
+class GpuTexture {
+public:
+    virtual ~GpuTexture() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // True when v = 0 is the picture's bottom row (render targets), so drawing must flip it.
+    virtual bool flippedY() const { return false; }
+};
+
+// An off-screen picture that can be drawn into and then drawn like a texture.
+class GpuRenderTarget {
+public:
+    virtual ~GpuRenderTarget() = default;
+    virtual GpuTexture& texture() = 0;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+};
+
+struct RendererStats {
+    uint64_t drawCalls = 0;  // backend draw calls since the last beginFrame()
+    uint64_t quads = 0;      // quads drawn since the last beginFrame()
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // Short name of the backend ("gles2", "null").
+    virtual std::string_view name() const = 0;
+
+    // Uploads a picture. An empty image gives a texture of size 0 x 0 that draws nothing.
+    virtual std::unique_ptr<GpuTexture> createTexture(const Image& image) = 0;
+    // Creates an off-screen target of the given pixel size, cleared to transparent black.
+    virtual std::unique_ptr<GpuRenderTarget> createRenderTarget(int width, int height) = 0;
+
+    // Starts a frame on the window's framebuffer of the given pixel size and clears it to black.
+    virtual void beginFrame(int pixelWidth, int pixelHeight) = 0;
+    // Flushes everything drawn in the frame. Presenting the frame is the host's job.
+    virtual void endFrame() = 0;
+    // Makes design units (0..width, 0..height) cover the current target.
+    virtual void setProjection(float width, float height) = 0;
+
+    // Redirects drawing into a render target until the matching endTarget(); targets nest.
+    // With a clear colour the target is cleared first. The projection becomes the target's
+    // pixel size; endTarget() restores the previous target and projection.
+    virtual void beginTarget(GpuRenderTarget& target, std::optional<Color4F> clear) = 0;
+    virtual void endTarget() = 0;
+
+    // Limits which channels later draws write, until changed again.
+    virtual void setColorMask(ColorMask mask) = 0;
+
+    // Draws quads of one texture; four vertices a quad in the order bottom-left,
+    // bottom-right, top-left, top-right. A null texture draws a plain colour.
+    virtual void drawQuads(const GpuTexture* texture, std::span<const Vertex> vertices, BlendFunc blend) = 0;
+    // Draws indexed triangles of one texture.
+    virtual void drawMesh(const GpuTexture* texture, std::span<const Vertex> vertices,
+                          std::span<const uint16_t> indices, BlendFunc blend) = 0;
+
+    // Reads a render target back as an upright picture (top row first).
+    virtual Image readTarget(GpuRenderTarget& target) = 0;
+    // Reads the window's framebuffer (as drawn so far) back as an upright picture.
+    virtual Image readFramebuffer(int pixelWidth, int pixelHeight) = 0;
+
+    // The graphics context was lost and a new one is current: rebuild shaders and state.
+    // Textures and render targets made before are stale; the engine re-creates them.
+    virtual void contextRecreated() = 0;
+
+    // Counts since the last beginFrame().
+    virtual RendererStats stats() const = 0;
+};
+
+// The logic-only backend: same sizes and boxes, nothing drawn; read-backs give transparent
+// pictures of the right size.
+std::unique_ptr<Renderer> createNullRenderer();
+
+}  // namespace engine

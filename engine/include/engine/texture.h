@@ -1,0 +1,64 @@
+// Pictures loaded from the asset folder, shared through the texture cache.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/renderer.h"
+
+namespace engine {
+
+// A picture on the graphics backend, with the file name it came from so it can be reloaded
+// after the graphics context is lost.
+class Texture {
+public:
+    Texture(std::string name, Image image);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    const std::string& name() const { return m_name; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    Size size() const { return {static_cast<float>(m_width), static_cast<float>(m_height)}; }
+    // The backend's texture; null while no renderer is installed.
+    const GpuTexture* gpu() const { return m_gpu.get(); }
+    // Uploads the picture again from its file (after the graphics context was lost).
+    void reload();
+
+private:
+    std::string m_name;
+    int m_width = 0;
+    int m_height = 0;
+    std::unique_ptr<GpuTexture> m_gpu;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+// Maps picture names to loaded textures. Sprites hold their textures themselves, so
+// removing a texture from the cache never takes a picture away from a sprite.
+class TextureCache {
+public:
+    // The texture for a picture name, loaded from the asset folder on first use. A missing or
+    // unreadable picture gives null, with one log line and one "missing" trace event.
+    TexturePtr addImage(const std::string& name);
+    // The cached texture of that name, or null.
+    TexturePtr find(const std::string& name) const;
+    // Drops the textures that nothing but the cache holds.
+    void removeUnusedTextures();
+    // Drops every texture from the cache.
+    void removeAllTextures();
+    size_t size() const { return m_textures.size(); }
+    // Re-uploads every live texture, cached or not (after the graphics context was lost).
+    void reloadAll();
+
+    // Every texture made from a file and still alive, cached or not.
+    static std::vector<std::shared_ptr<Texture>> liveTextures();
+
+private:
+    std::unordered_map<std::string, TexturePtr> m_textures;
+};
+
+}  // namespace engine
