@@ -95,13 +95,14 @@ public:
     // --- Geometry ------------------------------------------------------------------------
     // Maps the node's own coordinates to its parent's.
     Affine nodeToParentTransform() const;
-    // Maps the node's own coordinates to the coordinates of the root of its tree.
+    // Maps the node's own coordinates to the window's design coordinates (every ancestor,
+    // the root scene included).
     Affine nodeToWorldTransform() const;
     // The upright box, in the parent's coordinates, around the turned and scaled content.
     Rect boundingBox() const;
-    // The same box in the coordinates of the root of the tree (the running scene).
+    // The same box in the coordinates of the root of the tree (the running scene's own space).
     Rect worldBoundingBox() const;
-    // Converts a point of the root's coordinates into this node's coordinates.
+    // Converts a point of the window's design coordinates into this node's coordinates.
     Vec2 convertToNodeSpace(Vec2 worldPoint) const;
     Vec2 convertToWorldSpace(Vec2 nodePoint) const;
 

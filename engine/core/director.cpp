@@ -1,0 +1,273 @@
+#include "engine/director.h"
+
+#include <algorithm>
+
+#include "engine/menu.h"
+#include "engine/render_texture.h"
+#include "engine/trace.h"
+#include "engine/transition.h"
+
+namespace engine {
+
+namespace {
+
+void collect(Node& node, std::vector<NodePtr>& out) {
+    for (const auto& child : node.children()) {
+        out.push_back(child);
+        collect(*child, out);
+    }
+}
+
+// Every node of the running scene (and, during a transition, of the incoming scene), in
+// draw order, held alive for the length of the frame step.
+std::vector<NodePtr> snapshot(const ScenePtr& running) {
+    std::vector<NodePtr> nodes;
+    if (!running) return nodes;
+    nodes.push_back(running);
+    collect(*running, nodes);
+    if (auto* transition = dynamic_cast<TransitionScene*>(running.get()); transition && transition->inScene()) {
+        ScenePtr in = std::static_pointer_cast<Scene>(transition->inScene()->shared_from_this());
+        nodes.push_back(in);
+        collect(*in, nodes);
+    }
+    return nodes;
+}
+
+bool visibleChain(const Node* n) {
+    for (; n; n = n->parent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+void traceSceneRequest(const char* op, const Scene& scene) {
+    TraceEvent e{"scene", {}};
+    e.with("op", std::string(op));
+    if (const auto* t = dynamic_cast<const TransitionScene*>(&scene)) {
+        const auto* page = dynamic_cast<const TransitionPageTurn*>(&scene);
+        e.with("scene", t->inScene() ? t->inScene()->className() : std::string());
+        e.with("transition", std::string(page ? "pageTurn" : "other"));
+        e.with("duration", t->duration());
+        e.with("backwards", page ? page->backwards() : false);
+    } else {
+        e.with("scene", scene.className());
+        e.with("transition", std::string("none"));
+        e.with("duration", 0.0);
+        e.with("backwards", false);
+    }
+    trace(e);
+}
+
+}  // namespace
+
+Director& Director::instance() {
+    static Director director;
+    return director;
+}
+
+void Director::setRenderer(std::unique_ptr<Renderer> renderer) { m_renderer = std::move(renderer); }
+
+Renderer& Director::renderer() {
+    if (!m_renderer) m_renderer = createNullRenderer();
+    return *m_renderer;
+}
+
+void Director::setFrameSize(Size pixels) {
+    m_frameSize = pixels;
+    m_hasView = true;
+}
+
+void Director::setDesignResolution(Size design, ResolutionPolicy) { m_designSize = design; }
+
+Vec2 Director::convertToGL(Vec2 viewPoint) const {
+    const float sx = m_frameSize.width > 0 ? m_designSize.width / m_frameSize.width : 1.0f;
+    const float sy = m_frameSize.height > 0 ? m_designSize.height / m_frameSize.height : 1.0f;
+    return {viewPoint.x * sx, m_designSize.height - viewPoint.y * sy};
+}
+
+Vec2 Director::convertToView(Vec2 designPoint) const {
+    const float sx = m_designSize.width > 0 ? m_frameSize.width / m_designSize.width : 1.0f;
+    const float sy = m_designSize.height > 0 ? m_frameSize.height / m_designSize.height : 1.0f;
+    return {designPoint.x * sx, (m_designSize.height - designPoint.y) * sy};
+}
+
+// --- Scenes -------------------------------------------------------------------------------
+
+void Director::runWithScene(ScenePtr scene) {
+    if (!scene) return;
+    traceSceneRequest("run", *scene);
+    m_next = std::move(scene);
+    m_nextIsTransitionEnd = false;
+}
+
+void Director::replaceScene(ScenePtr scene) {
+    if (!scene) return;
+    traceSceneRequest("replace", *scene);
+    if (m_next && !m_nextIsTransitionEnd) m_next->cleanup();  // released unshown
+    m_next = std::move(scene);
+    m_nextIsTransitionEnd = false;
+}
+
+void Director::finishTransition(ScenePtr target) {
+    if (m_next && !m_nextIsTransitionEnd) return;  // a newer replacement wins
+    m_next = std::move(target);
+    m_nextIsTransitionEnd = true;
+}
+
+void Director::applyPendingScene() {
+    if (!m_next) return;
+    ScenePtr next = std::move(m_next);
+    const bool transitionEnd = m_nextIsTransitionEnd;
+    m_nextIsTransitionEnd = false;
+    ScenePtr old = std::move(m_running);
+    m_menuTouches.clear();
+
+    if (m_framing) m_framing->onSceneBecomesRunning(*next, old.get());
+    auto* incomingTransition = dynamic_cast<TransitionScene*>(next.get());
+    if (old) {
+        // The scene a transition leaves stays entered and still until the transition ends.
+        if (!incomingTransition) {
+            old->onExit();
+            old->cleanup();
+        }
+    }
+    m_running = next;
+    if (incomingTransition) {
+        incomingTransition->onEnter();
+        incomingTransition->start(old);
+    } else if (!transitionEnd) {
+        next->onEnter();
+    } else if (!next->isRunning()) {
+        next->onEnter();
+    }
+}
+
+// --- Frame loop ---------------------------------------------------------------------------
+
+void Director::stepTree(Node& root, float dt) {
+    std::vector<NodePtr> nodes{root.shared_from_this()};
+    collect(root, nodes);
+    for (auto& n : nodes)
+        if (n->isRunning()) n->stepActions(dt);
+    for (auto& n : nodes)
+        if (n->isRunning()) n->stepTimers(dt);
+}
+
+void Director::mainLoop(double dt) {
+    while (!m_input.empty()) {
+        QueuedInput in = m_input.front();
+        m_input.pop_front();
+        if (in.back)
+            dispatchBackKey();
+        else
+            dispatchTouch(in.phase, in.id, in.view);
+    }
+    if (!m_animating) return;
+    const float step = static_cast<float>(dt);
+    {
+        std::vector<NodePtr> nodes = snapshot(m_running);
+        for (auto& n : nodes)
+            if (n->isRunning()) n->stepActions(step);
+        for (auto& n : nodes)
+            if (n->isRunning()) n->stepTimers(step);
+    }
+    applyPendingScene();
+    drawScene();
+    m_time += dt;
+    ++m_frames;
+}
+
+void Director::drawScene() {
+    if (!m_running) return;
+    Renderer& r = renderer();
+    r.beginFrame(static_cast<int>(m_frameSize.width), static_cast<int>(m_frameSize.height));
+    r.setProjection(m_designSize.width, m_designSize.height);
+    DrawContext ctx{r};
+    m_running->visit(ctx, Affine{});
+    r.endFrame();
+}
+
+// --- Input --------------------------------------------------------------------------------
+
+void Director::queueTouch(TouchPhase phase, int id, Vec2 viewPoint) {
+    m_input.push_back({false, phase, id, viewPoint});
+}
+
+void Director::queueBackKey() { m_input.push_back({true, TouchPhase::Began, 0, {}}); }
+
+void Director::dispatchTouch(TouchPhase phase, int id, Vec2 viewPoint) {
+    if (!m_running || m_running->isTransition()) return;
+    const Touch touch{id, viewPoint, convertToGL(viewPoint)};
+    ScenePtr scene = m_running;  // the scene stays alive through the handlers
+    std::vector<NodePtr> nodes = snapshot(scene);
+
+    auto claim = std::find_if(m_menuTouches.begin(), m_menuTouches.end(), [id](const auto& c) { return c.first == id; });
+    if (phase == TouchPhase::Began) {
+        if (claim != m_menuTouches.end()) m_menuTouches.erase(claim);  // a stale touch of the same id
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+            auto* menu = dynamic_cast<Menu*>(it->get());
+            if (!menu || !menu->isRunning() || !menu->isEnabled() || !visibleChain(menu)) continue;
+            if (menu->touchBegan(touch.location)) {
+                m_menuTouches.emplace_back(id, *it);
+                return;
+            }
+        }
+    } else if (claim != m_menuTouches.end()) {
+        NodePtr owner = claim->second.lock();
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) m_menuTouches.erase(claim);
+        auto* menu = dynamic_cast<Menu*>(owner.get());
+        if (!menu || !menu->isRunning()) return;
+        if (phase == TouchPhase::Moved) menu->touchMoved(touch.location);
+        if (phase == TouchPhase::Ended) menu->touchEnded(touch.location);
+        if (phase == TouchPhase::Cancelled) menu->touchCancelled();
+        return;
+    }
+
+    const std::vector<Touch> touches{touch};
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        auto* layer = dynamic_cast<Layer*>(it->get());
+        if (!layer || !layer->isRunning() || !layer->isTouchEnabled()) continue;
+        switch (phase) {
+            case TouchPhase::Began: layer->onTouchesBegan(touches); break;
+            case TouchPhase::Moved: layer->onTouchesMoved(touches); break;
+            case TouchPhase::Ended: layer->onTouchesEnded(touches); break;
+            case TouchPhase::Cancelled: layer->onTouchesCancelled(touches); break;
+        }
+    }
+}
+
+void Director::dispatchBackKey() {
+    if (!m_running || m_running->isTransition()) return;
+    ScenePtr scene = m_running;
+    std::vector<NodePtr> nodes = snapshot(scene);
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        auto* layer = dynamic_cast<Layer*>(it->get());
+        if (layer && layer->isRunning() && layer->isKeypadEnabled()) layer->keyBackClicked();
+    }
+}
+
+// --- Graphics recovery --------------------------------------------------------------------
+
+void Director::recoverGraphics() {
+    renderer().contextRecreated();
+    m_textureCache.reloadAll();
+    for (RenderTexture* rt : RenderTexture::liveRenderTextures()) rt->recreate();
+}
+
+void Director::reset() {
+    if (m_running) {
+        m_running->onExit();
+        m_running->cleanup();
+    }
+    if (m_next) m_next->cleanup();
+    m_running.reset();
+    m_next.reset();
+    m_nextIsTransitionEnd = false;
+    m_input.clear();
+    m_menuTouches.clear();
+    m_textureCache.removeAllTextures();
+    m_animating = true;
+    m_frames = 0;
+    m_time = 0.0;
+}
+
+}  // namespace engine

@@ -1,0 +1,345 @@
+#include "engine/node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/actions.h"
+
+namespace engine {
+
+namespace {
+// Tie-breaker among siblings of equal z: a node added or reordered later is drawn later.
+uint64_t g_arrivalCounter = 0;
+// Timers due within this much of their time fire in that frame, so sums of frame steps
+// that land a hair short of a whole second still count as the whole second.
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+struct Node::Timer {
+    std::string key;
+    double interval = 0.0;
+    double elapsed = 0.0;
+    bool once = false;
+    bool alive = true;
+    std::function<void(float)> fn;
+};
+
+Node::Node() = default;
+
+Node::~Node() {
+    for (auto& child : m_children) child->setParent(nullptr);
+}
+
+std::shared_ptr<Node> Node::create() { return std::make_shared<Node>(); }
+
+// --- Tree ---------------------------------------------------------------------------------
+
+void Node::addChild(NodePtr child) {
+    const int z = child ? child->m_zOrder : 0;
+    addChild(std::move(child), z);
+}
+
+void Node::addChild(NodePtr child, int zOrder) {
+    const int tag = child ? child->m_tag : -1;
+    insertChild(std::move(child), zOrder, tag);
+}
+
+void Node::addChild(NodePtr child, int zOrder, int tag) { insertChild(std::move(child), zOrder, tag); }
+
+void Node::insertChild(NodePtr child, int zOrder, int tag) {
+    if (!child || child.get() == this) return;
+    if (child->m_parent) child->m_parent->removeChild(child.get(), false);
+    child->m_zOrder = zOrder;
+    child->m_tag = tag;
+    child->m_arrival = ++g_arrivalCounter;
+    child->setParent(this);
+    Node* raw = child.get();
+    m_children.push_back(std::move(child));
+    m_childrenDirty = true;
+    if (m_running) raw->onEnter();
+}
+
+void Node::removeChild(Node* child, bool cleanupChild) {
+    auto it = std::find_if(m_children.begin(), m_children.end(),
+                           [child](const NodePtr& c) { return c.get() == child; });
+    if (it == m_children.end()) return;
+    NodePtr keep = *it;  // stays alive until the end of this call
+    if (keep->m_running) keep->onExit();
+    if (cleanupChild) keep->cleanup();
+    keep->setParent(nullptr);
+    m_children.erase(std::find(m_children.begin(), m_children.end(), keep));
+}
+
+void Node::removeFromParent(bool cleanupSelf) {
+    if (m_parent) m_parent->removeChild(this, cleanupSelf);
+}
+
+void Node::removeAllChildren(bool cleanupChildren) {
+    std::vector<NodePtr> old;
+    old.swap(m_children);
+    for (auto& c : old) {
+        if (c->m_running) c->onExit();
+        if (cleanupChildren) c->cleanup();
+        c->setParent(nullptr);
+    }
+}
+
+void Node::reorderChild(Node* child, int zOrder) {
+    if (!child || child->m_parent != this) return;
+    child->m_zOrder = zOrder;
+    child->m_arrival = ++g_arrivalCounter;
+    m_childrenDirty = true;
+}
+
+void Node::sortChildren() const {
+    if (!m_childrenDirty) return;
+    std::stable_sort(m_children.begin(), m_children.end(), [](const NodePtr& a, const NodePtr& b) {
+        if (a->m_zOrder != b->m_zOrder) return a->m_zOrder < b->m_zOrder;
+        return a->m_arrival < b->m_arrival;
+    });
+    m_childrenDirty = false;
+}
+
+const std::vector<NodePtr>& Node::children() const {
+    sortChildren();
+    return m_children;
+}
+
+Node* Node::childByTag(int tag) const {
+    for (const auto& c : children())
+        if (c->m_tag == tag) return c.get();
+    return nullptr;
+}
+
+int Node::drawOrder() const {
+    if (!m_parent) return 0;
+    const auto& siblings = m_parent->children();
+    for (size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == this) return static_cast<int>(i);
+    return 0;
+}
+
+// --- Place --------------------------------------------------------------------------------
+
+void Node::setPosition(Vec2 p) {
+    m_position = p;
+    onTransformChanged();
+}
+void Node::setAnchorPoint(Vec2 a) {
+    m_anchor = a;
+    onTransformChanged();
+}
+void Node::setIgnoreAnchorForPosition(bool ignore) {
+    m_ignoreAnchor = ignore;
+    onTransformChanged();
+}
+void Node::setContentSize(Size s) {
+    m_contentSize = s;
+    onTransformChanged();
+}
+void Node::setScale(float s) { setScale(s, s); }
+void Node::setScale(float sx, float sy) {
+    m_scaleX = sx;
+    m_scaleY = sy;
+    onTransformChanged();
+}
+void Node::setScaleX(float sx) { setScale(sx, m_scaleY); }
+void Node::setScaleY(float sy) { setScale(m_scaleX, sy); }
+void Node::setRotation(float degrees) {
+    m_rotation = degrees;
+    onTransformChanged();
+}
+
+// --- Geometry -----------------------------------------------------------------------------
+
+Affine Node::nodeToParentTransform() const {
+    const Vec2 anchorPts{m_anchor.x * m_contentSize.width, m_anchor.y * m_contentSize.height};
+    Vec2 translate = m_position;
+    if (m_ignoreAnchor) translate = translate + anchorPts;
+    const double rad = static_cast<double>(m_rotation) * std::numbers::pi / 180.0;
+    const float c = static_cast<float>(std::cos(rad));
+    const float s = static_cast<float>(std::sin(rad));
+    // Scale, then turn clockwise (y up), about the anchor.
+    Affine t;
+    t.a = c * m_scaleX;
+    t.b = -s * m_scaleX;
+    t.c = s * m_scaleY;
+    t.d = c * m_scaleY;
+    t.tx = translate.x - (t.a * anchorPts.x + t.c * anchorPts.y);
+    t.ty = translate.y - (t.b * anchorPts.x + t.d * anchorPts.y);
+    return t;
+}
+
+Affine Node::nodeToWorldTransform() const {
+    Affine t = nodeToParentTransform();
+    for (const Node* p = m_parent; p; p = p->m_parent) t = p->nodeToParentTransform() * t;
+    return t;
+}
+
+Rect Node::boundingBox() const {
+    return nodeToParentTransform().applyToRect({0, 0, m_contentSize.width, m_contentSize.height});
+}
+
+Rect Node::worldBoundingBox() const {
+    if (!m_parent) return {0, 0, m_contentSize.width, m_contentSize.height};
+    Affine t = nodeToParentTransform();
+    for (const Node* p = m_parent; p && p->m_parent; p = p->m_parent) t = p->nodeToParentTransform() * t;
+    return t.applyToRect({0, 0, m_contentSize.width, m_contentSize.height});
+}
+
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return nodeToWorldTransform().inverted().apply(worldPoint); }
+
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+
+// --- Actions ------------------------------------------------------------------------------
+
+Action* Node::runAction(ActionPtr action) {
+    if (!action) return nullptr;
+    Action* raw = action.get();
+    m_actions.push_back(std::move(action));
+    raw->startWithTarget(this);
+    return raw;
+}
+
+void Node::stopAllActions() {
+    std::vector<ActionPtr> old;
+    old.swap(m_actions);
+    for (auto& a : old) a->stop();
+}
+
+void Node::stopAction(Action* action) {
+    auto it = std::find_if(m_actions.begin(), m_actions.end(),
+                           [action](const ActionPtr& a) { return a.get() == action; });
+    if (it == m_actions.end()) return;
+    ActionPtr keep = *it;
+    m_actions.erase(it);
+    keep->stop();
+}
+
+size_t Node::numberOfRunningActions() const { return m_actions.size(); }
+
+void Node::stepActions(float dt) {
+    if (m_actions.empty()) return;
+    // A step may start or stop actions on this node (a call-back), so walk a copy and skip
+    // whatever was stopped meanwhile.
+    std::vector<ActionPtr> current = m_actions;
+    for (auto& a : current) {
+        if (std::find(m_actions.begin(), m_actions.end(), a) == m_actions.end()) continue;
+        a->step(dt);
+        if (a->isDone()) {
+            auto it = std::find(m_actions.begin(), m_actions.end(), a);
+            if (it != m_actions.end()) {
+                m_actions.erase(it);
+                a->stop();
+            }
+        }
+    }
+}
+
+// --- Timers -------------------------------------------------------------------------------
+
+void Node::schedule(std::string key, float interval, std::function<void(float)> fn) {
+    unschedule(key);
+    auto t = std::make_shared<Timer>();
+    t->key = std::move(key);
+    t->interval = std::max(0.0f, interval);
+    t->fn = std::move(fn);
+    m_timers.push_back(std::move(t));
+}
+
+void Node::scheduleOnce(std::string key, float delay, std::function<void(float)> fn) {
+    unschedule(key);
+    auto t = std::make_shared<Timer>();
+    t->key = std::move(key);
+    t->interval = std::max(0.0f, delay);
+    t->once = true;
+    t->fn = std::move(fn);
+    m_timers.push_back(std::move(t));
+}
+
+void Node::unschedule(std::string_view key) {
+    for (auto it = m_timers.begin(); it != m_timers.end();) {
+        if ((*it)->key == key) {
+            (*it)->alive = false;
+            it = m_timers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Node::unscheduleAllTimers() {
+    for (auto& t : m_timers) t->alive = false;
+    m_timers.clear();
+}
+
+bool Node::isScheduled(std::string_view key) const {
+    return std::any_of(m_timers.begin(), m_timers.end(), [key](const auto& t) { return t->key == key; });
+}
+
+void Node::stepTimers(float dt) {
+    if (m_timers.empty()) return;
+    std::vector<std::shared_ptr<Timer>> current = m_timers;
+    for (auto& t : current) {
+        if (!t->alive) continue;
+        t->elapsed += dt;
+        if (t->once) {
+            if (t->elapsed + kTimeEpsilon >= t->interval) {
+                const float elapsed = static_cast<float>(t->elapsed);
+                auto fn = std::move(t->fn);
+                t->alive = false;
+                std::erase(m_timers, t);
+                fn(elapsed);
+            }
+        } else if (t->interval <= 0.0) {
+            t->elapsed = 0.0;
+            auto fn = t->fn;  // the call may unschedule this very timer
+            fn(dt);
+        } else if (t->elapsed + kTimeEpsilon >= t->interval) {
+            t->elapsed -= t->interval;
+            if (t->elapsed > t->interval) t->elapsed = 0.0;  // after a long stall, no burst of calls
+            auto fn = t->fn;
+            fn(static_cast<float>(t->interval));
+        }
+    }
+}
+
+// --- Life ---------------------------------------------------------------------------------
+
+void Node::onEnter() {
+    m_running = true;
+    std::vector<NodePtr> kids = children();
+    for (auto& c : kids)
+        if (c->m_parent == this && !c->m_running) c->onEnter();
+}
+
+void Node::onExit() {
+    std::vector<NodePtr> kids = children();
+    for (auto& c : kids)
+        if (c->m_parent == this && c->m_running) c->onExit();
+    m_running = false;
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllTimers();
+    std::vector<NodePtr> kids = m_children;
+    for (auto& c : kids) c->cleanup();
+}
+
+// --- Drawing ------------------------------------------------------------------------------
+
+void Node::visit(DrawContext& ctx, const Affine& parent) {
+    if (!m_visible) return;
+    const Affine t = parent * nodeToParentTransform();
+    const auto& kids = children();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->m_zOrder < 0; ++i) kids[i]->visit(ctx, t);
+    draw(ctx, t);
+    for (; i < kids.size(); ++i) kids[i]->visit(ctx, t);
+}
+
+void Node::draw(DrawContext&, const Affine&) {}
+
+}  // namespace engine

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "engine/actions.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
+#include "engine_fixture.h"
+
+using namespace engine;
+using enginetest::EngineFixture;
+
+namespace {
+
+std::shared_ptr<Node> sized(float w, float h) {
+    auto n = Node::create();
+    n->setContentSize({w, h});
+    n->setAnchorPoint({0.5f, 0.5f});
+    return n;
+}
+
+std::vector<Node*> drawOrder(const Node& parent) {
+    std::vector<Node*> out;
+    for (const auto& c : parent.children()) out.push_back(c.get());
+    return out;
+}
+
+}  // namespace
+
+TEST(NodeDrawOrder, LaterAddedOrReorderedDrawsOnTopAmongEqualZ) {
+    auto parent = Node::create();
+    auto a = Node::create(), b = Node::create(), c = Node::create(), d = Node::create();
+    parent->addChild(a, 2);
+    parent->addChild(b, 0);
+    parent->addChild(c, 2);
+    parent->addChild(d, -1);
+    EXPECT_EQ(drawOrder(*parent), (std::vector<Node*>{d.get(), b.get(), a.get(), c.get()}));
+    // Reordering to the same z moves a node above its equals.
+    parent->reorderChild(a.get(), 2);
+    EXPECT_EQ(drawOrder(*parent), (std::vector<Node*>{d.get(), b.get(), c.get(), a.get()}));
+    parent->reorderChild(d.get(), 2);
+    EXPECT_EQ(drawOrder(*parent), (std::vector<Node*>{b.get(), c.get(), a.get(), d.get()}));
+    EXPECT_EQ(d->drawOrder(), 3);
+    EXPECT_EQ(b->drawOrder(), 0);
+}
+
+struct BoxCase {
+    const char* what;
+    Vec2 anchor;
+    float scaleX, scaleY, rotation;
+    Rect expected;
+};
+
+class NodeBoundingBox : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(NodeBoundingBox, IsTheUprightBoxAroundTheTurnedScaledContent) {
+    const BoxCase& c = GetParam();
+    auto n = sized(40, 20);
+    n->setAnchorPoint(c.anchor);
+    n->setPosition(100, 200);
+    n->setScale(c.scaleX, c.scaleY);
+    n->setRotation(c.rotation);
+    const Rect box = n->boundingBox();
+    EXPECT_NEAR(box.x, c.expected.x, 1e-3) << c.what;
+    EXPECT_NEAR(box.y, c.expected.y, 1e-3) << c.what;
+    EXPECT_NEAR(box.width, c.expected.width, 1e-3) << c.what;
+    EXPECT_NEAR(box.height, c.expected.height, 1e-3) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NodeBoundingBox, ::testing::Values(
+    BoxCase{"centred", {0.5f, 0.5f}, 1, 1, 0, {80, 190, 40, 20}},
+    BoxCase{"scaled", {0.5f, 0.5f}, 2, 0.5f, 0, {60, 195, 80, 10}},
+    BoxCase{"quarter turn", {0.5f, 0.5f}, 1, 1, 90, {90, 180, 20, 40}},
+    BoxCase{"bottom-centre anchor turned clockwise", {0.5f, 0.0f}, 1, 1, 90, {100, 180, 20, 40}},
+    BoxCase{"scale zero has no area", {0.5f, 0.5f}, 0, 0, 0, {100, 200, 0, 0}},
+    BoxCase{"eighth turn", {0.5f, 0.5f}, 1, 1, 45, {100 - 21.2132f, 200 - 21.2132f, 42.4264f, 42.4264f}}));
+
+TEST(NodeGeometry, ClockwiseRotationTurnsUpIntoRight) {
+    auto n = sized(10, 100);
+    n->setAnchorPoint({0.5f, 0.0f});
+    n->setRotation(90);
+    const Vec2 tip = n->nodeToParentTransform().apply({5, 100});
+    EXPECT_NEAR(tip.x, 100, 1e-3);
+    EXPECT_NEAR(tip.y, 0, 1e-3);
+}
+
+TEST(NodeGeometry, PointsConvertBetweenWorldAndNodeThroughScaledAncestors) {
+    auto root = Node::create();
+    root->setContentSize({1024, 768});
+    root->setIgnoreAnchorForPosition(true);
+    root->setAnchorPoint({0.5f, 1.0f});  // pivot at the top edge's middle, as a squeezed scene
+    root->setScale(1.0f, 0.5f);
+    auto child = sized(100, 100);
+    child->setPosition(512, 384);
+    root->addChild(child);
+    // The root squeezes towards its top edge: y 384 lands at 768 - 384/2.
+    const Vec2 world = child->convertToWorldSpace({50, 50});
+    EXPECT_NEAR(world.x, 512, 1e-3);
+    EXPECT_NEAR(world.y, 576, 1e-3);
+    const Vec2 back = child->convertToNodeSpace(world);
+    EXPECT_NEAR(back.x, 50, 1e-3);
+    EXPECT_NEAR(back.y, 50, 1e-3);
+    // worldBoundingBox is in the root's own (unsqueezed) space.
+    const Rect wb = child->worldBoundingBox();
+    EXPECT_NEAR(wb.y, 334, 1e-3);
+}
+
+TEST(RectTests, ContainsAndIntersectIncludeEdges) {
+    const Rect r{10, 10, 0, 0};
+    EXPECT_TRUE(r.containsPoint({10, 10}));
+    EXPECT_FALSE(r.containsPoint({10.01f, 10}));
+    EXPECT_TRUE((Rect{0, 0, 10, 10}).intersects({10, 10, 5, 5}));
+    EXPECT_FALSE((Rect{0, 0, 10, 10}).intersects({10.5f, 0, 5, 5}));
+}
+
+TEST_F(EngineFixture, RemovedNodeReleasesItselfItsActionsAndTimers) {
+    auto scene = Scene::create();
+    auto child = Node::create();
+    auto grandchild = Node::create();
+    child->addChild(grandchild);
+    scene->addChild(child);
+    run(scene);
+    int timerCalls = 0, actionCalls = 0;
+    // Closures that hold the nodes themselves: cleanup must break these cycles.
+    grandchild->schedule("tick", 0.0f, [&timerCalls, grandchild](float) { ++timerCalls; });
+    grandchild->runAction(repeatForever(sequence({delayTime(0.05), callFunc([&actionCalls, child] { ++actionCalls; })})));
+    frames(10);
+    EXPECT_GT(timerCalls, 0);
+    EXPECT_GT(actionCalls, 0);
+    std::weak_ptr<Node> weakChild = child, weakGrand = grandchild;
+    child->removeFromParent();
+    child.reset();
+    grandchild.reset();
+    const int t = timerCalls, a = actionCalls;
+    frames(10);
+    EXPECT_EQ(timerCalls, t);
+    EXPECT_EQ(actionCalls, a);
+    EXPECT_TRUE(weakChild.expired());
+    EXPECT_TRUE(weakGrand.expired());
+}
+
+TEST_F(EngineFixture, ActionsAndTimersWaitUntilTheNodeIsInTheRunningScene) {
+    auto scene = Scene::create();
+    auto n = Node::create();
+    int fired = 0;
+    n->runAction(moveTo(1.0, {60, 0}));
+    n->schedule("t", 0.0f, [&fired](float) { ++fired; });
+    frames(5);  // not in any scene yet
+    EXPECT_EQ(n->position(), (Vec2{0, 0}));
+    EXPECT_EQ(fired, 0);
+    scene->addChild(n);
+    run(scene);  // becomes running at the end of this frame
+    EXPECT_EQ(fired, 0);
+    frames(30);
+    EXPECT_NEAR(n->position().x, 30, 1e-3);
+    EXPECT_EQ(fired, 30);
+}
+
+TEST_F(EngineFixture, TimersFireOnTimeAndCanBeUnscheduled) {
+    auto scene = Scene::create();
+    run(scene);
+    std::vector<uint64_t> every, once;
+    scene->schedule("every", 1.0f, [&](float) { every.push_back(Director::instance().frameCount()); });
+    scene->scheduleOnce("once", 0.5f, [&](float) { once.push_back(Director::instance().frameCount()); });
+    frames(150);
+    // The frame count goes up after a frame has run, so the 60th frame after scheduling reads 60.
+    EXPECT_EQ(every, (std::vector<uint64_t>{60, 120}));
+    EXPECT_EQ(once, (std::vector<uint64_t>{30}));
+    scene->unschedule("every");
+    frames(60);
+    EXPECT_EQ(every.size(), 2u);
+    EXPECT_FALSE(scene->isScheduled("every"));
+}
