@@ -1,6 +1,7 @@
 #include "shell/GameState.h"
 
 #include <algorithm>
+#include <iterator>
 
 int32_t sound_On_Off = 1;
 int32_t Level_Maintain = 0;

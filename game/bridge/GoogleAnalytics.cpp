@@ -1,0 +1,32 @@
+#include "bridge/GoogleAnalytics.h"
+
+#include <engine/java.h>
+#include <engine/log.h>
+
+#include "bridge/JavaClasses.h"
+
+namespace {
+constexpr const char* kTag = "GoogleAnalyticsJni";
+constexpr int kDebug = 3;
+constexpr const char* kTakesString = "(Ljava/lang/String;)V";
+}  // namespace
+
+void GoogleAnalytics::setTrackerWithTrackingId(const std::string& trackingId) {
+    const auto method = engine::findStaticMethod(quimbletoft::java::kAnalyticsClass, "setTrackerWithTrackingId",
+                                                 kTakesString);
+    if (!method.found) {
+        engine::androidLog(kDebug, kTag, "Failed to find static method of setTrackerWithTrackingId");
+        return;
+    }
+    engine::callStaticMethod(method, {trackingId});
+}
+
+void GoogleAnalytics::sendScreen(const std::string& screenName) {
+    engine::androidLog(kDebug, kTag, "called");
+    const auto method = engine::findStaticMethod(quimbletoft::java::kAnalyticsClass, "sendScreen", kTakesString);
+    if (!method.found) {
+        engine::androidLog(kDebug, kTag, "Failed to find static method of sendScreen");
+        return;
+    }
+    engine::callStaticMethod(method, {screenName});
+}

@@ -1,0 +1,69 @@
+#include "frontend/SplashActivity.h"
+
+#include <engine/audio.h>
+#include <engine/director.h>
+#include <engine/log.h>
+
+#include "bridge/demoClass.h"
+#include "frontend/HelloWorld.h"
+#include "shell/Navigation.h"
+
+engine::ScenePtr SplashActivity::scene() {
+    auto scene = engine::Scene::create();
+    if (auto layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+std::shared_ptr<SplashActivity> SplashActivity::create() {
+    auto layer = std::make_shared<SplashActivity>();
+    if (!layer->init()) return nullptr;
+    return layer;
+}
+
+bool SplashActivity::init() {
+    if (!Layer::init()) return false;
+    setKeypadEnabled(true);
+    setTouchEnabled(true);
+
+    winSize = engine::Director::instance().winSize();
+    demoClass::Promotion_HideMoreButton();
+    scale_x = winSize.width / 1024.0f;
+    scale_y = winSize.height / 768.0f;
+
+    splashSprite = engine::Sprite::create("splash_tulvarex_landscape.png");
+    splashSprite->setName("splashSprite");
+    splashSprite->setPosition(winSize.width / 2, winSize.height / 2);
+    splashSprite->setScale(scale_x, scale_y);
+    addChild(splashSprite, 0);
+
+    playSprite = engine::Sprite::create("play_portrait.png");
+    playSprite->setName("playSprite");
+    playSprite->setPosition(538 * scale_x, 203 * scale_y);
+    playSprite->setScale(scale_x, scale_y);
+    addChild(playSprite, 0);
+    return true;
+}
+
+void SplashActivity::storeLocation(const std::vector<engine::Touch>& touches) {
+    if (touches.empty()) return;
+    const engine::Vec2 inScene = engine::Director::instance().convertToGL(touches.front().locationInView);
+    location = convertToNodeSpace(inScene);
+}
+
+void SplashActivity::onTouchesBegan(const std::vector<engine::Touch>& touches) { storeLocation(touches); }
+
+void SplashActivity::onTouchesMoved(const std::vector<engine::Touch>& touches) { storeLocation(touches); }
+
+void SplashActivity::onTouchesEnded(const std::vector<engine::Touch>& touches) {
+    storeLocation(touches);
+    if (playSprite->boundingBox().containsPoint(location)) {
+        auto& audio = engine::audio();
+        audio.playBackgroundMusic("jungle_instrument.mp3", true);
+        audio.setBackgroundMusicVolume(10.0f);
+        quimbletoft::switchTo(HelloWorld::scene());
+        engine::log("method called");
+    }
+    engine::log("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(location.x), static_cast<double>(location.y));
+}
+
+void SplashActivity::keyBackClicked() { demoClass::getInstance(); }

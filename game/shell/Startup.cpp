@@ -1,0 +1,37 @@
+#include "shell/Startup.h"
+
+#include <engine/application.h>
+#include <engine/director.h>
+#include <engine/platform.h>
+
+#include "shell/AppDelegate.h"
+#include "shell/SceneFraming.h"
+
+namespace quimbletoft {
+
+void rendererInit(int width, int height) {
+    auto& director = engine::Director::instance();
+    if (!director.hasView()) {
+        // First start of the process: attach the view and start the application, which runs
+        // the splash screen. The application object is never destroyed.
+        director.setFrameSize({static_cast<float>(width), static_cast<float>(height)});
+        director.setSceneFraming(&sceneFraming());
+        static AppDelegate* const app = new AppDelegate();  // lives as long as the process
+        app->run();
+        return;
+    }
+    // The graphics context was re-created: rebuild the drawing state, shaders and textures;
+    // the running scene goes on and no game state changes.
+    director.recoverGraphics();
+    engine::postNotification("event_come_to_foreground");
+}
+
+void enterBackground() {
+    if (auto* app = engine::Application::instance()) app->applicationDidEnterBackground();
+}
+
+void enterForeground() {
+    if (auto* app = engine::Application::instance()) app->applicationWillEnterForeground();
+}
+
+}  // namespace quimbletoft
