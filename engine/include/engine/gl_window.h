@@ -1,0 +1,73 @@
+// The desktop window of the OpenGL ES 2 backend: an SDL window with a GL ES 2.0 context, and
+// the renderer that draws with that context. For hosts and GL tests; the game never uses it.
+//
+// The caller initialises SDL with its video subsystem first. The context is always requested
+// as an ES profile (SDL_GL_CONTEXT_PROFILE_ES, version 2.0); with SDL's "offscreen" video
+// driver (SDL_VIDEODRIVER=offscreen) SDL then makes it through EGL on Mesa's software
+// rasteriser, with no display needed and no extra hints. Any ES 2.0-compatible context
+// (Mesa gives 3.2) is accepted.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/renderer.h"
+#include "engine/types.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowSettings {
+    std::string title = "Quimbletoft";
+    int width = 1024;  // window size in screen units
+    int height = 768;
+    bool resizable = true;
+    bool hidden = false;
+    bool fullscreen = false;  // desktop-sized borderless full screen
+    bool vsync = true;        // wait for the display when swapping, where the driver can
+};
+
+class GlWindow {
+public:
+    // Opens the window and makes its GL ES 2 context current. Null (with one log line) when
+    // SDL cannot make either.
+    static std::unique_ptr<GlWindow> create(const WindowSettings& settings = {});
+    ~GlWindow();
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
+
+    // The drawable size in pixels (may differ from the window size on high-density screens).
+    int pixelWidth() const;
+    int pixelHeight() const;
+    Size pixelSize() const;
+
+    // Makes this window's context current on the calling thread. Returns whether it worked.
+    bool makeCurrent();
+    // Shows the frame drawn since the last swap.
+    void swap();
+    // Switches between desktop-sized full screen and a window. Returns whether SDL agreed.
+    bool setFullscreen(bool fullscreen);
+    bool isFullscreen() const;
+
+    // Deletes the GL context and makes a fresh one current, as when a device loses its
+    // context. Every GL object made before is gone; call Renderer::contextRecreated()
+    // (or Director::recoverGraphics()) next. Returns whether a new context was made.
+    bool recreateContext();
+
+    SDL_Window* sdlWindow() const { return m_window; }
+
+private:
+    GlWindow() = default;
+    bool createContext();
+
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;  // SDL_GLContext
+    bool m_vsync = true;
+};
+
+// The OpenGL ES 2 renderer ("gles2"). A GL ES 2 context must be current when it is created
+// and whenever it is used.
+std::unique_ptr<Renderer> createGlesRenderer();
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+// Shared set-up of the GL tests: an offscreen SDL window with a GL ES 2 context and the
+// renderer, plus pixel helpers that compare with a tolerance and keep the picture of a
+// failed check as a PNG in the working folder.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gl_window.h"
+#include "engine/image.h"
+#include "engine/renderer.h"
+
+namespace gltest {
+
+using Rgba = std::array<int, 4>;
+
+inline Rgba pixel(const engine::Image& image, int x, int y) {
+    const uint8_t* p = image.at(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+inline std::string describe(const Rgba& c) {
+    return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ", " +
+           std::to_string(c[3]) + ")";
+}
+
+// Checks one pixel against an expected colour, each channel within `tolerance`. On a
+// mismatch the whole picture is saved as "<label>.png" so it can be looked at.
+inline ::testing::AssertionResult pixelNear(const engine::Image& image, int x, int y, Rgba expected,
+                                            const std::string& label, int tolerance = 3) {
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") outside a picture of "
+                                             << image.width << " x " << image.height;
+    }
+    const Rgba got = pixel(image, x, y);
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(got[i] - expected[i]) > tolerance) {
+            std::string file = label + ".png";
+            for (char& ch : file) {
+                if (ch == ' ' || ch == '/') ch = '_';
+            }
+            engine::savePng(image, file);
+            return ::testing::AssertionFailure() << label << ": pixel (" << x << ", " << y << ") is " << describe(got)
+                                                 << ", expected " << describe(expected) << " (picture saved as "
+                                                 << file << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A picture of one colour.
+inline engine::Image solidImage(int w, int h, Rgba c) {
+    engine::Image image = engine::Image::blank(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = image.at(x, y);
+            for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(c[i]);
+        }
+    return image;
+}
+
+// Four corners of an upright rectangle in the order the renderer wants (bottom-left,
+// bottom-right, top-left, top-right), showing the whole picture (v = 0 at the top, or at the
+// bottom for a flipped texture).
+inline std::array<engine::Vertex, 4> rectQuad(float x, float y, float w, float h, Rgba c = {255, 255, 255, 255},
+                                              bool flipped = false) {
+    const auto r = static_cast<uint8_t>(c[0]), g = static_cast<uint8_t>(c[1]), b = static_cast<uint8_t>(c[2]),
+               a = static_cast<uint8_t>(c[3]);
+    const float vb = flipped ? 0.0f : 1.0f;
+    const float vt = flipped ? 1.0f : 0.0f;
+    return {engine::Vertex{x, y, 0, vb, r, g, b, a}, engine::Vertex{x + w, y, 1, vb, r, g, b, a},
+            engine::Vertex{x, y + h, 0, vt, r, g, b, a}, engine::Vertex{x + w, y + h, 1, vt, r, g, b, a}};
+}
+
+// An offscreen window of a small pixel size with a current GL ES 2 context and a renderer.
+class GlTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 128;
+    static constexpr int kHeight = 96;
+
+    static void SetUpTestSuite() {
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        }
+    }
+
+    void SetUp() override {
+        engine::WindowSettings settings;
+        settings.width = kWidth;
+        settings.height = kHeight;
+        settings.hidden = true;
+        settings.vsync = false;
+        window = engine::GlWindow::create(settings);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        renderer = engine::createGlesRenderer();
+        ASSERT_EQ(renderer->name(), "gles2");
+    }
+
+    void TearDown() override {
+        renderer.reset();
+        window.reset();
+    }
+
+    // Starts a window frame with design units equal to pixels.
+    void beginFrame() {
+        renderer->beginFrame(kWidth, kHeight);
+        renderer->setProjection(kWidth, kHeight);
+    }
+
+    engine::Image readWindow() { return renderer->readFramebuffer(kWidth, kHeight); }
+
+    std::unique_ptr<engine::GlWindow> window;
+    std::unique_ptr<engine::Renderer> renderer;
+};
+
+}  // namespace gltest

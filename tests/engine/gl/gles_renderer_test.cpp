@@ -1,0 +1,293 @@
+// The OpenGL ES 2 backend: batching, orientation, blend factors, colour masks, render
+// targets and recovery after a lost context, checked on real pixels.
+#include <span>
+
+#include "gl_fixture.h"
+
+namespace {
+
+using engine::BlendFactor;
+using engine::BlendFunc;
+using engine::Vertex;
+using gltest::GlTest;
+using gltest::pixelNear;
+using gltest::rectQuad;
+using gltest::Rgba;
+using gltest::solidImage;
+
+class GlesRendererTest : public GlTest {
+protected:
+    void draw(const engine::GpuTexture* texture, const std::array<Vertex, 4>& quad, BlendFunc blend = {}) {
+        renderer->drawQuads(texture, std::span<const Vertex>(quad), blend);
+    }
+};
+
+TEST_F(GlesRendererTest, WindowHasTheRequestedPixelSize) {
+    EXPECT_EQ(window->pixelWidth(), kWidth);
+    EXPECT_EQ(window->pixelHeight(), kHeight);
+}
+
+// A run of quads sharing texture, blend and target is one draw call; each change starts a new one.
+TEST_F(GlesRendererTest, QuadsBatchIntoOneDrawCallPerRunOfEqualState) {
+    auto red = renderer->createTexture(solidImage(4, 4, {255, 0, 0, 255}));
+    auto green = renderer->createTexture(solidImage(4, 4, {0, 255, 0, 255}));
+    const BlendFunc additive{BlendFactor::SrcAlpha, BlendFactor::One};
+    struct Step {
+        const engine::GpuTexture* texture;
+        BlendFunc blend;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        uint64_t drawCalls;
+    };
+    const std::vector<Case> cases = {
+        {"one texture", {{red.get(), {}}, {red.get(), {}}, {red.get(), {}}}, 1},
+        {"alternating textures", {{red.get(), {}}, {green.get(), {}}, {red.get(), {}}}, 3},
+        {"texture runs", {{red.get(), {}}, {red.get(), {}}, {green.get(), {}}, {green.get(), {}}}, 2},
+        {"blend change", {{red.get(), {}}, {red.get(), additive}, {red.get(), additive}}, 2},
+        {"plain colour", {{nullptr, {}}, {nullptr, {}}, {red.get(), {}}}, 2},
+    };
+    for (const Case& c : cases) {
+        beginFrame();
+        float x = 0;
+        for (const Step& s : c.steps) {
+            draw(s.texture, rectQuad(x, 0, 8, 8), s.blend);
+            x += 10;
+        }
+        renderer->endFrame();
+        EXPECT_EQ(renderer->stats().drawCalls, c.drawCalls) << c.name;
+        EXPECT_EQ(renderer->stats().quads, c.steps.size()) << c.name;
+    }
+
+    // Many quads in one call are still one draw; the pixels land where the quads were put.
+    std::vector<Vertex> many;
+    for (int i = 0; i < 16; ++i) {
+        auto q = rectQuad(static_cast<float>(i * 8), 40, 4, 4);
+        many.insert(many.end(), q.begin(), q.end());
+    }
+    beginFrame();
+    renderer->drawQuads(red.get(), many, {});
+    const engine::Image image = readWindow();
+    EXPECT_EQ(renderer->stats().drawCalls, 1u);
+    EXPECT_EQ(renderer->stats().quads, 16u);
+    const int row = kHeight - 1 - 42;  // design y 42 counted from the top
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_TRUE(pixelNear(image, i * 8 + 2, row, {255, 0, 0, 255}, "batch_many"));
+        EXPECT_TRUE(pixelNear(image, i * 8 + 6, row, {0, 0, 0, 255}, "batch_many"));
+    }
+}
+
+// v = 0 is the picture's top row, and the design y axis points up; read-backs are upright.
+TEST_F(GlesRendererTest, PicturesAndReadBacksAreUpright) {
+    engine::Image picture = engine::Image::blank(2, 2);
+    const Rgba tl{255, 0, 0, 255}, tr{0, 255, 0, 255}, bl{0, 0, 255, 255}, br{255, 255, 0, 255};
+    const Rgba corners[4] = {tl, tr, bl, br};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k) picture.at(i % 2, i / 2)[k] = static_cast<uint8_t>(corners[i][k]);
+    auto texture = renderer->createTexture(picture);
+    ASSERT_EQ(texture->width(), 2);
+    EXPECT_FALSE(texture->flippedY());
+
+    beginFrame();
+    draw(texture.get(), rectQuad(0, 0, kWidth, kHeight));
+    const engine::Image onWindow = readWindow();
+    EXPECT_TRUE(pixelNear(onWindow, 5, 5, tl, "upright_window"));
+    EXPECT_TRUE(pixelNear(onWindow, kWidth - 5, 5, tr, "upright_window"));
+    EXPECT_TRUE(pixelNear(onWindow, 5, kHeight - 5, bl, "upright_window"));
+    EXPECT_TRUE(pixelNear(onWindow, kWidth - 5, kHeight - 5, br, "upright_window"));
+
+    // The same through a render target: readTarget is upright, and its texture reports that
+    // it is stored bottom row first, so drawing it flipped shows it the right way up again.
+    auto target = renderer->createRenderTarget(40, 30);
+    renderer->beginTarget(*target, std::nullopt);
+    draw(texture.get(), rectQuad(0, 0, 40, 30));
+    renderer->endTarget();
+    const engine::Image read = renderer->readTarget(*target);
+    ASSERT_EQ(read.width, 40);
+    ASSERT_EQ(read.height, 30);
+    EXPECT_TRUE(pixelNear(read, 2, 2, tl, "upright_target"));
+    EXPECT_TRUE(pixelNear(read, 37, 27, br, "upright_target"));
+    EXPECT_TRUE(target->texture().flippedY());
+
+    beginFrame();
+    draw(&target->texture(), rectQuad(0, 0, kWidth, kHeight, {255, 255, 255, 255}, target->texture().flippedY()));
+    const engine::Image shown = readWindow();
+    EXPECT_TRUE(pixelNear(shown, 5, 5, tl, "upright_target_shown"));
+    EXPECT_TRUE(pixelNear(shown, kWidth - 5, kHeight - 5, br, "upright_target_shown"));
+}
+
+// Each pair of factors reaches GL as it is; the default keeps a target's alpha as coverage.
+TEST_F(GlesRendererTest, BlendFactorsGiveTheirOpenGlResults) {
+    auto white = renderer->createTexture(solidImage(2, 2, {255, 255, 255, 255}));
+    struct Case {
+        const char* name;
+        Rgba destination;  // what the target is cleared to
+        Rgba source;       // colour of the quad (tinting a white picture)
+        BlendFunc blend;
+        Rgba expected;
+    };
+    const std::vector<Case> cases = {
+        {"over on opaque", {0, 0, 255, 255}, {255, 0, 0, 128}, {}, {128, 0, 127, 255}},
+        {"over on transparent keeps alpha", {0, 0, 0, 0}, {255, 0, 0, 128}, {}, {128, 0, 0, 128}},
+        {"over on half alpha", {0, 0, 0, 128}, {0, 255, 0, 128}, {}, {0, 128, 0, 192}},
+        {"replace", {0, 0, 255, 255}, {255, 0, 0, 64}, {BlendFactor::One, BlendFactor::Zero}, {255, 0, 0, 64}},
+        {"additive", {0, 0, 200, 255}, {200, 0, 0, 255}, {BlendFactor::SrcAlpha, BlendFactor::One}, {200, 0, 200, 255}},
+        {"multiply", {100, 200, 255, 255}, {128, 128, 0, 255}, {BlendFactor::DstColor, BlendFactor::Zero},
+         {50, 100, 0, 255}},
+        {"erase", {255, 128, 0, 255}, {255, 255, 255, 64}, {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha},
+         {191, 96, 0, 191}},
+    };
+    auto target = renderer->createRenderTarget(16, 16);
+    for (const Case& c : cases) {
+        const engine::Color4F clear{c.destination[0] / 255.0f, c.destination[1] / 255.0f, c.destination[2] / 255.0f,
+                                    c.destination[3] / 255.0f};
+        renderer->beginTarget(*target, clear);
+        draw(white.get(), rectQuad(0, 0, 16, 16, c.source), c.blend);
+        renderer->endTarget();
+        const engine::Image read = renderer->readTarget(*target);
+        EXPECT_TRUE(pixelNear(read, 8, 8, c.expected, std::string("blend_") + c.name)) << c.name;
+    }
+}
+
+// The brush: alpha-only writes with (Zero, OneMinusSrcAlpha) multiply the target's alpha by
+// one minus the brush's alpha and leave its colour alone; the hole then shows what is below.
+TEST_F(GlesRendererTest, AlphaOnlyEraseCutsAHoleInATarget) {
+    auto canvas = renderer->createRenderTarget(64, 64);
+    auto green = renderer->createTexture(solidImage(4, 4, {0, 255, 0, 255}));
+    // The brush's left half is fully opaque, its right half a quarter.
+    engine::Image brushPicture = solidImage(8, 8, {255, 255, 255, 255});
+    for (int y = 0; y < 8; ++y)
+        for (int x = 4; x < 8; ++x) brushPicture.at(x, y)[3] = 64;
+    auto brush = renderer->createTexture(brushPicture);
+
+    renderer->beginTarget(*canvas, engine::Color4F{1, 0, 0, 1});
+    renderer->setColorMask({false, false, false, true});
+    draw(brush.get(), rectQuad(16, 16, 32, 32), {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+    renderer->setColorMask({});
+    renderer->endTarget();
+
+    const engine::Image read = renderer->readTarget(*canvas);
+    EXPECT_TRUE(pixelNear(read, 4, 4, {255, 0, 0, 255}, "erase_canvas"));
+    EXPECT_TRUE(pixelNear(read, 20, 32, {255, 0, 0, 0}, "erase_canvas"));
+    EXPECT_TRUE(pixelNear(read, 44, 32, {255, 0, 0, 191}, "erase_canvas"));
+
+    // Shown over green with ordinary blending, the opaque part of the brush left a clean hole.
+    beginFrame();
+    draw(green.get(), rectQuad(0, 0, kWidth, kHeight));
+    draw(&canvas->texture(), rectQuad(0, 0, 64, 64, {255, 255, 255, 255}, true));
+    const engine::Image shown = readWindow();
+    EXPECT_TRUE(pixelNear(shown, 4, kHeight - 4, {255, 0, 0, 255}, "erase_shown"));
+    EXPECT_TRUE(pixelNear(shown, 20, kHeight - 32, {0, 255, 0, 255}, "erase_shown"));
+    EXPECT_TRUE(pixelNear(shown, 44, kHeight - 32, {191, 64, 0, 255}, "erase_shown", 4));
+}
+
+// Clearing ignores the mask; the mask holds across draws until changed; new targets are transparent.
+TEST_F(GlesRendererTest, ClearsAreWholeAndNewTargetsTransparent) {
+    auto target = renderer->createRenderTarget(8, 8);
+    EXPECT_TRUE(pixelNear(renderer->readTarget(*target), 4, 4, {0, 0, 0, 0}, "new_target"));
+
+    auto white = renderer->createTexture(solidImage(2, 2, {255, 255, 255, 255}));
+    renderer->setColorMask({true, false, false, false});
+    renderer->beginTarget(*target, engine::Color4F{0, 0, 1, 1});
+    draw(white.get(), rectQuad(0, 0, 8, 8), {BlendFactor::One, BlendFactor::Zero});
+    renderer->endTarget();
+    renderer->setColorMask({});
+    EXPECT_TRUE(pixelNear(renderer->readTarget(*target), 4, 4, {255, 0, 255, 255}, "masked_clear"));
+}
+
+// Targets nest: the inner one's end gives the outer one back with its own projection.
+TEST_F(GlesRendererTest, NestedTargetsRestoreTheOuterTarget) {
+    auto outer = renderer->createRenderTarget(32, 32);
+    auto inner = renderer->createRenderTarget(8, 8);
+    auto red = renderer->createTexture(solidImage(2, 2, {255, 0, 0, 255}));
+    auto blue = renderer->createTexture(solidImage(2, 2, {0, 0, 255, 255}));
+
+    beginFrame();
+    renderer->beginTarget(*outer, engine::Color4F{0, 0, 0, 0});
+    draw(red.get(), rectQuad(0, 0, 16, 32));  // left half of the outer target
+    renderer->beginTarget(*inner, engine::Color4F{0, 0, 0, 0});
+    draw(blue.get(), rectQuad(0, 0, 8, 8));
+    renderer->endTarget();
+    draw(blue.get(), rectQuad(16, 16, 16, 16));  // top right quarter, in the outer's pixels
+    renderer->endTarget();
+    draw(red.get(), rectQuad(kWidth - 10, 0, 10, 10));  // the window again, in its own units
+    renderer->endFrame();
+
+    const engine::Image o = renderer->readTarget(*outer);
+    EXPECT_TRUE(pixelNear(o, 4, 16, {255, 0, 0, 255}, "nested_outer"));
+    EXPECT_TRUE(pixelNear(o, 24, 4, {0, 0, 255, 255}, "nested_outer"));
+    EXPECT_TRUE(pixelNear(o, 24, 28, {0, 0, 0, 0}, "nested_outer"));
+    EXPECT_TRUE(pixelNear(renderer->readTarget(*inner), 4, 4, {0, 0, 255, 255}, "nested_inner"));
+    const engine::Image w = readWindow();
+    EXPECT_TRUE(pixelNear(w, kWidth - 5, kHeight - 5, {255, 0, 0, 255}, "nested_window"));
+    EXPECT_TRUE(pixelNear(w, 5, kHeight - 5, {0, 0, 0, 255}, "nested_window"));
+}
+
+// Meshes draw indexed triangles with their vertex colours; bad indices drop only their triangle.
+TEST_F(GlesRendererTest, MeshesDrawTheirTriangles) {
+    const std::vector<Vertex> vertices = {
+        {0, 0, 0, 0, 255, 255, 0, 255}, {64, 0, 0, 0, 255, 255, 0, 255}, {0, 64, 0, 0, 255, 255, 0, 255},
+        {64, 64, 0, 0, 255, 255, 0, 255}};
+    const std::vector<uint16_t> indices = {0, 1, 2, 2, 1, 9};  // the second triangle points past the mesh
+    beginFrame();
+    renderer->drawMesh(nullptr, vertices, indices, {});
+    const engine::Image w = readWindow();
+    EXPECT_TRUE(pixelNear(w, 10, kHeight - 10, {255, 255, 0, 255}, "mesh"));
+    EXPECT_TRUE(pixelNear(w, 60, kHeight - 60, {0, 0, 0, 255}, "mesh"));
+    EXPECT_EQ(renderer->stats().drawCalls, 1u);
+}
+
+// An empty picture gives a 0 x 0 texture that draws nothing and breaks no batch.
+TEST_F(GlesRendererTest, EmptyTextureDrawsNothing) {
+    auto empty = renderer->createTexture(engine::Image{});
+    EXPECT_EQ(empty->width(), 0);
+    EXPECT_EQ(empty->height(), 0);
+    beginFrame();
+    draw(empty.get(), rectQuad(0, 0, kWidth, kHeight));
+    EXPECT_TRUE(pixelNear(readWindow(), 10, 10, {0, 0, 0, 255}, "empty_texture"));
+}
+
+// After a lost context the renderer works again; old objects draw nothing and never delete
+// the new context's objects that happen to reuse their names.
+TEST_F(GlesRendererTest, DrawingWorksAgainAfterTheContextIsRecreated) {
+    auto oldTexture = renderer->createTexture(solidImage(2, 2, {255, 0, 0, 255}));
+    auto oldTarget = renderer->createRenderTarget(8, 8);
+    beginFrame();
+    draw(oldTexture.get(), rectQuad(0, 0, kWidth, kHeight));
+    ASSERT_TRUE(pixelNear(readWindow(), 10, 10, {255, 0, 0, 255}, "before_loss"));
+
+    ASSERT_TRUE(window->recreateContext());
+    renderer->contextRecreated();
+    auto texture = renderer->createTexture(solidImage(2, 2, {0, 255, 0, 255}));
+    auto target = renderer->createRenderTarget(8, 8);
+    oldTexture.reset();  // must not delete the new green texture
+    oldTarget.reset();
+
+    renderer->beginTarget(*target, engine::Color4F{0, 0, 0, 0});
+    draw(texture.get(), rectQuad(0, 0, 8, 8));
+    renderer->endTarget();
+    beginFrame();
+    draw(&target->texture(), rectQuad(0, 0, kWidth, kHeight, {255, 255, 255, 255}, true));
+    const engine::Image w = readWindow();
+    EXPECT_TRUE(pixelNear(w, 10, 10, {0, 255, 0, 255}, "after_loss"));
+    EXPECT_EQ(renderer->stats().drawCalls, 1u);
+}
+
+TEST_F(GlesRendererTest, StaleObjectsAreHarmlessAfterTheContextIsRecreated) {
+    auto oldTexture = renderer->createTexture(solidImage(2, 2, {255, 0, 0, 255}));
+    auto oldTarget = renderer->createRenderTarget(8, 8);
+    ASSERT_TRUE(window->recreateContext());
+    renderer->contextRecreated();
+
+    beginFrame();
+    draw(oldTexture.get(), rectQuad(0, 0, kWidth, kHeight));
+    renderer->beginTarget(*oldTarget, engine::Color4F{1, 1, 1, 1});
+    draw(nullptr, rectQuad(0, 0, 8, 8));
+    renderer->endTarget();
+    EXPECT_TRUE(pixelNear(readWindow(), 10, 10, {0, 0, 0, 255}, "stale_objects"));
+    EXPECT_EQ(renderer->readTarget(*oldTarget).width, 8);
+    EXPECT_EQ(renderer->stats().drawCalls, 0u);
+}
+
+}  // namespace
