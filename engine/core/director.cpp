@@ -266,6 +266,7 @@ void Director::reset() {
     m_menuTouches.clear();
     m_textureCache.removeAllTextures();
     m_animating = true;
+    m_hasView = false;
     m_frames = 0;
     m_time = 0.0;
 }

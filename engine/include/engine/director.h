@@ -101,7 +101,8 @@ public:
     // from its file and re-create render textures. The running scene goes on.
     void recoverGraphics();
 
-    // Releases the scenes, input and cached textures and resets the clock (tests, shut-down).
+    // Releases the scenes, input and cached textures, detaches the view and resets the clock,
+    // as at process start (tests, shut-down). The renderer and the scene framing stay.
     void reset();
 
 private:
