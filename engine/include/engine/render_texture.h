@@ -35,6 +35,9 @@ public:
 
     int pixelWidth() const { return m_width; }
     int pixelHeight() const { return m_height; }
+    // The backend picture, to draw it in other shapes (the page turn's curled page); null
+    // when the target could not be made.
+    const GpuTexture* gpuTexture() const { return m_target ? &m_target->texture() : nullptr; }
     // Blend factors used when the picture itself is shown.
     BlendFunc blendFunc() const { return m_blend; }
     void setBlendFunc(BlendFunc b) { m_blend = b; }
