@@ -1,0 +1,112 @@
+#include "dump.h"
+
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/menu.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "engine/user_defaults.h"
+#include "trace_writer.h"
+
+namespace player {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json box(const engine::Rect& r) { return Json::array({tidy(r.x), tidy(r.y), tidy(r.width), tidy(r.height)}); }
+
+Json pictureOf(const engine::Node& node) {
+    const std::string* name = nullptr;
+    if (const auto* item = dynamic_cast<const engine::MenuItemImage*>(&node)) {
+        name = &item->pictureName();
+    } else if (const auto* sprite = dynamic_cast<const engine::Sprite*>(&node)) {
+        name = &sprite->pictureName();
+    }
+    if (!name || name->empty()) return nullptr;
+    return *name;
+}
+
+Json sceneName() {
+    const engine::Scene* scene = engine::Director::instance().runningScene();
+    if (!scene) return nullptr;
+    if (scene->isTransition()) return "transition";
+    return scene->className();
+}
+
+Json defaults() {
+    Json out = Json::object();
+    for (const auto& [key, value] : engine::UserDefaults::instance().values()) {
+        if (const bool* b = std::get_if<bool>(&value)) {
+            out[key] = *b;
+        } else {
+            out[key] = tidy(std::get<float>(value));
+        }
+    }
+    return out;
+}
+
+Json audioState() {
+    engine::AudioEngine& a = engine::audio();
+    Json effects = Json::array();
+    for (const engine::PlayingEffect& e : a.playingEffects()) {
+        effects.push_back(Json{{"id", e.id}, {"name", e.name}, {"loop", e.loop}});
+    }
+    const std::string music = a.backgroundMusic();
+    return Json{{"effectsVolume", tidy(a.effectsVolume())},
+                {"musicVolume", tidy(a.backgroundMusicVolume())},
+                {"music", music.empty() ? Json(nullptr) : Json(music)},
+                {"musicPlaying", a.isBackgroundMusicPlaying()},
+                {"effects", std::move(effects)}};
+}
+
+}  // namespace
+
+Json dumpNode(const engine::Node& node) {
+    Json out;
+    out["type"] = std::string(node.typeName());
+    out["name"] = node.name();
+    out["picture"] = pictureOf(node);
+    out["x"] = tidy(node.position().x);
+    out["y"] = tidy(node.position().y);
+    out["anchor"] = Json::array({tidy(node.anchorPoint().x), tidy(node.anchorPoint().y)});
+    out["scaleX"] = tidy(node.scaleX());
+    out["scaleY"] = tidy(node.scaleY());
+    out["rotation"] = tidy(node.rotation());
+    out["z"] = node.zOrder();
+    out["order"] = node.drawOrder();
+    out["opacity"] = node.opacity();
+    out["visible"] = node.isVisible();
+    out["tag"] = node.tag();
+    out["box"] = box(node.boundingBox());
+    out["worldBox"] = box(node.worldBoundingBox());
+    out["actions"] = node.numberOfRunningActions();
+    if (const auto* item = dynamic_cast<const engine::MenuItem*>(&node)) out["enabled"] = item->isEnabled();
+    Json children = Json::array();
+    for (const engine::NodePtr& child : node.children()) children.push_back(dumpNode(*child));
+    out["children"] = std::move(children);
+    return out;
+}
+
+Json dumpEngineState() {
+    engine::Director& director = engine::Director::instance();
+    Json out;
+    out["frame"] = director.frameCount();
+    out["scene"] = sceneName();
+    out["animating"] = director.isAnimating();
+    out["defaults"] = defaults();
+    out["audio"] = audioState();
+    const engine::Scene* scene = director.runningScene();
+    out["root"] = scene ? dumpNode(*scene) : Json(nullptr);
+    return out;
+}
+
+Json dumpState(Json globals) {
+    Json engineState = dumpEngineState();
+    Json out;
+    for (const char* key : {"frame", "scene", "animating"}) out[key] = engineState[key];
+    out["globals"] = std::move(globals);
+    for (const char* key : {"defaults", "audio", "root"}) out[key] = std::move(engineState[key]);
+    return out;
+}
+
+}  // namespace player

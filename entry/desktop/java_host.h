@@ -1,0 +1,31 @@
+// The desktop stand-in for the Java side: host handlers for every static Java method the
+// game calls. The engine's Java layer traces each call; these handlers only do the desktop's
+// part of it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "gallery.h"
+
+namespace player {
+
+struct JavaHostSettings {
+    // The gallery that shared and saved photos are copied into.
+    Gallery* gallery = nullptr;
+    // What "getInstance" (the back key on the splash and the main menu) does; empty = nothing.
+    std::function<void()> onLeaveApp;
+};
+
+// Registers the handlers of the activity ("showMore", "hideMore", "mainScreenTrue",
+// "mainScreenFalse", "getInstance"), the bridge ("SaveImageToGallery", "SaveImageAndroidJNI")
+// and the analytics class ("setTrackerWithTrackingId", "sendScreen"). Nothing goes over any
+// network; the tracking id is never written anywhere.
+void registerJavaHost(const JavaHostSettings& settings);
+
+// The gallery part of "SaveImageToGallery" and "SaveImageAndroidJNI": copies the named file
+// from the writable folder into the gallery, with a log line when refused and a "file" trace
+// event (path relative to the gallery folder) when a copy was attempted.
+GalleryResult saveToGallery(Gallery& gallery, const std::string& name);
+
+}  // namespace player

@@ -1,0 +1,60 @@
+#include "trace_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/director.h"
+
+namespace player {
+
+double tidy(float value) {
+    if (!std::isfinite(value)) return static_cast<double>(value);
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer) - 1, value);
+    if (ec != std::errc()) return static_cast<double>(value);
+    *end = '\0';
+    return std::strtod(buffer, nullptr);
+}
+
+nlohmann::ordered_json toJson(const engine::TraceValue& value) {
+    return std::visit(
+        [](const auto& v) -> nlohmann::ordered_json {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return nullptr;
+            } else {
+                return v;
+            }
+        },
+        value);
+}
+
+nlohmann::ordered_json eventToJson(const engine::TraceEvent& event, uint64_t frame) {
+    nlohmann::ordered_json object;
+    object["frame"] = frame;
+    object["kind"] = event.kind;
+    for (const auto& [key, value] : event.fields) {
+        object[key] = toJson(value);
+    }
+    return object;
+}
+
+JsonLinesTraceWriter::JsonLinesTraceWriter(const std::string& path) : m_file(std::fopen(path.c_str(), "wb")) {}
+
+JsonLinesTraceWriter::~JsonLinesTraceWriter() {
+    if (m_file) std::fclose(m_file);
+}
+
+void JsonLinesTraceWriter::onEvent(const engine::TraceEvent& event) {
+    if (!m_file) return;
+    // Log text from the game may hold bytes that are not UTF-8; replace them rather than fail.
+    const std::string line =
+        eventToJson(event, engine::Director::instance().frameCount())
+            .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::fwrite(line.data(), 1, line.size(), m_file);
+    std::fputc('\n', m_file);
+    std::fflush(m_file);
+}
+
+}  // namespace player
