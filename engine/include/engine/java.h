@@ -8,8 +8,15 @@
 #include <string>
 #include <vector>
 
-struct _JavaVM;  // JavaVM from jni.h, without pulling the header into every file
+// JavaVM from jni.h, without pulling the header into every file. Android's jni.h names the
+// struct _JavaVM, the JDK's JavaVM_.
+#if defined(__ANDROID__)
+struct _JavaVM;
 using JavaVM = _JavaVM;
+#else
+struct JavaVM_;
+using JavaVM = JavaVM_;
+#endif
 
 namespace engine {
 
@@ -27,11 +34,14 @@ struct JavaMethodInfo {
 
 // Looks a static method up by class path, name and JNI signature. With a VM, a failed lookup
 // clears the pending Java exception. Without a VM, a method is found when a host handler is
-// registered for it.
+// registered for it (whatever the signature). A failed lookup is reported (with no args) as
+// the end of that call.
 JavaMethodInfo findStaticMethod(const std::string& classPath, const std::string& method,
                                 const std::string& signature);
-// Calls the method with string arguments (one Java string each) and drops the result. Does
-// nothing when the method was not found. Returns whether a call was made.
+// Calls the method with string arguments (one Java string each) and drops the result; any
+// Java exception it raises is cleared. Does nothing for a method that was not found (already
+// reported by its lookup), and refuses, with one log line, arguments that are not exactly
+// the strings the signature takes. Returns whether a call was made.
 bool callStaticMethod(const JavaMethodInfo& info, const std::vector<std::string>& args = {});
 // Lookup and call in one; returns whether the method was found and called.
 bool callStatic(const std::string& classPath, const std::string& method, const std::string& signature,

@@ -1,7 +1,8 @@
 // User defaults: small persistent settings by key. Stored in the writable folder as a small
-// text file, written atomically at flush(), so a crash never leaves it half written. A missing,
-// corrupt or unreadable file gives empty defaults with one log line. Every write is reported
-// to the trace as a "defaults" event.
+// text file ("key<TAB>type<TAB>value" per line, type "bool" or "float"), read on first use and
+// written atomically at flush(), so a crash never leaves it half written. A missing file gives
+// empty defaults silently; a corrupt or unreadable one gives empty defaults with one log line.
+// Floats read back bit for bit. Every set is reported to the trace as a "defaults" event.
 #pragma once
 
 #include <map>
@@ -14,8 +15,11 @@ class UserDefaults {
 public:
     static UserDefaults& instance();
 
+    // The stored value, or `fallback` when the key is missing or holds the other type.
     float getFloat(const std::string& key, float fallback = 0.0f);
     bool getBool(const std::string& key, bool fallback = false);
+    // Stores a value (kept in memory until flush()). A key holding a tab or a line break is
+    // refused with one log line, so it can never break the file.
     void setFloat(const std::string& key, float value);
     void setBool(const std::string& key, bool value);
     bool has(const std::string& key) const;
@@ -23,7 +27,7 @@ public:
     bool flush();
 
     using Value = std::variant<bool, float>;
-    const std::map<std::string, Value>& values() const { return m_values; }
+    const std::map<std::string, Value>& values() const;
     // Forgets what was loaded and reads the file in the current writable folder again.
     void reload();
     // File name inside the writable folder.
@@ -31,9 +35,10 @@ public:
 
 private:
     UserDefaults();
-    void loadIfNeeded();
-    std::map<std::string, Value> m_values;
-    bool m_loaded = false;
+    void loadIfNeeded() const;
+    bool set(const std::string& key, Value value);
+    mutable std::map<std::string, Value> m_values;
+    mutable bool m_loaded = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,67 @@
+#include "audio/reporting_audio.h"
+
+#include "engine/trace.h"
+
+namespace engine {
+
+namespace {
+
+TraceEvent audioEvent(const char* op) { return TraceEvent{"audio", {}}.with("op", std::string(op)); }
+
+}  // namespace
+
+float clampVolume(float volume) {
+    if (volume > 1.0f) return 1.0f;
+    if (volume >= 0.0f) return volume;
+    return 0.0f;  // negative or NaN
+}
+
+unsigned ReportingAudio::playEffect(const std::string& name, bool loop) {
+    const unsigned id = m_nextId++;
+    trace(audioEvent("play").with("name", name).with("loop", loop).with("id", static_cast<int64_t>(id)));
+    startEffect(id, name, loop);
+    return id;
+}
+
+void ReportingAudio::stopEffect(unsigned id) {
+    trace(audioEvent("stop").with("id", static_cast<int64_t>(id)));
+    haltEffect(id);
+}
+
+void ReportingAudio::stopAllEffects() {
+    trace(audioEvent("stopAll"));
+    haltAllEffects();
+}
+
+void ReportingAudio::preloadEffect(const std::string& name) {
+    trace(audioEvent("preload").with("name", name));
+    loadEffect(name);
+}
+
+void ReportingAudio::setEffectsVolume(float volume) {
+    trace(audioEvent("effectsVolume").with("value", static_cast<double>(volume)));
+    m_effectsVolume = clampVolume(volume);
+    applyEffectsVolume(m_effectsVolume);
+}
+
+void ReportingAudio::playBackgroundMusic(const std::string& name, bool loop) {
+    trace(audioEvent("playMusic").with("name", name).with("loop", loop));
+    startMusic(name, loop);
+}
+
+void ReportingAudio::resumeBackgroundMusic() {
+    trace(audioEvent("resumeMusic"));
+    continueMusic();
+}
+
+void ReportingAudio::setBackgroundMusicVolume(float volume) {
+    trace(audioEvent("musicVolume").with("value", static_cast<double>(volume)));
+    m_musicVolume = clampVolume(volume);
+    applyMusicVolume(m_musicVolume);
+}
+
+void ReportingAudio::reportMissing(const std::string& name) {
+    if (m_missing.insert(name).second) trace(TraceEvent{"missing", {}}.with("name", name));
+}
+
+}  // namespace engine
