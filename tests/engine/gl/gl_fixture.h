@@ -6,13 +6,18 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/director.h"
+#include "engine/files.h"
 #include "engine/gl_window.h"
 #include "engine/image.h"
 #include "engine/renderer.h"
@@ -118,6 +123,73 @@ protected:
 
     std::unique_ptr<engine::GlWindow> window;
     std::unique_ptr<engine::Renderer> renderer;
+};
+
+// The whole engine on the GL backend: an offscreen window whose pixel size equals the design
+// size, the director drawing with the GL renderer, and an asset folder of plain pictures.
+class GlSceneTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 240;
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    static void SetUpTestSuite() {
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        }
+    }
+
+    void SetUp() override {
+        engine::WindowSettings settings;
+        settings.width = kWidth;
+        settings.height = kHeight;
+        settings.hidden = true;
+        settings.vsync = false;
+        window = engine::GlWindow::create(settings);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        assets = std::filesystem::temp_directory_path() /
+                 ("qt_gl_assets_" + std::to_string(getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(assets);
+        engine::setAssetRoot(assets.string() + "/");
+        engine::Director& d = engine::Director::instance();
+        d.reset();
+        d.setSceneFraming(nullptr);
+        d.setRenderer(engine::createGlesRenderer());
+        d.setDesignResolution({kWidth, kHeight}, engine::ResolutionPolicy::ExactFit);
+        d.setFrameSize({kWidth, kHeight});
+    }
+
+    void TearDown() override {
+        engine::Director& d = engine::Director::instance();
+        d.reset();
+        // The GL renderer goes while its context is still there.
+        d.setRenderer(engine::createNullRenderer());
+        window.reset();
+        std::filesystem::remove_all(assets);
+    }
+
+    // Writes a picture of one colour into the asset folder.
+    void makePicture(const std::string& name, int w, int h, Rgba c) {
+        ASSERT_TRUE(engine::savePng(solidImage(w, h, c), (assets / name).string()));
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine::Director::instance().mainLoop(kFrame);
+    }
+
+    // The window as drawn by the last frame, upright.
+    engine::Image readWindow() { return engine::Director::instance().renderer().readFramebuffer(kWidth, kHeight); }
+
+    // Pixel at design point (x, y) (origin bottom left) of an upright window picture.
+    static Rgba at(const engine::Image& image, int x, int y) { return pixel(image, x, image.height - 1 - y); }
+    static ::testing::AssertionResult near(const engine::Image& image, int x, int y, Rgba expected,
+                                           const std::string& label, int tolerance = 4) {
+        return pixelNear(image, x, image.height - 1 - y, expected, label, tolerance);
+    }
+
+    std::unique_ptr<engine::GlWindow> window;
+    std::filesystem::path assets;
 };
 
 }  // namespace gltest

@@ -1,0 +1,129 @@
+// The page turn: a page that rolls over (not a cross-fade), turning forwards or back, and
+// handing over to the incoming scene at the end. Pictures at half way are kept as
+// page_turn_forwards.png and page_turn_backwards.png.
+#include "engine/sprite.h"
+#include "engine/transition.h"
+#include "gl_fixture.h"
+
+namespace {
+
+using namespace engine;
+using gltest::GlSceneTest;
+using gltest::Rgba;
+
+struct Census {
+    double in = 0, out = 0, crossFade = 0, other = 0;  // fractions of the window's pixels
+};
+
+bool close(const uint8_t* p, Rgba c, int tolerance) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(p[i] - c[i]) > tolerance) return false;
+    return true;
+}
+
+class PageTurnTest : public GlSceneTest {
+protected:
+    static constexpr Rgba kIn{255, 0, 0, 255};
+    static constexpr Rgba kOut{0, 0, 255, 255};
+
+    ScenePtr solidScene(const std::string& picture, Rgba colour) {
+        makePicture(picture, kWidth, kHeight, colour);
+        auto scene = Scene::create();
+        auto sprite = Sprite::create(picture);
+        sprite->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+        scene->addChild(sprite);
+        return scene;
+    }
+
+    // Runs the outgoing scene, then turns to the incoming one over one second.
+    TransitionScene* startTurn(bool backwards) {
+        Director& d = Director::instance();
+        d.runWithScene(solidScene("out.png", kOut));
+        frames(1);
+        in = solidScene("in.png", kIn);
+        d.replaceScene(TransitionPageTurn::create(1.0, in, backwards));
+        frames(1);
+        auto* turn = dynamic_cast<TransitionScene*>(d.runningScene());
+        EXPECT_NE(turn, nullptr);
+        return turn;
+    }
+
+    static Census census(const Image& image) {
+        Census c;
+        const double n = static_cast<double>(image.width) * image.height;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const uint8_t* p = image.at(x, y);
+                if (close(p, kIn, 2)) c.in += 1 / n;
+                else if (close(p, kOut, 2)) c.out += 1 / n;
+                else if (close(p, {128, 0, 128, 255}, 40)) c.crossFade += 1 / n;
+                else c.other += 1 / n;
+            }
+        return c;
+    }
+
+    ScenePtr in;
+};
+
+TEST_F(PageTurnTest, HalfWayShowsBothScenesAndARolledPage) {
+    struct Case {
+        bool backwards;
+        const char* file;
+        Rgba topLeft, bottomRight;  // what the two far corners show at half way
+    };
+    const Case cases[] = {
+        {false, "page_turn_forwards.png", kOut, kIn},   // the outgoing page rolls away to the left
+        {true, "page_turn_backwards.png", kIn, kOut},   // the incoming page rolls in from the left
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TransitionScene* turn = startTurn(c.backwards);
+        ASSERT_NE(turn, nullptr);
+        frames(30);
+        EXPECT_NEAR(turn->progress(), 0.5, 0.01);
+        const Image frame = readWindow();
+        ASSERT_TRUE(savePng(frame, c.file));
+
+        const Census n = census(frame);
+        EXPECT_GT(n.in, 0.1);
+        EXPECT_GT(n.out, 0.1);
+        EXPECT_GT(n.other, 0.1) << "no rolled, shaded page";
+        EXPECT_LT(n.crossFade, 0.01) << "looks like a cross-fade";
+        EXPECT_TRUE(near(frame, 4, kHeight - 5, c.topLeft, std::string("corner_") + c.file, 2));
+        EXPECT_TRUE(near(frame, kWidth - 5, 4, c.bottomRight, std::string("corner_") + c.file, 2));
+
+        // The back of the page is shaded: the rolled part holds many different tones.
+        std::vector<int> tones(256, 0);
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                const uint8_t* p = frame.at(x, y);
+                if (!close(p, kIn, 2) && !close(p, kOut, 2)) ++tones[p[1]];
+            }
+        EXPECT_GT(std::count_if(tones.begin(), tones.end(), [](int k) { return k > 0; }), 20);
+        Director::instance().reset();
+    }
+}
+
+// Whichever way it turns, the outgoing scene gives way step by step and the incoming one then runs.
+TEST_F(PageTurnTest, IncomingSceneTakesOverAndRunsAtTheEnd) {
+    for (bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "backwards" : "forwards");
+        TransitionScene* turn = startTurn(backwards);
+        ASSERT_NE(turn, nullptr);
+        EXPECT_GT(census(readWindow()).out, 0.99);
+        // The outgoing scene gives way step by step (forwards uncovered, backwards covered).
+        double last = 1.0;
+        for (int step = 0; step < 3; ++step) {
+            frames(10);
+            const double left = census(readWindow()).out;
+            EXPECT_LT(left, last) << "after " << (step + 1) * 10 << " frames";
+            last = left;
+        }
+        frames(35);
+        EXPECT_EQ(Director::instance().runningScene(), in.get());
+        EXPECT_GT(census(readWindow()).in, 0.99);
+        Director::instance().reset();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// A small scene drawn through the director on the GL backend: turned, scaled and fading
+// sprites, a menu, and a render texture with a hole erased the way the bath's brush does it.
+// The frame is kept as scene_render.png in the test's folder.
+#include "engine/actions.h"
+#include "engine/menu.h"
+#include "engine/render_texture.h"
+#include "engine/sprite.h"
+#include "gl_fixture.h"
+
+namespace {
+
+using namespace engine;
+using gltest::GlSceneTest;
+using gltest::Rgba;
+
+class SceneRenderTest : public GlSceneTest {};
+
+TEST_F(SceneRenderTest, SpritesMenusAndRenderTexturesDrawWhereTheyAre) {
+    makePicture("bg.png", kWidth, kHeight, {0, 0, 128, 255});
+    makePicture("red.png", 40, 20, {255, 0, 0, 255});
+    makePicture("green.png", 10, 10, {0, 255, 0, 255});
+    makePicture("white.png", 20, 20, {255, 255, 255, 255});
+    makePicture("button.png", 30, 16, {255, 255, 0, 255});
+    makePicture("button_down.png", 30, 16, {0, 255, 255, 255});
+    makePicture("brush.png", 20, 20, {255, 255, 255, 255});
+
+    auto scene = Scene::create();
+    auto background = Sprite::create("bg.png");
+    background->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    scene->addChild(background, 0);
+
+    auto turned = Sprite::create("red.png");  // 40 x 20, turned upright
+    turned->setPosition(60, 180);
+    turned->setRotation(90);
+    scene->addChild(turned, 1);
+
+    auto scaled = Sprite::create("green.png");  // 10 x 10, three times bigger
+    scaled->setPosition(160, 180);
+    scaled->setScale(3);
+    scene->addChild(scaled, 1);
+
+    auto fading = Sprite::create("white.png");
+    fading->setPosition(260, 180);
+    fading->runAction(fadeTo(1.0, 0));
+    scene->addChild(fading, 1);
+
+    auto item = MenuItemImage::create("button.png", "button_down.png", [](MenuItem&) {});
+    item->setPosition(-100, -80);
+    auto menu = Menu::create({item});
+    menu->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    scene->addChild(menu, 2);
+
+    // A magenta canvas with a hole erased in its middle by an opaque brush, alpha writes only.
+    auto canvas = RenderTexture::create(80, 60);
+    canvas->setPosition(240, 60);
+    scene->addChild(canvas, 1);
+    auto brush = Sprite::create("brush.png");
+    brush->setBlendFunc({BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+    brush->setPosition(40, 30);
+    canvas->beginWithClear({1, 0, 1, 1});
+    canvas->setColorMask({false, false, false, true});
+    canvas->drawNode(*brush);
+    canvas->end();
+
+    Director::instance().runWithScene(scene);
+    frames(31);  // the fade is about half way
+    const Image frame = readWindow();
+    ASSERT_TRUE(savePng(frame, "scene_render.png"));
+
+    const Rgba blue{0, 0, 128, 255};
+    EXPECT_TRUE(near(frame, 10, 10, blue, "scene_render_fail"));
+    // Turned: 20 wide and 40 tall now.
+    EXPECT_TRUE(near(frame, 60, 180 + 15, {255, 0, 0, 255}, "scene_render_fail"));
+    EXPECT_TRUE(near(frame, 60 + 15, 180, blue, "scene_render_fail"));
+    // Scaled: 30 x 30.
+    EXPECT_TRUE(near(frame, 160 + 12, 180 - 12, {0, 255, 0, 255}, "scene_render_fail"));
+    EXPECT_TRUE(near(frame, 160 + 18, 180, blue, "scene_render_fail"));
+    // Half faded white over blue.
+    const Rgba fade = at(frame, 260, 180);
+    EXPECT_NEAR(fade[0], 128, 12);
+    EXPECT_NEAR(fade[2], 191, 8);
+    EXPECT_EQ(fade[0], fade[1]);
+    // The menu item, relative to the menu's centre.
+    EXPECT_TRUE(near(frame, 160 - 100, 120 - 80, {255, 255, 0, 255}, "scene_render_fail"));
+    // The canvas: magenta round a hole that shows the background.
+    EXPECT_TRUE(near(frame, 240 - 35, 60 - 25, {255, 0, 255, 255}, "scene_render_fail"));
+    EXPECT_TRUE(near(frame, 240, 60, blue, "scene_render_fail"));
+    EXPECT_TRUE(near(frame, 240 + 15, 60, {255, 0, 255, 255}, "scene_render_fail"));
+
+    // Six pictures of six different textures: six quads, one draw call each.
+    const RendererStats stats = Director::instance().renderer().stats();
+    EXPECT_EQ(stats.quads, 6u);
+    EXPECT_EQ(stats.drawCalls, 6u);
+}
+
+}  // namespace
