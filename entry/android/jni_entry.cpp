@@ -1,0 +1,162 @@
+// The native entry points of libquimbletoft.so, called by the Android host's Java side.
+//
+// Java classes (their package paths fix the exported names by the JNI naming rule):
+//   com.zerandim.engine.EngineRenderer          the engine's GL renderer: surface, frames, input, lifecycle
+//   com.zerandim.Quimbletoft.bridge.AndroidJNI  the game's bridge: the view-scale and advertising callbacks
+//
+// Backends: the renderer draws with the GL ES context current on the calling thread. When the
+// environment variable QUIMBLETOFT_NULL_BACKENDS is set to 1 (JVM tests without a GL surface),
+// the library uses the logic-only renderer and the silent audio backend instead.
+#include <jni.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <engine/audio.h>
+#include <engine/director.h>
+#include <engine/files.h>
+#include <engine/gl_window.h>
+#include <engine/java.h>
+#include <engine/log.h>
+#include <engine/platform.h>
+#include <engine/renderer.h>
+#include <engine/scene.h>
+
+#include "bridge/Callbacks.h"
+#include "shell/Startup.h"
+
+namespace {
+
+// The engine's Java helper, which shows native message boxes as Android dialogs.
+constexpr const char* kHelperClass = "com/zerandim/engine/EngineHelper";
+
+bool nullBackendsWanted() {
+    const char* value = std::getenv("QUIMBLETOFT_NULL_BACKENDS");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+// Installs the renderer, audio and message box once, before the first start of the game.
+void installBackends() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+
+    auto& director = engine::Director::instance();
+    if (nullBackendsWanted()) {
+        engine::log("QUIMBLETOFT_NULL_BACKENDS=1: logic-only renderer and silent audio");
+        director.setRenderer(engine::createNullRenderer());
+        engine::setAudio(engine::createNullAudio());
+    } else {
+        director.setRenderer(engine::createGlesRenderer());
+        auto audio = engine::createMixerAudio();
+        if (audio) {
+            engine::setAudio(std::move(audio));
+        } else {
+            engine::log("No audio device: sound is silent");
+            engine::setAudio(engine::createNullAudio());
+        }
+    }
+    engine::setMessageBoxPresenter([](const std::string& message, const std::string& title) {
+        engine::callStatic(kHelperClass, "showDialog", "(Ljava/lang/String;Ljava/lang/String;)V", {title, message});
+    });
+}
+
+std::string toString(JNIEnv* env, jstring text) {
+    if (env == nullptr || text == nullptr) return {};
+    const char* chars = env->GetStringUTFChars(text, nullptr);
+    if (chars == nullptr) return {};
+    std::string out(chars);
+    env->ReleaseStringUTFChars(text, chars);
+    return out;
+}
+
+void touch(engine::TouchPhase phase, jint id, jfloat x, jfloat y) {
+    engine::Director::instance().dispatchTouch(phase, static_cast<int>(id), {static_cast<float>(x), static_cast<float>(y)});
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    engine::setJavaVM(vm);
+    return JNI_VERSION_1_4;
+}
+
+// --- com.zerandim.engine.EngineRenderer -----------------------------------------------------
+
+// Where the game writes its files and reads its assets; called by the host before nativeInit.
+JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeSetFolders(JNIEnv* env, jobject /*self*/,
+                                                                                 jstring writable, jstring assets) {
+    const std::string writableFolder = toString(env, writable);
+    const std::string assetFolder = toString(env, assets);
+    if (!writableFolder.empty()) engine::setWritablePath(writableFolder);
+    if (!assetFolder.empty()) engine::setAssetRoot(assetFolder);
+}
+
+// The GL surface was created (first start, or the context was re-created).
+JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeInit(JNIEnv* /*env*/, jobject /*self*/, jint w,
+                                                                          jint h) {
+    installBackends();
+    quimbletoft::rendererInit(static_cast<int>(w), static_cast<int>(h));
+}
+
+// One frame: the host's renderer calls this once per display refresh. Each frame advances
+// the game's clock by the animation interval, so the game runs the same on every device.
+JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeRender(JNIEnv* /*env*/, jobject /*self*/) {
+    auto& director = engine::Director::instance();
+    director.mainLoop(director.animationInterval());
+}
+
+// Touches, in window pixels (origin top left).
+JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeTouchesBegin(JNIEnv*, jobject, jint id, jfloat x,
+                                                                                  jfloat y) {
+    touch(engine::TouchPhase::Began, id, x, y);
+}
+JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeTouchesMove(JNIEnv*, jobject, jint id, jfloat x,
+                                                                                 jfloat y) {
+    touch(engine::TouchPhase::Moved, id, x, y);
+}
+JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeTouchesEnd(JNIEnv*, jobject, jint id, jfloat x,
+                                                                                jfloat y) {
+    touch(engine::TouchPhase::Ended, id, x, y);
+}
+JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeTouchesCancel(JNIEnv*, jobject, jint id,
+                                                                                   jfloat x, jfloat y) {
+    touch(engine::TouchPhase::Cancelled, id, x, y);
+}
+
+// The device's back key.
+JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeKeyBack(JNIEnv*, jobject) {
+    engine::Director::instance().dispatchBackKey();
+}
+
+// The activity paused / resumed.
+JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeOnPause(JNIEnv*, jobject) {
+    quimbletoft::enterBackground();
+}
+JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeOnResume(JNIEnv*, jobject) {
+    quimbletoft::enterForeground();
+}
+
+// --- com.zerandim.Quimbletoft.bridge.AndroidJNI ---------------------------------------------
+
+JNIEXPORT void JNICALL Java_com_zerandim_Quimbletoft_bridge_AndroidJNI_ScaleMyView(JNIEnv* env, jobject /*self*/,
+                                                                                   jstring text) {
+    quimbletoft::callbacks::ScaleMyView(toString(env, text));
+}
+
+JNIEXPORT void JNICALL Java_com_zerandim_Quimbletoft_bridge_AndroidJNI_isAdColonyAdAvailable(JNIEnv*, jobject) {
+    quimbletoft::callbacks::isAdColonyAdAvailable();
+}
+
+JNIEXPORT void JNICALL Java_com_zerandim_Quimbletoft_bridge_AndroidJNI_AdColonyVideoShown(JNIEnv*, jobject) {
+    quimbletoft::callbacks::AdColonyVideoShown();
+}
+
+JNIEXPORT void JNICALL Java_com_zerandim_Quimbletoft_bridge_AndroidJNI_saveShareCallback(JNIEnv*, jobject) {
+    quimbletoft::callbacks::saveShareCallback();
+}
+
+}  // extern "C"

@@ -1,0 +1,103 @@
+// A running game for tests: the null renderer, the silent audio backend, a fresh writable
+// folder, Java handlers that record every outgoing call, and a trace sink that records
+// every event. The game starts through the host path (rendererInit) and is stepped by whole
+// frames of 1/60 s; input is given in design units and delivered at once, between frames.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <engine/director.h>
+#include <engine/node.h>
+#include <engine/scene.h>
+#include <engine/trace.h>
+
+namespace qt_test {
+
+// The trace events of a run, with small readers for the kinds the tests look at.
+class RecordingTrace : public engine::TraceSink {
+public:
+    void onEvent(const engine::TraceEvent& event) override { events.push_back(event); }
+
+    // Text of every "log" event, in order.
+    std::vector<std::string> logs() const;
+    // The "op" of every "audio" event with that op, with its "value" (volumes) or "name".
+    std::vector<double> audioValues(const std::string& op) const;
+    std::vector<std::string> audioNames(const std::string& op) const;
+    // Every event of a kind.
+    std::vector<const engine::TraceEvent*> ofKind(const std::string& kind) const;
+    // Index of the first log event with that exact text at or after `from`, or -1.
+    long indexOfLog(const std::string& text, size_t from = 0) const;
+
+    std::vector<engine::TraceEvent> events;
+};
+
+// Reads a field of an event; null when absent.
+const engine::TraceValue* field(const engine::TraceEvent& event, const std::string& key);
+std::string stringField(const engine::TraceEvent& event, const std::string& key);
+double numberField(const engine::TraceEvent& event, const std::string& key);
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Java methods the recording handlers answer; a method left out here is "missing".
+    // Call before startGame().
+    void removeJavaMethod(const std::string& method);
+    // Starts the game the way a host does and runs the first frame (the splash screen).
+    void startGame();
+    // Starts the game and goes on to the main menu by tapping the splash's play button.
+    void startAtMainMenu();
+    // Starts at the main menu and page-turns to the pet selection.
+    void startAtPetSelection();
+
+    // Runs n frames of 1/60 s.
+    void frames(int n);
+    // Runs ceil(seconds x 60) frames.
+    void wait(double seconds);
+    // Touch 0 in design units, delivered at once.
+    void down(engine::Vec2 at);
+    void move(engine::Vec2 at);
+    void up(engine::Vec2 at);
+    void tap(engine::Vec2 at) {
+        down(at);
+        up(at);
+    }
+    void back();
+
+    engine::Scene* running() const;
+    // Class name of the running scene's layer ("transition" while one runs).
+    std::string runningClass() const;
+    // The running scene's first child (the screen's layer).
+    engine::Node* screen() const;
+    // The node with that member name in the running scene, or null.
+    engine::Node* find(const std::string& name) const;
+    // The centre of the named node's box in the running scene's coordinates.
+    engine::Vec2 centreOf(const std::string& name) const;
+    // The centre of the named node as the player sees it (through the scene's squeeze).
+    engine::Vec2 onScreenCentreOf(const std::string& name) const;
+
+    // Every outgoing Java call that a handler answered, as "method(arg,...)".
+    std::vector<std::string> javaCalls;
+    // Message boxes shown, as "title|message".
+    std::vector<std::string> messageBoxes;
+    RecordingTrace trace;
+    std::string dataDir;
+
+private:
+    void registerJavaHandlers();
+    std::set<std::string> m_missing;
+};
+
+// Finds a node by member name in a tree (depth first), or null.
+engine::Node* findNode(engine::Node& root, const std::string& name);
+
+inline bool near(float a, float b, float tolerance = 0.01f) { return std::fabs(a - b) <= tolerance; }
+
+}  // namespace qt_test
