@@ -18,7 +18,6 @@ namespace {
 
 std::string g_assetRoot;
 std::string g_writablePath;
-bool g_writableReady = false;
 
 std::string withTrailingSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -80,18 +79,16 @@ std::string assetPath(std::string_view name) {
 }
 
 const std::string& writablePath() {
-    if (!g_writableReady) {
-        if (g_writablePath.empty()) g_writablePath = defaultWritablePath();
-        createFolder(g_writablePath);
-        g_writableReady = true;
-    }
+    if (g_writablePath.empty()) g_writablePath = defaultWritablePath();
+    // Made again if it vanished while we ran (a cleaned cache, a test's temporary folder).
+    struct stat st {};
+    if (::stat(g_writablePath.c_str(), &st) != 0) createFolder(g_writablePath);
     return g_writablePath;
 }
 
 void setWritablePath(std::string folder) {
     g_writablePath = withTrailingSlash(std::move(folder));
     createFolder(g_writablePath);
-    g_writableReady = !g_writablePath.empty();
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes) {

@@ -13,7 +13,8 @@ void setAssetRoot(std::string folder);
 std::string assetPath(std::string_view name);
 
 // The application's writable folder (with a trailing slash): SDL's per-user preference
-// path unless set. The folder is created when first asked for.
+// path unless set (an empty folder name goes back to that default). The folder is created
+// when set and whenever it is asked for and missing.
 const std::string& writablePath();
 void setWritablePath(std::string folder);
 
