@@ -18,9 +18,11 @@ void HeadlessSession::start() {
 }
 
 void HeadlessSession::step() {
+    engine::Director& director = engine::Director::instance();
+    const bool draws = director.isAnimating();
     engine::audio().advance(kFrameSeconds);
-    engine::Director::instance().mainLoop(kFrameSeconds);
-    m_frameShown = true;
+    director.mainLoop(kFrameSeconds);
+    if (draws && director.runningScene()) m_frameShown = true;
 }
 
 void HeadlessSession::touch(engine::TouchPhase phase, float x, float y) {
@@ -39,7 +41,12 @@ bool HeadlessSession::shot(const Command& command) {
     // The player sees the last frame drawn; before the first one (or right after the context
     // was lost) draw the scene as it stands.
     if (!m_frameShown) {
-        director.drawScene();
+        if (director.runningScene()) {
+            director.drawScene();
+        } else {
+            director.renderer().beginFrame(window.pixelWidth(), window.pixelHeight());
+            director.renderer().endFrame();
+        }
         m_frameShown = true;
     }
     engine::Image image = director.renderer().readFramebuffer(window.pixelWidth(), window.pixelHeight());

@@ -122,9 +122,9 @@ bool Host::openWindow(const engine::WindowSettings& settings) {
         m_error = std::string("cannot open a GL ES 2 window: ") + SDL_GetError();
         return false;
     }
-    engine::Director& director = engine::Director::instance();
-    director.setRenderer(engine::createGlesRenderer());
-    director.setFrameSize(m_window->pixelSize());
+    // The game attaches the view (the frame size) itself at its first renderer initialisation;
+    // that is how it tells the first start from a re-created context.
+    engine::Director::instance().setRenderer(engine::createGlesRenderer());
     return true;
 }
 

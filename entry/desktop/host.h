@@ -23,7 +23,7 @@ public:
 
     // Installs everything but the window. On failure returns false with a message in error().
     bool install(const Options& options, bool headless, std::function<void()> onLeaveApp);
-    // Opens the GL window, gives the director a GL renderer and the window's pixel size.
+    // Opens the GL window and gives the director a GL renderer.
     bool openWindow(const engine::WindowSettings& settings);
     // Takes everything down again, in an order that keeps the GL context alive while the
     // director lets go of its textures. Safe to call twice.

@@ -1,0 +1,115 @@
+// A small stand-in for the game, for tests of the host side: a scene with one coloured
+// square and a layer that records the touches and back keys it gets, started through the
+// same hooks the real game fills.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/director.h"
+#include "engine/image.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "game_hooks.h"
+#include "options.h"
+
+namespace playertest {
+
+struct Seen {
+    std::vector<std::pair<engine::TouchPhase, engine::Vec2>> touches;  // design units
+    int backKeys = 0;
+    int rendererInits = 0;
+    int backgrounds = 0;
+    int foregrounds = 0;
+    std::string scaleText;
+};
+
+class RecordingLayer : public engine::Layer {
+public:
+    explicit RecordingLayer(Seen& seen) : m_seen(seen) {}
+    std::string_view typeName() const override { return "RecordingLayer"; }
+    void onTouchesBegan(const std::vector<engine::Touch>& t) override { add(engine::TouchPhase::Began, t); }
+    void onTouchesMoved(const std::vector<engine::Touch>& t) override { add(engine::TouchPhase::Moved, t); }
+    void onTouchesEnded(const std::vector<engine::Touch>& t) override { add(engine::TouchPhase::Ended, t); }
+    void onTouchesCancelled(const std::vector<engine::Touch>& t) override { add(engine::TouchPhase::Cancelled, t); }
+    void keyBackClicked() override { ++m_seen.backKeys; }
+
+private:
+    void add(engine::TouchPhase phase, const std::vector<engine::Touch>& t) {
+        for (const engine::Touch& touch : t) m_seen.touches.emplace_back(phase, touch.location);
+    }
+    Seen& m_seen;
+};
+
+// Hooks that start a scene with a red 100 x 100 square whose lower left corner is at
+// (100, 50) in design units, over black.
+inline player::GameHooks testHooks(Seen& seen) {
+    player::GameHooks hooks;
+    hooks.rendererInit = [&seen](int width, int height) {
+        engine::Director& d = engine::Director::instance();
+        if (++seen.rendererInits > 1) {
+            d.recoverGraphics();
+            return;
+        }
+        d.setFrameSize({static_cast<float>(width), static_cast<float>(height)});
+        d.setDesignResolution({1024, 768}, engine::ResolutionPolicy::ExactFit);
+        auto scene = engine::Scene::create();
+        auto layer = std::make_shared<RecordingLayer>(seen);
+        layer->init();
+        layer->setTouchEnabled(true);
+        layer->setKeypadEnabled(true);
+        scene->addChild(layer);
+        auto square = engine::Sprite::create("red.png");
+        square->setAnchorPoint({0, 0});
+        square->setPosition(100, 50);
+        layer->addChild(square);
+        d.runWithScene(scene);
+    };
+    hooks.enterBackground = [&seen] {
+        ++seen.backgrounds;
+        engine::Director::instance().stopAnimation();
+    };
+    hooks.enterForeground = [&seen] {
+        ++seen.foregrounds;
+        engine::Director::instance().startAnimation();
+    };
+    hooks.scaleMyView = [&seen](const std::string& text) { seen.scaleText = text; };
+    hooks.globals = [] { return nlohmann::ordered_json{{"test", true}}; };
+    return hooks;
+}
+
+// A temporary folder with the asset "red.png", and options that keep every file in it.
+class HostFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("qt-player-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir / "assets");
+        engine::Image red = engine::Image::blank(100, 100);
+        for (size_t i = 0; i < red.pixels.size(); i += 4) {
+            red.pixels[i] = 255;
+            red.pixels[i + 3] = 255;
+        }
+        ASSERT_TRUE(engine::savePng(red, (m_dir / "assets" / "red.png").string()));
+        m_options.assetDir = (m_dir / "assets").string();
+        m_options.outDir = (m_dir / "out").string();
+        m_options.dataDir = (m_dir / "data").string();
+        m_options.galleryDir = (m_dir / "gallery").string();
+        m_options.mute = true;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::filesystem::path m_dir;
+    player::Options m_options;
+    Seen m_seen;
+};
+
+}  // namespace playertest
