@@ -1,0 +1,256 @@
+// Whole journeys through the front-end screens, played by the headless runner from scripts
+// and read back from its trace, dumps, shots and writable folder.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include <engine/files.h>
+#include <engine/image.h>
+
+namespace {
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+class ScriptRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("qt-game-script-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+
+    // Plays a script; the writable folder is dir/data, outputs and the trace go to dir/out.
+    void play(const std::string& script) {
+        std::ofstream(dir / "script.txt") << script;
+        const std::string command = std::string("'") + QT_PLAYER_EXE + "' --headless --script '" +
+                                    (dir / "script.txt").string() + "' --data '" + (dir / "data").string() +
+                                    "' --gallery '" + (dir / "gallery").string() + "' --out '" +
+                                    (dir / "out").string() + "' --trace '" + (dir / "trace.jsonl").string() +
+                                    "' 2>'" + (dir / "stderr.txt").string() + "'";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read(dir / "stderr.txt");
+        std::ifstream in(dir / "trace.jsonl");
+        for (std::string line; std::getline(in, line);) events.push_back(Json::parse(line));
+    }
+    static std::string read(const fs::path& p) {
+        std::string out;
+        engine::readFile(p.string(), out);
+        return out;
+    }
+    Json dump(const std::string& name) const { return Json::parse(read(dir / "out" / name)); }
+
+    std::vector<Json> ofKind(const std::string& kind) const {
+        std::vector<Json> out;
+        for (const auto& e : events)
+            if (e["kind"] == kind) out.push_back(e);
+        return out;
+    }
+    std::vector<std::string> javaMethods(const std::string& method) const {
+        std::vector<std::string> out;
+        for (const auto& e : ofKind("java"))
+            if (e["method"] == method) out.push_back(e["args"].empty() ? std::string() : e["args"][0].get<std::string>());
+        return out;
+    }
+    // Index of the first event matching, or -1.
+    long indexOf(const std::string& kind, const std::string& key, const std::string& value) const {
+        for (size_t i = 0; i < events.size(); ++i)
+            if (events[i]["kind"] == kind && events[i].contains(key) && events[i][key] == value) return static_cast<long>(i);
+        return -1;
+    }
+    static const Json* findNode(const Json& node, const std::string& name) {
+        if (node.value("name", "") == name) return &node;
+        for (const auto& child : node["children"])
+            if (const Json* found = findNode(child, name)) return found;
+        return nullptr;
+    }
+    // Width of a picture of the built assets.
+    static float pictureWidth(const char* name) {
+        return static_cast<float>(engine::loadPng(std::string(QT_TEST_ASSET_DIR) + name).width);
+    }
+    // Where the panel's sound and share buttons stand once the panel is open.
+    static std::string openButton(int k, const char* picture) {
+        const float x = 80 + static_cast<float>(k) * (pictureWidth(picture) * 0.8f + 15);
+        return std::to_string(x) + " 160";
+    }
+
+    fs::path dir;
+    std::vector<Json> events;
+};
+
+const char* kToMenu =
+    "frames 2\n"
+    "tap 538 203\n"  // the splash's play button
+    "frames 2\n";
+
+TEST_F(ScriptRun, StartWritesBothDefaultsOverWhatWasStored) {
+    std::ofstream(dir / "data" / "UserDefault.txt") << "Ad_Gravity_Bottom\tbool\tfalse\nScale_Ratio\tfloat\t0.5\n";
+    play("frames 1\ndump start.json\n");
+    const Json d = dump("start.json");
+    EXPECT_EQ(d["scene"], "SplashActivity");
+    EXPECT_EQ(d["defaults"]["Scale_Ratio"], 1.0);
+    EXPECT_EQ(d["defaults"]["Ad_Gravity_Bottom"], true);
+    EXPECT_EQ(d["root"]["scaleY"], 1.0);
+    EXPECT_EQ(d["root"]["anchor"], Json::array({0.5, 1.0}));
+}
+
+TEST_F(ScriptRun, ViewScaleIsCarriedToEveryLaterScreen) {
+    play("frames 1\n"
+         "java ScaleMyView 90\n"
+         "java ScaleMyView 90\n"
+         "wait 0.6\n"
+         "dump splash.json\n"
+         "tap 538 248\n"  // the play button as seen through the squeeze: 768 - (768 - 203) x 0.92
+         "frames 1\n"
+         "dump menu.json\n"
+         "down 518 350\n"
+         "frames 1\n"
+         "dump turn.json\n"
+         "wait 0.6\n"
+         "dump pets.json\n"
+         "back\n"
+         "wait 0.6\n"
+         "dump menu2.json\n");
+    EXPECT_NEAR(dump("splash.json")["root"]["scaleY"].get<double>(), 0.92, 1e-6);
+    const std::vector<std::pair<std::string, std::string>> screens = {
+        {"menu.json", "HelloWorld"}, {"turn.json", "transition"}, {"pets.json", "level_sel"}, {"menu2.json", "HelloWorld"}};
+    for (const auto& [file, scene] : screens) {
+        SCOPED_TRACE(file);
+        const Json d = dump(file);
+        EXPECT_EQ(d["scene"], scene);
+        EXPECT_NEAR(d["root"]["scaleY"].get<double>(), 0.92, 1e-6);
+        EXPECT_EQ(d["defaults"]["Scale_Ratio"].get<double>(), d["root"]["scaleY"].get<double>());
+    }
+}
+
+TEST_F(ScriptRun, PanelIsLockedForOneSecondAndReversesAtOnce) {
+    const std::string sound = openButton(1, "soundon.png");
+    play(std::string(kToMenu) +
+         "tap 80 160\n"  // open
+         "wait 0.5\n"
+         "tap " + sound + "\n"  // still locked: nothing
+         "dump locked.json\n"
+         "wait 0.6\n"
+         "tap " + sound + "\n"  // open and unlocked: sound off
+         "dump toggled.json\n"
+         "tap 80 160\n"  // close
+         "wait 0.3\n"
+         "tap 80 160\n"  // open again from where the buttons are
+         "wait 0.3\n"
+         "tap 80 160\n"  // and close again before the unlock
+         "wait 1.5\n"
+         "dump closed.json\n");
+    EXPECT_EQ(dump("locked.json")["globals"]["sound_On_Off"], 1);
+    EXPECT_EQ(dump("toggled.json")["globals"]["sound_On_Off"], 0);
+    const Json closed = dump("closed.json");
+    for (const char* name : {"soundButton", "shareButton"}) {
+        SCOPED_TRACE(name);
+        const Json* button = findNode(closed["root"], name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ((*button)["x"], 80);
+        EXPECT_EQ((*button)["y"], -110);
+        EXPECT_EQ((*button)["enabled"], false);
+    }
+}
+
+TEST_F(ScriptRun, SoundOffSurvivesBackgroundAndForeground) {
+    play(std::string(kToMenu) + "tap 80 160\nwait 1.1\ntap " + openButton(1, "soundon.png") +
+         "\n"
+         "dump off.json\n"
+         "background\nframes 3\nforeground\nframes 3\n"
+         "dump back.json\n");
+    for (const char* file : {"off.json", "back.json"}) {
+        SCOPED_TRACE(file);
+        const Json d = dump(file);
+        EXPECT_EQ(d["globals"]["sound_On_Off"], 0);
+        EXPECT_EQ(d["audio"]["effectsVolume"], 0.0);
+        EXPECT_EQ(d["audio"]["musicVolume"], 0.0);
+    }
+    // Neither lifecycle handler touched the volumes.
+    int volumeChanges = 0;
+    for (const auto& e : ofKind("audio")) volumeChanges += e["op"] == "musicVolume" || e["op"] == "effectsVolume";
+    EXPECT_EQ(volumeChanges, 1 + 2);  // the splash's music volume, then the toggle's two
+}
+
+TEST_F(ScriptRun, SharedPictureHasNeitherThePlaySpriteNorThePanel) {
+    play(std::string(kToMenu) + "tap 80 160\nwait 1.1\nframes 1\n"
+         "tap " + openButton(2, "share.png") + "\n"
+         "shot screen.png\n"  // the last frame drawn, the one the capture was taken after
+         "wait 0.6\n");
+    const long saved = indexOf("file", "path", "Image_Save.png");
+    ASSERT_NE(saved, -1);
+    EXPECT_EQ(events[static_cast<size_t>(saved)]["ok"], true);
+    EXPECT_EQ(javaMethods("SaveImageAndroidJNI"), (std::vector<std::string>{"Image_Save.png"}));
+    EXPECT_GT(indexOf("java", "method", "SaveImageAndroidJNI"), saved);
+
+    const engine::Image picture = engine::loadPng((dir / "data" / "Image_Save.png").string());
+    const engine::Image screen = engine::loadPng((dir / "out" / "screen.png").string());
+    ASSERT_EQ(picture.width, 1024);
+    ASSERT_EQ(screen.width, 1024);
+    // Count pixels whose colour differs, inside and outside the play sprite and the panel.
+    auto differs = [&](int x, int y) {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(picture.at(x, y)[c] - screen.at(x, y)[c]) > 8) return true;
+        return false;
+    };
+    const float playW = pictureWidth("start.png");
+    auto inPlay = [&](int x, int y) { return std::fabs(static_cast<float>(x) - 518) < playW / 2 - 2 && std::fabs(static_cast<float>(768 - y) - 350) < 20; };
+    auto inPanel = [&](int x, int y) { return x < 400 && 768 - y > 100 && 768 - y < 220; };
+    int playDiff = 0, panelDiff = 0, elsewhere = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) {
+            if (!differs(x, y)) continue;
+            if (inPlay(x, y)) ++playDiff;
+            else if (inPanel(x, y)) ++panelDiff;
+            else ++elsewhere;
+        }
+    EXPECT_GT(playDiff, 200);
+    EXPECT_GT(panelDiff, 200);
+    EXPECT_LT(elsewhere, 50);
+}
+
+TEST_F(ScriptRun, AnalyticsFollowTheVisitsInOrder) {
+    play(std::string(kToMenu) + "down 518 350\nwait 0.6\nback\nwait 0.6\n");
+    EXPECT_EQ(javaMethods("sendScreen"),
+              (std::vector<std::string>{"Quimbletoft_HelloWorld", "Quimbletoft_level_sel", "Quimbletoft_HelloWorld"}));
+    // The tracker is set once, before any screen is reported.
+    EXPECT_EQ(javaMethods("setTrackerWithTrackingId").size(), 1u);
+    EXPECT_LT(indexOf("java", "method", "setTrackerWithTrackingId"), indexOf("java", "method", "sendScreen"));
+}
+
+TEST_F(ScriptRun, BackKeys) {
+    play("frames 2\nback\nframes 1\n"  // splash: the activity is asked, nothing moves
+         "tap 538 203\nframes 2\nback\nframes 1\n"  // main menu: the same, with its log lines
+         "dump menu.json\n"
+         "down 518 350\nwait 0.6\nback\nwait 0.6\n"  // pet selection: back to the main menu
+         "dump end.json\n");
+    EXPECT_EQ(javaMethods("getInstance").size(), 2u);
+    EXPECT_EQ(dump("menu.json")["scene"], "HelloWorld");
+    EXPECT_EQ(dump("end.json")["scene"], "HelloWorld");
+    std::vector<std::string> switches;
+    for (const auto& e : ofKind("scene")) switches.push_back(e["scene"].get<std::string>() + "/" + e["transition"].get<std::string>());
+    EXPECT_EQ(switches, (std::vector<std::string>{"SplashActivity/none", "HelloWorld/none", "level_sel/pageTurn",
+                                                  "HelloWorld/pageTurn"}));
+    int opened = 0, clicked = 0;
+    for (const auto& e : ofKind("log")) {
+        opened += e["text"] == "Open Web View......";
+        clicked += e["text"] == "Back Key Click";
+    }
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(clicked, 2);
+}
+
+}  // namespace
