@@ -131,6 +131,9 @@ bool Host::openWindow(const engine::WindowSettings& settings) {
 void Host::shutdown() {
     if (!m_installed) return;
     m_installed = false;
+    // The trace ends with the last frame: what taking the scene down reports is not part of it.
+    engine::setTraceSink(nullptr);
+    m_trace.reset();
     engine::Director& director = engine::Director::instance();
     director.reset();
     director.setRenderer(nullptr);
@@ -138,8 +141,6 @@ void Host::shutdown() {
     engine::clearJavaHandlers();
     engine::setMessageBoxPresenter(nullptr);
     engine::setAudio(engine::createNullAudio());
-    engine::setTraceSink(nullptr);
-    m_trace.reset();
     if (m_sdl) SDL_Quit();
     m_sdl = false;
     if (!m_tempData.empty()) {
