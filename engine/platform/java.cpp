@@ -186,16 +186,10 @@ bool callInVM(JavaVM* vm, const JavaMethodInfo& info, const std::vector<std::str
     return ready;
 }
 
-#endif  // QT_HAVE_JNI
-
 // The VM that calls go to, or null for the host handlers.
-JavaVM* activeVM() {
-#if QT_HAVE_JNI
-    return g_vm.load();
-#else
-    return nullptr;
-#endif
-}
+JavaVM* activeVM() { return g_vm.load(); }
+
+#endif  // QT_HAVE_JNI
 
 bool lookup(const JavaMethodInfo& info) {
 #if QT_HAVE_JNI
