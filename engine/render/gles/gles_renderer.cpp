@@ -1,7 +1,9 @@
-// The OpenGL ES 2 renderer. Quads and meshes are collected into one batch of vertices and
-// indices; the batch is drawn with a single glDrawElements whenever the texture, blend
-// factors, colour mask, target or projection changes, and at the end of a frame. The batch
-// arrays and the GL buffers keep their capacity, so a steady frame allocates nothing.
+// The OpenGL ES 2 renderer. Drawing is recorded, not sent at once: quads and meshes go into
+// one array of vertices and indices, and a run of them sharing texture, blend factors,
+// colour mask, target and projection becomes one draw command. The recorded work runs at the
+// end of a frame, before a read-back, and when a frame begins (drawing into render textures
+// between frames): one upload of the vertices and one of the indices, then the commands in
+// order. The arrays keep their capacity, so a steady frame allocates nothing.
 //
 // Coordinates: design units go through an orthographic projection whose y axis points up,
 // both for the window and for render targets. Pictures are uploaded top row first, so for a
@@ -10,6 +12,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
@@ -43,6 +46,7 @@ public:
     int height() const override { return m_height; }
     bool flippedY() const override { return m_flipped; }
     GLuint id() const { return m_id; }
+    const ContextLife& life() const { return *m_life; }
     // True while the texture belongs to the renderer's live context.
     bool isCurrent() const { return m_life->alive && m_life->generation == m_generation; }
 
@@ -59,9 +63,7 @@ class GlesRenderTarget final : public GpuRenderTarget {
 public:
     GlesRenderTarget(ContextLifePtr life, GLuint fbo, GLuint texture, int w, int h)
         : m_fbo(fbo), m_texture(std::move(life), texture, w, h, true) {}
-    ~GlesRenderTarget() override {
-        if (m_fbo != 0 && m_texture.isCurrent()) glDeleteFramebuffers(1, &m_fbo);
-    }
+    ~GlesRenderTarget() override;
     GpuTexture& texture() override { return m_texture; }
     int width() const override { return m_texture.width(); }
     int height() const override { return m_texture.height(); }
@@ -123,98 +125,100 @@ class GlesRenderer final : public Renderer {
 public:
     GlesRenderer() { setUpContext(); }
     ~GlesRenderer() override {
+        submit();
         releaseContextObjects();
         m_life->alive = false;
         m_life->owner = nullptr;
     }
 
-    // A texture of the live context is about to be deleted: draw what still uses it.
-    void forgetTexture(GLuint id) {
-        if (id == m_batchTexture && !m_indices.empty()) flush();
-        if (id == m_boundTexture) m_boundTexture = 0;
+    // A GL object of the live context is about to be deleted: run the recorded work that may use it.
+    void forgetObject(GLuint texture) {
+        if (!m_commands.empty() || !m_indices.empty()) submit();
+        if (texture == m_boundTexture) m_boundTexture = 0;
+        m_boundFbo = kUnknownFbo;
     }
 
     std::string_view name() const override { return "gles2"; }
 
     std::unique_ptr<GpuTexture> createTexture(const Image& image) override {
         if (image.empty()) return std::make_unique<GlesTexture>(m_life, 0, 0, 0, false);
-        flush();
         GLuint id = makeTexture(image.width, image.height, image.pixels.data());
-        m_boundTexture = 0;
+        m_boundTexture = id;
         return std::make_unique<GlesTexture>(m_life, id, image.width, image.height, false);
     }
 
     std::unique_ptr<GpuRenderTarget> createRenderTarget(int width, int height) override {
-        flush();
+        submit();
         width = std::max(width, 1);
         height = std::max(height, 1);
         GLuint texture = makeTexture(width, height, nullptr);
-        m_boundTexture = 0;
+        m_boundTexture = texture;
         GLuint fbo = 0;
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        m_boundFbo = fbo;
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             log("gles2: render target of %d x %d is incomplete", width, height);
         }
-        clearBound({0, 0, 0, 0});
-        glBindFramebuffer(GL_FRAMEBUFFER, currentFbo());
+        glViewport(0, 0, width, height);
+        m_viewport = {width, height};
+        execClear({0, 0, 0, 0});
         return std::make_unique<GlesRenderTarget>(m_life, fbo, texture, width, height);
     }
 
     void beginFrame(int pixelWidth, int pixelHeight) override {
-        flush();
+        // Work recorded between frames (drawing into render textures) runs first.
+        submit();
         m_stats = {};
         m_targets.clear();
         m_window = {m_windowFbo, std::max(pixelWidth, 1), std::max(pixelHeight, 1),
                     static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)};
-        glBindFramebuffer(GL_FRAMEBUFFER, m_windowFbo);
-        applyViewport(m_window);
-        applyColorMask({});
-        clearBound({0, 0, 0, 1});
+        m_mask = {};
+        pushClear({0, 0, 0, 1});
     }
 
-    void endFrame() override { flush(); }
+    void endFrame() override { submit(); }
 
     void setProjection(float width, float height) override {
         TargetState& top = current();
         if (top.projWidth == width && top.projHeight == height) return;
-        flush();
+        closeRun();
         top.projWidth = width;
         top.projHeight = height;
     }
 
     void beginTarget(GpuRenderTarget& target, std::optional<Color4F> clear) override {
-        flush();
+        closeRun();
         auto& gles = static_cast<GlesRenderTarget&>(target);
         TargetState state{gles.isCurrent() ? gles.fbo() : 0, gles.width(), gles.height(),
                           static_cast<float>(gles.width()), static_cast<float>(gles.height())};
         state.stale = !gles.isCurrent();
         m_targets.push_back(state);
-        bindTarget(current());
-        if (clear && !state.stale) clearBound(*clear);
+        if (clear && !state.stale) pushClear(*clear);
     }
 
     void endTarget() override {
         if (m_targets.empty()) return;
-        flush();
+        closeRun();
         m_targets.pop_back();
-        bindTarget(current());
     }
 
     void setColorMask(ColorMask mask) override {
         if (mask == m_mask) return;
-        flush();
-        applyColorMask(mask);
+        closeRun();
+        m_mask = mask;
     }
 
     void drawQuads(const GpuTexture* texture, std::span<const Vertex> vertices, BlendFunc blend) override {
         const size_t quads = vertices.size() / 4;
-        if (quads == 0 || !prepare(texture, blend)) return;
+        GLuint id = 0;
+        if (quads == 0 || !usable(texture, id)) return;
         m_stats.quads += quads;
         size_t done = 0;
         while (done < quads) {
-            if (m_vertices.size() + 4 > kMaxBatchVertices) flush();
+            if (m_vertices.size() + 4 > kMaxBatchVertices) submit();
+            startRun(id, blend);
             const size_t room = (kMaxBatchVertices - m_vertices.size()) / 4;
             const size_t n = std::min(room, quads - done);
             for (size_t q = 0; q < n; ++q) {
@@ -233,9 +237,11 @@ public:
 
     void drawMesh(const GpuTexture* texture, std::span<const Vertex> vertices, std::span<const uint16_t> indices,
                   BlendFunc blend) override {
+        GLuint id = 0;
         if (vertices.empty() || indices.size() < 3 || vertices.size() > kMaxBatchVertices) return;
-        if (!prepare(texture, blend)) return;
-        if (m_vertices.size() + vertices.size() > kMaxBatchVertices) flush();
+        if (!usable(texture, id)) return;
+        if (m_vertices.size() + vertices.size() > kMaxBatchVertices) submit();
+        startRun(id, blend);
         const size_t first = m_vertices.size();
         m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
         for (size_t i = 0; i + 2 < indices.size(); i += 3) {
@@ -249,21 +255,17 @@ public:
     }
 
     Image readTarget(GpuRenderTarget& target) override {
-        flush();
+        submit();
         auto& gles = static_cast<GlesRenderTarget&>(target);
         if (!gles.isCurrent()) return Image::blank(gles.width(), gles.height());
-        glBindFramebuffer(GL_FRAMEBUFFER, gles.fbo());
-        Image image = readBound(gles.width(), gles.height());
-        glBindFramebuffer(GL_FRAMEBUFFER, currentFbo());
-        return image;
+        bindFbo(gles.fbo());
+        return readBound(gles.width(), gles.height());
     }
 
     Image readFramebuffer(int pixelWidth, int pixelHeight) override {
-        flush();
-        glBindFramebuffer(GL_FRAMEBUFFER, m_windowFbo);
-        Image image = readBound(pixelWidth, pixelHeight);
-        glBindFramebuffer(GL_FRAMEBUFFER, currentFbo());
-        return image;
+        submit();
+        bindFbo(m_windowFbo);
+        return readBound(pixelWidth, pixelHeight);
     }
 
     void contextRecreated() override {
@@ -274,6 +276,8 @@ public:
         m_program = m_whiteTexture = m_vertexBuffer = m_indexBuffer = 0;
         m_vertices.clear();
         m_indices.clear();
+        m_commands.clear();
+        m_run = -1;
         m_targets.clear();
         setUpContext();
     }
@@ -281,6 +285,8 @@ public:
     RendererStats stats() const override { return m_stats; }
 
 private:
+    static constexpr GLuint kUnknownFbo = ~GLuint{0};
+
     struct TargetState {
         GLuint fbo = 0;
         int width = 1;
@@ -288,6 +294,20 @@ private:
         float projWidth = 1.0f;
         float projHeight = 1.0f;
         bool stale = false;  // a target of a lost context: draws into it are dropped
+    };
+
+    // One step of recorded work: a clear, or a run of triangles sharing all their state.
+    struct Command {
+        bool clear = false;
+        Color4F clearColour;
+        GLuint fbo = 0;
+        int width = 1, height = 1;
+        float projection[4] = {0, 0, 0, 0};
+        ColorMask mask;
+        BlendFunc blend;
+        GLuint texture = 0;
+        size_t firstIndex = 0;
+        size_t indexCount = 0;
     };
 
     void setUpContext() {
@@ -320,13 +340,12 @@ private:
 
         const uint8_t white[4] = {255, 255, 255, 255};
         m_whiteTexture = makeTexture(1, 1, white);
+        m_boundTexture = m_whiteTexture;
 
         glGenBuffers(1, &m_vertexBuffer);
         glGenBuffers(1, &m_indexBuffer);
         glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
-        m_vertexBufferBytes = 0;
-        m_indexBufferBytes = 0;
         glEnableVertexAttribArray(kPositionAttrib);
         glEnableVertexAttribArray(kTexCoordAttrib);
         glEnableVertexAttribArray(kColorAttrib);
@@ -348,12 +367,16 @@ private:
 
         m_vertices.reserve(4096);
         m_indices.reserve(6144);
-        m_boundTexture = 0;
+        m_commands.reserve(256);
         m_appliedBlend.reset();
         std::fill(std::begin(m_appliedProjection), std::end(m_appliedProjection), 0.0f);
+        m_appliedMask = {};
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        m_boundFbo = m_windowFbo;
+        m_viewport = {0, 0};
+        m_mask = {};
         m_window = {};
         m_window.fbo = m_windowFbo;
-        applyColorMask({});
     }
 
     void releaseContextObjects() {
@@ -382,26 +405,130 @@ private:
     }
 
     TargetState& current() { return m_targets.empty() ? m_window : m_targets.back(); }
-    GLuint currentFbo() { return current().fbo; }
 
-    void bindTarget(const TargetState& state) {
-        glBindFramebuffer(GL_FRAMEBUFFER, state.fbo);
-        applyViewport(state);
+    // --- Recording -----------------------------------------------------------------------
+
+    // Whether a draw with this texture can happen, and the GL texture it samples.
+    bool usable(const GpuTexture* texture, GLuint& id) {
+        if (current().stale) return false;
+        id = m_whiteTexture;
+        if (texture != nullptr) {
+            const auto* gles = static_cast<const GlesTexture*>(texture);
+            if (gles->id() == 0 || !gles->isCurrent()) return false;
+            id = gles->id();
+        }
+        return true;
     }
 
-    static void applyViewport(const TargetState& state) { glViewport(0, 0, state.width, state.height); }
+    Command stateCommand() {
+        const TargetState& t = current();
+        Command c;
+        c.fbo = t.fbo;
+        c.width = t.width;
+        c.height = t.height;
+        c.projection[0] = 2.0f / t.projWidth;
+        c.projection[1] = 2.0f / t.projHeight;
+        c.projection[2] = -1.0f;
+        c.projection[3] = -1.0f;
+        c.mask = m_mask;
+        return c;
+    }
 
-    void applyColorMask(ColorMask mask) {
-        m_mask = mask;
+    // Continues the open run when it has this texture and blend, else opens a new one.
+    void startRun(GLuint texture, BlendFunc blend) {
+        if (m_run >= 0) {
+            const Command& run = m_commands[static_cast<size_t>(m_run)];
+            if (run.texture == texture && run.blend == blend) return;
+            closeRun();
+        }
+        Command c = stateCommand();
+        c.texture = texture;
+        c.blend = blend;
+        c.firstIndex = m_indices.size();
+        m_commands.push_back(c);
+        m_run = static_cast<long>(m_commands.size()) - 1;
+        ++m_stats.drawCalls;
+    }
+
+    // Ends the open run; the next draw opens a new one with the state of that moment.
+    void closeRun() {
+        if (m_run < 0) return;
+        Command& run = m_commands[static_cast<size_t>(m_run)];
+        run.indexCount = m_indices.size() - run.firstIndex;
+        m_run = -1;
+    }
+
+    void pushClear(Color4F colour) {
+        closeRun();
+        Command c = stateCommand();
+        c.clear = true;
+        c.clearColour = colour;
+        m_commands.push_back(c);
+    }
+
+    // --- Execution -----------------------------------------------------------------------
+
+    // Runs everything recorded: the vertices and indices go up in one upload each, then the
+    // clears and draws run in order, touching only the GL state that changes.
+    void submit() {
+        closeRun();
+        if (m_commands.empty()) {
+            m_vertices.clear();
+            m_indices.clear();
+            return;
+        }
+        if (!m_indices.empty()) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)),
+                         m_vertices.data(), GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(uint16_t)),
+                         m_indices.data(), GL_STREAM_DRAW);
+        }
+        for (const Command& c : m_commands) {
+            if (!c.clear && c.indexCount == 0) continue;
+            bindFbo(c.fbo);
+            if (m_viewport[0] != c.width || m_viewport[1] != c.height) {
+                glViewport(0, 0, c.width, c.height);
+                m_viewport = {c.width, c.height};
+            }
+            if (c.clear) {
+                execClear(c.clearColour);
+                continue;
+            }
+            applyMask(c.mask);
+            applyBlend(c.blend);
+            if (std::memcmp(c.projection, m_appliedProjection, sizeof c.projection) != 0) {
+                glUniform4fv(m_projectionUniform, 1, c.projection);
+                std::memcpy(m_appliedProjection, c.projection, sizeof c.projection);
+            }
+            if (m_boundTexture != c.texture) {
+                glBindTexture(GL_TEXTURE_2D, c.texture);
+                m_boundTexture = c.texture;
+            }
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(c.firstIndex * sizeof(uint16_t)));
+        }
+        m_commands.clear();
+        m_vertices.clear();
+        m_indices.clear();
+    }
+
+    void bindFbo(GLuint fbo) {
+        if (m_boundFbo == fbo) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        m_boundFbo = fbo;
+    }
+
+    void applyMask(ColorMask mask) {
+        if (mask == m_appliedMask) return;
+        m_appliedMask = mask;
         glColorMask(mask.r, mask.g, mask.b, mask.a);
     }
 
-    // Clears the bound framebuffer with every channel, whatever the current mask.
-    void clearBound(Color4F colour) {
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Clears the bound framebuffer with every channel, whatever the mask.
+    void execClear(Color4F colour) {
+        applyMask({});
         glClearColor(colour.r, colour.g, colour.b, colour.a);
         glClear(GL_COLOR_BUFFER_BIT);
-        glColorMask(m_mask.r, m_mask.g, m_mask.b, m_mask.a);
     }
 
     static Image readBound(int width, int height) {
@@ -410,21 +537,6 @@ private:
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
         // GL gives the bottom row first.
         return image.flippedVertically();
-    }
-
-    // Makes the batch ready for a draw of this texture and blend; false when nothing should be drawn.
-    bool prepare(const GpuTexture* texture, BlendFunc blend) {
-        if (current().stale) return false;
-        GLuint id = m_whiteTexture;
-        if (texture != nullptr) {
-            const auto* gles = static_cast<const GlesTexture*>(texture);
-            if (gles->id() == 0 || !gles->isCurrent()) return false;
-            id = gles->id();
-        }
-        if (!m_vertices.empty() && (id != m_batchTexture || !(blend == m_batchBlend))) flush();
-        m_batchTexture = id;
-        m_batchBlend = blend;
-        return true;
     }
 
     void applyBlend(BlendFunc blend) {
@@ -439,71 +551,46 @@ private:
         }
     }
 
-    void flush() {
-        if (m_indices.empty()) {
-            m_vertices.clear();
-            return;
-        }
-        const TargetState& target = current();
-        const float proj[4] = {2.0f / target.projWidth, 2.0f / target.projHeight, -1.0f, -1.0f};
-        if (std::memcmp(proj, m_appliedProjection, sizeof proj) != 0) {
-            glUniform4fv(m_projectionUniform, 1, proj);
-            std::memcpy(m_appliedProjection, proj, sizeof proj);
-        }
-        applyBlend(m_batchBlend);
-        if (m_boundTexture != m_batchTexture) {
-            glBindTexture(GL_TEXTURE_2D, m_batchTexture);
-            m_boundTexture = m_batchTexture;
-        }
-        upload(GL_ARRAY_BUFFER, m_vertices.data(), m_vertices.size() * sizeof(Vertex), m_vertexBufferBytes);
-        upload(GL_ELEMENT_ARRAY_BUFFER, m_indices.data(), m_indices.size() * sizeof(uint16_t), m_indexBufferBytes);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_SHORT, nullptr);
-        ++m_stats.drawCalls;
-        m_vertices.clear();
-        m_indices.clear();
-    }
-
-    // Streams data into a buffer, growing it only when it is too small, and orphaning the
-    // old storage otherwise so the driver need not wait for the previous draw.
-    static void upload(GLenum kind, const void* data, size_t bytes, size_t& capacity) {
-        if (bytes > capacity) {
-            capacity = std::max(bytes, capacity * 2);
-            glBufferData(kind, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-        } else {
-            glBufferData(kind, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(kind, 0, static_cast<GLsizeiptr>(bytes), data);
-    }
-
     ContextLifePtr m_life = std::make_shared<ContextLife>();
     GLuint m_program = 0;
     GLint m_projectionUniform = -1;
     GLuint m_whiteTexture = 0;
     GLuint m_vertexBuffer = 0;
     GLuint m_indexBuffer = 0;
-    size_t m_vertexBufferBytes = 0;
-    size_t m_indexBufferBytes = 0;
 
+    // Recorded work, kept with its capacity from frame to frame.
     std::vector<Vertex> m_vertices;
     std::vector<uint16_t> m_indices;
-    GLuint m_batchTexture = 0;
-    BlendFunc m_batchBlend;
+    std::vector<Command> m_commands;
+    long m_run = -1;  // index of the open run in m_commands, or -1
 
-    GLuint m_boundTexture = 0;
-    std::optional<BlendFunc> m_appliedBlend;
-    float m_appliedProjection[4] = {0, 0, 0, 0};
+    // What drawing records now.
     ColorMask m_mask;
-
     GLuint m_windowFbo = 0;
     TargetState m_window;
     std::vector<TargetState> m_targets;
+
+    // What GL has now.
+    GLuint m_boundFbo = 0;
+    std::array<int, 2> m_viewport{0, 0};
+    GLuint m_boundTexture = 0;
+    std::optional<BlendFunc> m_appliedBlend;
+    float m_appliedProjection[4] = {0, 0, 0, 0};
+    ColorMask m_appliedMask;
+
     RendererStats m_stats;
 };
 
 GlesTexture::~GlesTexture() {
     if (m_id == 0 || !isCurrent()) return;
-    if (m_life->owner != nullptr) m_life->owner->forgetTexture(m_id);
+    if (m_life->owner != nullptr) m_life->owner->forgetObject(m_id);
     glDeleteTextures(1, &m_id);
+}
+
+GlesRenderTarget::~GlesRenderTarget() {
+    if (m_fbo == 0 || !m_texture.isCurrent()) return;
+    if (auto* owner = m_texture.life().owner) owner->forgetObject(0);
+    glDeleteFramebuffers(1, &m_fbo);
 }
 
 }  // namespace

@@ -1,0 +1,303 @@
+// Drawing costs on the GL ES 2 backend, measured on an offscreen window of 1024 x 768:
+//   frame of 2 full-screen pictures and 200 turned sprites of one texture;
+//   frame of 200 sprites over 20 textures (interleaved, and grouped by texture);
+//   1,000 brush stamps into a render texture, each its own begin/draw/end pass;
+//   building and releasing a scene of 300 sprites.
+// The two frame cases also run with SDL2's own GL ES 2 renderer, so the ratio shows. Every
+// frame ends with glFinish, so the GPU's work is in the time.
+// Run: SDL_VIDEODRIVER=offscreen ./bench_render
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/director.h"
+#include "engine/files.h"
+#include "engine/gl_window.h"
+#include "engine/log.h"
+#include "engine/render_texture.h"
+#include "engine/sprite.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+// A picture with a soft round alpha shape and a colour of its own.
+Image makePicture(int w, int h, int seed) {
+    Image image = Image::blank(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = image.at(x, y);
+            const float dx = (x + 0.5f) / w - 0.5f, dy = (y + 0.5f) / h - 0.5f;
+            const float d = std::sqrt(dx * dx + dy * dy) * 2.0f;
+            p[0] = static_cast<uint8_t>(seed * 37 + x);
+            p[1] = static_cast<uint8_t>(seed * 91 + y);
+            p[2] = static_cast<uint8_t>(seed * 53);
+            p[3] = static_cast<uint8_t>(d >= 1.0f ? 0 : 255 * (1.0f - d * d));
+        }
+    return image;
+}
+
+Image opaquePicture(int w, int h, int seed) {
+    Image image = makePicture(w, h, seed);
+    for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+    return image;
+}
+
+// The engine's window, director and an asset folder, made once for the whole run.
+struct World {
+    std::unique_ptr<GlWindow> window;
+    std::filesystem::path assets;
+
+    World() {
+        setLogToStderr(false);
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+            std::exit(1);
+        }
+        WindowSettings settings;
+        settings.hidden = true;
+        settings.vsync = false;
+        settings.resizable = false;
+        window = GlWindow::create(settings);
+        if (!window) {
+            std::fprintf(stderr, "no GL ES 2 window: %s\n", SDL_GetError());
+            std::exit(1);
+        }
+        assets = std::filesystem::temp_directory_path() / ("qt_bench_" + std::to_string(getpid()));
+        std::filesystem::create_directories(assets);
+        savePng(makePicture(48, 48, 3), (assets / "sprite.png").string());
+        setAssetRoot(assets.string() + "/");
+        Director& d = Director::instance();
+        d.setRenderer(createGlesRenderer());
+        d.setDesignResolution({kWidth, kHeight}, ResolutionPolicy::ExactFit);
+        d.setFrameSize({kWidth, kHeight});
+    }
+    ~World() { std::filesystem::remove_all(assets); }
+
+    // The engine's context is current again (SDL's renderer may have taken it).
+    void use() { window->makeCurrent(); }
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+TexturePtr texture(const std::string& name, const Image& image) { return std::make_shared<Texture>(name, image); }
+
+void reportStats(benchmark::State& state) {
+    const RendererStats s = Director::instance().renderer().stats();
+    state.counters["drawCalls"] = static_cast<double>(s.drawCalls);
+    state.counters["quads"] = static_cast<double>(s.quads);
+}
+
+// Runs frames of the scene through the director until the benchmark is done.
+void runFrames(benchmark::State& state, const ScenePtr& scene, const std::vector<SpritePtr>& turning) {
+    Director& d = Director::instance();
+    d.runWithScene(scene);
+    d.mainLoop(1.0 / 60.0);
+    float angle = 0.0f;
+    for (auto _ : state) {
+        angle += 1.0f;
+        for (size_t i = 0; i < turning.size(); ++i) turning[i]->setRotation(angle + static_cast<float>(i));
+        d.drawScene();
+        glFinish();
+    }
+    reportStats(state);
+    d.reset();
+}
+
+// --- (a) two full-screen pictures and 200 turned sprites of one texture --------------------
+
+void BM_Engine_Frame_TwoPictures_200TurnedSprites(benchmark::State& state) {
+    world().use();
+    auto scene = Scene::create();
+    for (int i = 0; i < 2; ++i) {
+        auto picture = Sprite::createWithTexture(texture("full" + std::to_string(i), opaquePicture(kWidth, kHeight, i)));
+        picture->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+        picture->setOpacity(i == 0 ? 255 : 128);
+        scene->addChild(picture, i);
+    }
+    auto shared = texture("ball", makePicture(64, 64, 7));
+    std::vector<SpritePtr> sprites;
+    for (int i = 0; i < 200; ++i) {
+        auto s = Sprite::createWithTexture(shared);
+        s->setPosition(static_cast<float>(40 + (i * 97) % 950), static_cast<float>(40 + (i * 61) % 690));
+        scene->addChild(s, 5);
+        sprites.push_back(s);
+    }
+    runFrames(state, scene, sprites);
+}
+BENCHMARK(BM_Engine_Frame_TwoPictures_200TurnedSprites)->Unit(benchmark::kMillisecond);
+
+// --- (b) 200 sprites of 20 textures --------------------------------------------------------
+
+void BM_Engine_Frame_200Sprites_20Textures(benchmark::State& state) {
+    world().use();
+    const bool grouped = state.range(0) != 0;
+    std::vector<TexturePtr> textures;
+    for (int t = 0; t < 20; ++t) textures.push_back(texture("t" + std::to_string(t), makePicture(64, 64, t)));
+    auto scene = Scene::create();
+    std::vector<SpritePtr> sprites;
+    for (int i = 0; i < 200; ++i) {
+        auto s = Sprite::createWithTexture(textures[grouped ? i / 10 : i % 20]);
+        s->setPosition(static_cast<float>(40 + (i * 97) % 950), static_cast<float>(40 + (i * 61) % 690));
+        scene->addChild(s);
+        sprites.push_back(s);
+    }
+    state.SetLabel(grouped ? "grouped by texture" : "textures interleaved");
+    runFrames(state, scene, sprites);
+}
+BENCHMARK(BM_Engine_Frame_200Sprites_20Textures)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// --- The same two frames with SDL2's renderer ---------------------------------------------
+
+struct SdlWorld {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+
+    SdlWorld() {
+        world();
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        SDL_RendererInfo info{};
+        if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name) != "opengles2") {
+            std::fprintf(stderr, "SDL has no opengles2 renderer here: %s\n", SDL_GetError());
+            std::exit(1);
+        }
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
+
+    SDL_Texture* upload(const Image& image) const {
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image.width,
+                                           image.height);
+        SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        return t;
+    }
+
+    // Ends a frame: everything queued is sent to GL and finished. Reading a pixel back
+    // waits for the renderer's own context, whichever context SDL left current.
+    void finish() const {
+        SDL_RenderFlush(renderer);
+        uint8_t pixel[4];
+        const SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4);
+        benchmark::DoNotOptimize(pixel[0]);
+    }
+};
+
+SdlWorld& sdlWorld() {
+    static SdlWorld w;
+    return w;
+}
+
+void BM_Sdl_Frame_TwoPictures_200TurnedSprites(benchmark::State& state) {
+    SdlWorld& s = sdlWorld();
+    SDL_Texture* full[2] = {s.upload(opaquePicture(kWidth, kHeight, 0)), s.upload(opaquePicture(kWidth, kHeight, 1))};
+    SDL_SetTextureAlphaMod(full[1], 128);
+    SDL_Texture* ball = s.upload(makePicture(64, 64, 7));
+    double angle = 0.0;
+    for (auto _ : state) {
+        angle += 1.0;
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(s.renderer);
+        SDL_RenderCopy(s.renderer, full[0], nullptr, nullptr);
+        SDL_RenderCopy(s.renderer, full[1], nullptr, nullptr);
+        for (int i = 0; i < 200; ++i) {
+            const SDL_FRect dst{static_cast<float>(8 + (i * 97) % 950), static_cast<float>(8 + (i * 61) % 690), 64, 64};
+            SDL_RenderCopyExF(s.renderer, ball, nullptr, &dst, angle + i, nullptr, SDL_FLIP_NONE);
+        }
+        s.finish();
+    }
+    SDL_DestroyTexture(full[0]);
+    SDL_DestroyTexture(full[1]);
+    SDL_DestroyTexture(ball);
+}
+BENCHMARK(BM_Sdl_Frame_TwoPictures_200TurnedSprites)->Unit(benchmark::kMillisecond);
+
+void BM_Sdl_Frame_200Sprites_20Textures(benchmark::State& state) {
+    SdlWorld& s = sdlWorld();
+    const bool grouped = state.range(0) != 0;
+    std::vector<SDL_Texture*> textures;
+    for (int t = 0; t < 20; ++t) textures.push_back(s.upload(makePicture(64, 64, t)));
+    double angle = 0.0;
+    for (auto _ : state) {
+        angle += 1.0;
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(s.renderer);
+        for (int i = 0; i < 200; ++i) {
+            const SDL_FRect dst{static_cast<float>(8 + (i * 97) % 950), static_cast<float>(8 + (i * 61) % 690), 64, 64};
+            SDL_RenderCopyExF(s.renderer, textures[grouped ? i / 10 : i % 20], nullptr, &dst, angle + i, nullptr,
+                              SDL_FLIP_NONE);
+        }
+        s.finish();
+    }
+    for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+    state.SetLabel(grouped ? "grouped by texture" : "textures interleaved");
+}
+BENCHMARK(BM_Sdl_Frame_200Sprites_20Textures)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// --- (c) 1,000 brush stamps into a render texture ------------------------------------------
+
+void BM_Engine_1000BrushStamps(benchmark::State& state) {
+    world().use();
+    auto canvas = RenderTexture::create(kWidth, kHeight);
+    auto brush = Sprite::createWithTexture(texture("brush", makePicture(64, 64, 1)));
+    brush->setBlendFunc({BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+    canvas->beginWithClear({0.8f, 0.6f, 0.4f, 1.0f});
+    canvas->end();
+    float t = 0.0f;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            t += 1.0f;
+            brush->setPosition(512.0f + 400.0f * std::cos(t * 0.003f), 384.0f + 300.0f * std::sin(t * 0.007f));
+            canvas->begin();
+            canvas->setColorMask({false, false, false, true});
+            canvas->drawNode(*brush);
+            canvas->end();
+        }
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_Engine_1000BrushStamps)->Unit(benchmark::kMillisecond);
+
+// --- (d) building and releasing a scene of 300 sprites -----------------------------------
+
+void BM_Engine_BuildAndRelease_300Sprites(benchmark::State& state) {
+    world().use();
+    Director::instance().textureCache().addImage("sprite.png");  // loaded once, as a screen's pictures are
+    for (auto _ : state) {
+        auto scene = Scene::create();
+        auto layer = std::make_shared<Layer>();
+        layer->init();
+        scene->addChild(layer);
+        for (int i = 0; i < 300; ++i) {
+            auto s = Sprite::create("sprite.png");
+            s->setPosition(static_cast<float>(i % 30) * 30.0f, static_cast<float>(i / 30) * 60.0f);
+            layer->addChild(s, i % 5, i);
+        }
+        benchmark::DoNotOptimize(scene.get());
+        scene.reset();
+    }
+    Director::instance().textureCache().removeAllTextures();
+}
+BENCHMARK(BM_Engine_BuildAndRelease_300Sprites)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
