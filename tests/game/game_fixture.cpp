@@ -150,7 +150,7 @@ void GameTest::removeJavaMethod(const std::string& method) {
     registerJavaHandlers();
 }
 
-void GameTest::startGame() {
+void GameTest::launch() {
     auto& director = engine::Director::instance();
     if (!director.hasView()) {
         quimbletoft::rendererInit(1024, 768);
@@ -159,6 +159,10 @@ void GameTest::startGame() {
         // again the way the first renderer initialisation does.
         engine::Application::instance()->run();
     }
+}
+
+void GameTest::startGame() {
+    launch();
     frames(1);
 }
 

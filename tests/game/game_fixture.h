@@ -50,7 +50,9 @@ protected:
     // Java methods the recording handlers answer; a method left out here is "missing".
     // Call before startGame().
     void removeJavaMethod(const std::string& method);
-    // Starts the game the way a host does and runs the first frame (the splash screen).
+    // Starts the game the way a host does; the splash screen runs at the next frame.
+    void launch();
+    // Launches and runs the first frame (the splash screen).
     void startGame();
     // Starts the game and goes on to the main menu by tapping the splash's play button.
     void startAtMainMenu();

@@ -14,7 +14,6 @@
 #include "bridge/demoClass.h"
 #include "game_fixture.h"
 #include "shell/GameState.h"
-#include "shell/Startup.h"
 
 namespace qt_test {
 namespace {
@@ -141,9 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GameTest, ViewScaleBeforeTheFirstFrameIsStoredForTheFirstScene) {
-    auto& director = engine::Director::instance();
-    quimbletoft::rendererInit(1024, 768);  // runs the splash at the next frame
-    if (director.runningScene() != nullptr) GTEST_SKIP() << "the game was started by an earlier test";
+    launch();
+    ASSERT_EQ(running(), nullptr);
     quimbletoft::callbacks::ScaleMyView("90");
     quimbletoft::callbacks::ScaleMyView("90");
     frames(1);
