@@ -1,7 +1,7 @@
 #include "engine/texture.h"
 
 #include <algorithm>
-#include <set>
+
 
 #include "engine/director.h"
 #include "engine/files.h"
@@ -49,10 +49,9 @@ void Texture::reload() {
 
 TexturePtr TextureCache::addImage(const std::string& name) {
     if (auto it = m_textures.find(name); it != m_textures.end()) return it->second;
-    static std::set<std::string> reported;  // one report per missing picture
     Image image = name.empty() ? Image{} : loadPng(assetPath(name));
     if (image.empty()) {
-        if (reported.insert(name).second) {
+        if (m_missing.insert(name).second) {  // one report per missing picture
             log("Could not load picture \"%s\"", name.c_str());
             trace(TraceEvent{"missing", {}}.with("name", name));
         }
@@ -73,7 +72,10 @@ void TextureCache::removeUnusedTextures() {
     std::erase_if(m_textures, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 
-void TextureCache::removeAllTextures() { m_textures.clear(); }
+void TextureCache::removeAllTextures() {
+    m_textures.clear();
+    m_missing.clear();
+}
 
 std::vector<std::shared_ptr<Texture>> TextureCache::liveTextures() {
     std::vector<std::shared_ptr<Texture>> out;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/renderer.h"
@@ -48,7 +49,7 @@ public:
     TexturePtr find(const std::string& name) const;
     // Drops the textures that nothing but the cache holds.
     void removeUnusedTextures();
-    // Drops every texture from the cache.
+    // Drops every texture from the cache (and forgets which pictures were missing).
     void removeAllTextures();
     size_t size() const { return m_textures.size(); }
     // Re-uploads every live texture, cached or not (after the graphics context was lost).
@@ -59,6 +60,7 @@ public:
 
 private:
     std::unordered_map<std::string, TexturePtr> m_textures;
+    std::unordered_set<std::string> m_missing;
 };
 
 }  // namespace engine
