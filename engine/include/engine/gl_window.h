@@ -48,6 +48,7 @@ public:
     void swap();
     // Switches between desktop-sized full screen and a window. Returns whether SDL agreed.
     bool setFullscreen(bool fullscreen);
+    // Whether the window was last made full screen (by the settings or setFullscreen()).
     bool isFullscreen() const;
 
     // Deletes the GL context and makes a fresh one current, as when a device loses its
@@ -64,6 +65,7 @@ private:
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;  // SDL_GLContext
     bool m_vsync = true;
+    bool m_fullscreen = false;
 };
 
 // The OpenGL ES 2 renderer ("gles2"). A GL ES 2 context must be current when it is created

@@ -24,6 +24,7 @@ std::unique_ptr<GlWindow> GlWindow::create(const WindowSettings& settings) {
 
     std::unique_ptr<GlWindow> window(new GlWindow());
     window->m_vsync = settings.vsync;
+    window->m_fullscreen = settings.fullscreen;
     window->m_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         settings.width, settings.height, flags);
     if (window->m_window == nullptr) {
@@ -76,12 +77,13 @@ bool GlWindow::makeCurrent() {
 void GlWindow::swap() { SDL_GL_SwapWindow(m_window); }
 
 bool GlWindow::setFullscreen(bool fullscreen) {
-    return SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    // Kept here: some video drivers report the new flags only after their next events.
+    m_fullscreen = fullscreen;
+    return true;
 }
 
-bool GlWindow::isFullscreen() const {
-    return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
-}
+bool GlWindow::isFullscreen() const { return m_fullscreen; }
 
 bool GlWindow::recreateContext() {
     if (m_context != nullptr) {

@@ -22,9 +22,16 @@ protected:
     }
 };
 
-TEST_F(GlesRendererTest, WindowHasTheRequestedPixelSize) {
+TEST_F(GlesRendererTest, WindowHasTheRequestedSizeAndSwitchesToFullScreen) {
     EXPECT_EQ(window->pixelWidth(), kWidth);
     EXPECT_EQ(window->pixelHeight(), kHeight);
+    EXPECT_FALSE(window->isFullscreen());
+    ASSERT_TRUE(window->setFullscreen(true));
+    EXPECT_TRUE(window->isFullscreen());
+    EXPECT_NE(SDL_GetWindowFlags(window->sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    ASSERT_TRUE(window->setFullscreen(false));
+    EXPECT_FALSE(window->isFullscreen());
+    EXPECT_EQ(window->pixelWidth(), kWidth);
 }
 
 // A run of quads sharing texture, blend and target is one draw call; each change starts a new one.

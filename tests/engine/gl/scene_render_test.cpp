@@ -93,4 +93,37 @@ TEST_F(SceneRenderTest, SpritesMenusAndRenderTexturesDrawWhereTheyAre) {
     EXPECT_EQ(stats.drawCalls, 6u);
 }
 
+// After the GL context is lost, recovering the director's graphics brings back every
+// picture (reloaded from its file) and every render texture (with the content saved before).
+TEST_F(SceneRenderTest, SceneDrawsAgainAfterTheContextIsRecreated) {
+    makePicture("bg.png", kWidth, kHeight, {0, 128, 0, 255});
+    makePicture("red.png", 40, 40, {255, 0, 0, 255});
+    auto scene = Scene::create();
+    auto background = Sprite::create("bg.png");
+    background->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    scene->addChild(background);
+    auto sprite = Sprite::create("red.png");
+    sprite->setPosition(50, 50);
+    scene->addChild(sprite);
+    auto canvas = RenderTexture::create(60, 60);
+    canvas->setPosition(200, 150);
+    canvas->beginWithClear({0, 0, 1, 1});
+    canvas->end();
+    scene->addChild(canvas);
+    Director::instance().runWithScene(scene);
+    frames(1);
+    const Image before = readWindow();
+    ASSERT_TRUE(near(before, 50, 50, {255, 0, 0, 255}, "recover_before"));
+    ASSERT_TRUE(near(before, 200, 150, {0, 0, 255, 255}, "recover_before"));
+
+    canvas->saveContent();
+    ASSERT_TRUE(window->recreateContext());
+    Director::instance().recoverGraphics();
+    frames(1);
+    const Image after = readWindow();
+    EXPECT_TRUE(near(after, 10, 200, {0, 128, 0, 255}, "recover_after"));
+    EXPECT_TRUE(near(after, 50, 50, {255, 0, 0, 255}, "recover_after"));
+    EXPECT_TRUE(near(after, 200, 150, {0, 0, 255, 255}, "recover_after"));
+}
+
 }  // namespace
