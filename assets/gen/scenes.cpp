@@ -506,7 +506,7 @@ void drawDressBackground(cairo_t* cr, int n) {
             cairo_pattern_destroy(g);
             cairo_arc(cr, 512, 480, 90, M_PI, 2 * M_PI);
             shadeOnly(cr, hex(0xffb347), 0.4, 0.1);
-            cairo_rectangle(cr, 0, 480, W, 150);
+            cairo_rectangle(cr, 0, 480, W, 200);
             shadeOnly(cr, hex(0x8a7ad8), 0.2, 0.2);
             for (int i = 0; i < 6; ++i) {
                 cairo_move_to(cr, 380 + i * 10, 500 + i * 18);
