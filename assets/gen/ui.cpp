@@ -218,20 +218,33 @@ void iconCrown(cairo_t* cr, double cx, double cy, double s) {
 }
 
 void iconScarf(cairo_t* cr, double cx, double cy, double s) {
-    roundRectPath(cr, cx - 26 * s, cy - 18 * s, 52 * s, 16 * s, 8 * s);
-    iconFill(cr, hex(0xff8a8a));
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx + 4 * s, cy - 4 * s);
-    cairo_line_to(cr, cx + 18 * s, cy - 4 * s);
-    cairo_line_to(cr, cx + 22 * s, cy + 26 * s);
-    cairo_line_to(cr, cx + 8 * s, cy + 26 * s);
-    cairo_close_path(cr);
-    iconFill(cr, hex(0xff8a8a));
-    for (int i = 0; i < 3; ++i) {
-        cairo_move_to(cr, cx - 20 * s + i * 18 * s, cy - 17 * s);
-        cairo_line_to(cr, cx - 20 * s + i * 18 * s, cy - 3 * s);
-        line(cr, Rgb{1, 1, 1}, 4 * s, 0.9);
+    Rgb red = hex(0xff8a8a);
+    // the wrap around the neck, seen from the front
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 24 * s, cy - 18 * s);
+        cairo_curve_to(cr, cx - 16 * s, cy - 2 * s, cx + 16 * s, cy - 2 * s, cx + 24 * s, cy - 18 * s);
+        line(cr, pass ? red : ink(), pass ? 11 * s : 17 * s);
     }
+    // two tails with a fringe
+    for (int k = 0; k < 2; ++k) {
+        cairo_save(cr);
+        cairo_translate(cr, cx + (6 + k * 10) * s, cy - 6 * s);
+        cairo_rotate(cr, k ? -0.25 : 0.12);
+        roundRectPath(cr, -6 * s, 0, 12 * s, 28 * s, 4 * s);
+        iconFill(cr, red);
+        cairo_move_to(cr, -5 * s, 12 * s);
+        cairo_line_to(cr, 5 * s, 12 * s);
+        line(cr, Rgb{1, 1, 1}, 3 * s, 0.9);
+        for (int f = -1; f <= 1; ++f) {
+            cairo_move_to(cr, f * 3.5 * s, 28 * s);
+            cairo_line_to(cr, f * 3.5 * s, 33 * s);
+        }
+        line(cr, ink(), 2.5 * s);
+        cairo_restore(cr);
+    }
+    ellipsePath(cr, cx + 10 * s, cy - 6 * s, 8 * s, 6 * s);
+    iconFill(cr, red);
 }
 
 void iconBall(cairo_t* cr, double cx, double cy, double s) {
@@ -240,14 +253,16 @@ void iconBall(cairo_t* cr, double cx, double cy, double s) {
     cairo_save(cr);
     cairo_arc(cr, cx, cy, 24 * s, 0, 2 * M_PI);
     cairo_clip(cr);
-    cairo_rectangle(cr, cx - 30 * s, cy - 6 * s, 60 * s, 12 * s);
-    fillOnly(cr, hex(0xff6b6b));
-    cairo_rectangle(cr, cx - 6 * s, cy - 30 * s, 12 * s, 60 * s);
+    cairo_arc(cr, cx, cy + 44 * s, 34 * s, 0, 2 * M_PI);
     fillOnly(cr, hex(0x4a8fe7));
+    cairo_arc(cr, cx, cy - 44 * s, 34 * s, 0, 2 * M_PI);
+    fillOnly(cr, hex(0xff6b6b));
     cairo_restore(cr);
     cairo_arc(cr, cx, cy, 24 * s, 0, 2 * M_PI);
     strokeInk(cr, kThinLine);
-    gloss(cr, cx - 9 * s, cy - 10 * s, 7 * s, 4 * s, 0.8);
+    starPath(cr, cx, cy, 8 * s, 0.5, 5);
+    iconFill(cr, hex(0xffd84a));
+    gloss(cr, cx - 9 * s, cy - 12 * s, 6 * s, 3.5 * s, 0.8);
 }
 
 void iconPicture(cairo_t* cr, double cx, double cy, double s) {
@@ -417,7 +432,7 @@ void scissors(cairo_t* cr, double w, double h) {
     cairo_save(cr);
     cairo_translate(cr, w / 2 + 8, h / 2);
     cairo_rotate(cr, M_PI / 2);
-    cairo_scale(cr, 1.45, 1.45);
+    cairo_scale(cr, 1.9, 1.9);
     iconScissors(cr, 0, 0, 1.0, hex(0xf7a03c));
     cairo_restore(cr);
 }
