@@ -227,7 +227,8 @@ TEST_P(GetInstanceTest, LogsBothLinesAroundTheCallWhetherOrNotTheMethodExists) {
     EXPECT_EQ(javaCalls.size(), GetParam() ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(MethodPresent, GetInstanceTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Method, GetInstanceTest, ::testing::Bool(),
+                         [](const auto& p) { return std::string(p.param ? "Present" : "Missing"); });
 
 }  // namespace
 }  // namespace qt_test

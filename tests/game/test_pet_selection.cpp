@@ -3,6 +3,7 @@
 
 #include <engine/sprite.h>
 
+#include "frontend/level_sel.h"
 #include "game_fixture.h"
 #include "shell/GameState.h"
 
@@ -37,7 +38,8 @@ TEST_P(PetSelectionEntryTest, EntryCallsAndMusicFollowTheSoundFlag) {
     EXPECT_EQ(trace.audioNames("resumeMusic").size(), GetParam().resumes);
 }
 
-INSTANTIATE_TEST_SUITE_P(SoundFlag, PetSelectionEntryTest, ::testing::Values(EntryCase{1, 1}, EntryCase{0, 0}));
+INSTANTIATE_TEST_SUITE_P(SoundFlag, PetSelectionEntryTest, ::testing::Values(EntryCase{1, 1}, EntryCase{0, 0}),
+                         [](const auto& p) { return std::string(p.param.soundOn ? "SoundOn" : "SoundOff"); });
 
 TEST_F(GameTest, AnalyticsReportEveryVisitInOrder) {
     startAtMainMenu();
@@ -54,16 +56,21 @@ TEST_F(GameTest, AnalyticsReportEveryVisitInOrder) {
                                                  "sendScreen(Quimbletoft_HelloWorld)"}));
 }
 
-TEST_F(PetSelectionTest, Layout) {
-    auto* bg = dynamic_cast<engine::Sprite*>(find("bgSprite"));
-    ASSERT_NE(bg, nullptr);
-    EXPECT_EQ(bg->pictureName(), "BG_level.png");
-    EXPECT_EQ(find("backSprite")->position(), (engine::Vec2{910, 690}));
-    EXPECT_FLOAT_EQ(find("backSprite")->scaleX(), 0.8f);
-    EXPECT_FLOAT_EQ(find("backSprite")->scaleY(), 1.0f);
-    EXPECT_EQ(find("pandaSprite")->position(), (engine::Vec2{327, 440}));
-    EXPECT_EQ(find("penguinSprite")->position(), (engine::Vec2{710, 420}));
-    EXPECT_EQ(find("leaf2")->position(), (engine::Vec2{439, 832}));
+TEST_F(GameTest, PetSelectionLayout) {
+    auto layer = level_sel::create();
+    ASSERT_NE(layer, nullptr);
+    auto at = [&](const char* name) { return findNode(*layer, name)->position(); };
+    EXPECT_EQ(dynamic_cast<engine::Sprite*>(findNode(*layer, "bgSprite"))->pictureName(), "BG_level.png");
+    EXPECT_EQ(at("bgSprite"), (engine::Vec2{512, 384}));
+    EXPECT_EQ(at("pandaSprite"), (engine::Vec2{327, 440}));
+    EXPECT_EQ(at("penguinSprite"), (engine::Vec2{710, 420}));
+    EXPECT_EQ(at("backSprite"), (engine::Vec2{910, 690}));
+    EXPECT_FLOAT_EQ(findNode(*layer, "backSprite")->scaleX(), 0.8f);
+    EXPECT_FLOAT_EQ(findNode(*layer, "backSprite")->scaleY(), 1.0f);
+    EXPECT_EQ(at("leaf1"), (engine::Vec2{124, 683}));
+    EXPECT_EQ(at("leaf2"), (engine::Vec2{439, 832}));
+    EXPECT_EQ(at("leaf3"), (engine::Vec2{986, 740}));
+    EXPECT_EQ(at("leaf4"), (engine::Vec2{580, 1026}));
 }
 
 struct PetCase {
@@ -85,7 +92,8 @@ TEST_P(PetTapTest, PetTapMakesItsPromotionCallAndStaysUntilTheBathsExist) {
 
 INSTANTIATE_TEST_SUITE_P(Pets, PetTapTest,
                          ::testing::Values(PetCase{"pandaSprite", "Level4_Cat_Bath is not built yet"},
-                                           PetCase{"penguinSprite", "Level3_Dog_Bath is not built yet"}));
+                                           PetCase{"penguinSprite", "Level3_Dog_Bath is not built yet"}),
+                         [](const auto& p) { return std::string(p.param.sprite); });
 
 TEST_F(PetSelectionTest, BackSpriteStopsTheTimersFirstTheBackKeyDoesNot) {
     engine::Node* layer = screen();
@@ -116,21 +124,43 @@ TEST_F(PetSelectionTest, BackSpriteStopsTheTimersFirstTheBackKeyDoesNot) {
     EXPECT_EQ(runningClass(), "HelloWorld");
 }
 
-TEST_F(PetSelectionTest, FacesBlinkAndLeafFourDriftsSideways) {
-    wait(1.05);
-    EXPECT_EQ(dynamic_cast<engine::Sprite*>(find("pandaSprite"))->pictureName(), "panda2.png");
-    EXPECT_EQ(dynamic_cast<engine::Sprite*>(find("penguinSprite"))->pictureName(), "penguin2.png");
-    // First fall from x 580 towards x 540.
-    wait(3.95);
-    EXPECT_NEAR(find("leaf4")->position().x, 560.0f, 1.0f);
-    wait(5.1);
-    EXPECT_NE(trace.indexOfLog("leaf4"), -1);
-    // Every later fall starts from x 504, still towards x 540.
-    EXPECT_NEAR(find("leaf4")->position().x, 504.0f, 1.0f);
-    EXPECT_GT(find("leaf4")->position().y, 1000.0f);
+TEST_F(PetSelectionTest, FacesSwapEverySecond) {
+    auto picture = [&] { return dynamic_cast<engine::Sprite*>(find("pandaSprite"))->pictureName(); };
+    const std::string first = picture();
+    int n = 0;
+    while (picture() == first && n < 61) {
+        frames(1);
+        ++n;
+    }
+    ASSERT_NE(picture(), first);
+    const std::string second = picture();
+    EXPECT_EQ(dynamic_cast<engine::Sprite*>(find("penguinSprite"))->pictureName(),
+              second == "panda2.png" ? "penguin2.png" : "penguin1.png");
+    frames(59);
+    EXPECT_EQ(picture(), second);
+    frames(1);
+    EXPECT_EQ(picture(), first);
+}
+
+TEST_F(PetSelectionTest, LeafFourDriftsTowardsXFiveHundredForty) {
+    // First fall: from (580, 1026) towards (540, 1).
+    const engine::Vec2 early = find("leaf4")->position();
+    EXPECT_LT(early.x, 580.0f);
+    EXPECT_GT(early.x, 570.0f);
+    int n = 0;
+    while (trace.indexOfLog("leaf4") == -1 && n < 700) {
+        frames(1);
+        ++n;
+    }
+    ASSERT_NE(trace.indexOfLog("leaf4"), -1);
+    // The fall is over: restart at (504, 1026), and the next fall has just begun.
+    EXPECT_EQ(find("leaf4")->position(), (engine::Vec2{504, 1026}));
+    EXPECT_EQ(find("leaf4")->numberOfRunningActions(), 1u);
+    EXPECT_EQ(find("leaf2")->position(), (engine::Vec2{439, 832}));
     wait(5.0);
-    EXPECT_NEAR(find("leaf4")->position().x, 522.0f, 1.0f);
-    EXPECT_NEAR(find("leaf1")->position().y, 683 - 682 * 0.51f, 2.0f);
+    EXPECT_NEAR(find("leaf4")->position().x, 504 + 36 * 0.5f, 0.5f);
+    EXPECT_NEAR(find("leaf4")->position().y, 1026 - 1025 * 0.5f, 1.0f);
+    EXPECT_NEAR(find("leaf1")->position().y, 683 - 682 * 0.5f, 1.0f);
 }
 
 }  // namespace

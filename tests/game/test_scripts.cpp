@@ -206,9 +206,17 @@ TEST_F(ScriptRun, SharedPictureHasNeitherThePlaySpriteNorThePanel) {
             if (std::abs(picture.at(x, y)[c] - screen.at(x, y)[c]) > 8) return true;
         return false;
     };
-    const float playW = pictureWidth("start.png");
-    auto inPlay = [&](int x, int y) { return std::fabs(static_cast<float>(x) - 518) < playW / 2 - 2 && std::fabs(static_cast<float>(768 - y) - 350) < 20; };
-    auto inPanel = [&](int x, int y) { return x < 400 && 768 - y > 100 && 768 - y < 220; };
+    const engine::Image play = engine::loadPng(std::string(QT_TEST_ASSET_DIR) + "start.png");
+    const engine::Image panel = engine::loadPng(std::string(QT_TEST_ASSET_DIR) + "setting.png");
+    // Pixel rows count from the top; the design's y from the bottom.
+    auto inPlay = [&](int x, int y) {
+        return std::fabs(static_cast<float>(x) - 518) <= play.width / 2.0f + 1 &&
+               std::fabs(static_cast<float>(768 - y) - 350) <= play.height / 2.0f + 1;
+    };
+    auto inPanel = [&](int x, int y) {
+        return x <= 80 + 2 * (pictureWidth("share.png") * 0.8f + 15) + panel.width &&
+               std::fabs(static_cast<float>(768 - y) - 160) <= panel.height / 2.0f + 1;
+    };
     int playDiff = 0, panelDiff = 0, elsewhere = 0;
     for (int y = 0; y < 768; ++y)
         for (int x = 0; x < 1024; ++x) {

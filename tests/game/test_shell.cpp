@@ -126,7 +126,8 @@ TEST_P(LifecycleTest, BackgroundStopsTheLoopAndQuietsSoundOnlyWhenSoundIsOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SoundFlag, LifecycleTest,
-                         ::testing::Values(LifecycleCase{1, {0.0, 0.0}, {10.0, 10.0}}, LifecycleCase{0, {}, {}}));
+                         ::testing::Values(LifecycleCase{1, {0.0, 0.0}, {10.0, 10.0}}, LifecycleCase{0, {}, {}}),
+                         [](const auto& p) { return std::string(p.param.soundOn ? "SoundOn" : "SoundOff"); });
 
 struct AnchorCase {
     std::optional<bool> adGravityBottom;  // nothing = key missing
@@ -146,7 +147,11 @@ TEST_P(SceneAnchorTest, NewScenesPivotOnTheEdgeAwayFromTheBanner) {
 
 INSTANTIATE_TEST_SUITE_P(AdGravity, SceneAnchorTest,
                          ::testing::Values(AnchorCase{true, {0.5f, 1.0f}}, AnchorCase{false, {0.5f, 0.0f}},
-                                           AnchorCase{std::nullopt, {0.5f, 0.0f}}));
+                                           AnchorCase{std::nullopt, {0.5f, 0.0f}}),
+                         [](const auto& p) {
+                             if (!p.param.adGravityBottom) return std::string("Missing");
+                             return std::string(*p.param.adGravityBottom ? "Bottom" : "Top");
+                         });
 
 TEST_F(GameTest, ViewScaleIsCarriedToEveryLaterScreenFromItsFirstFrame) {
     startGame();
