@@ -7,12 +7,15 @@
 #include <engine/application.h>
 #include <engine/audio.h>
 #include <engine/platform.h>
+#include <engine/sprite.h>
 #include <engine/transition.h>
 #include <engine/user_defaults.h>
 
 #include "bridge/Callbacks.h"
+#include "bridge/GoogleAnalytics.h"
 #include "game_fixture.h"
 #include "shell/GameState.h"
+#include "shell/Navigation.h"
 #include "shell/SceneFraming.h"
 #include "shell/Startup.h"
 #include "shell/TrackingId.h"
@@ -67,11 +70,15 @@ TEST_F(GameTest, MissingAnalyticsClassIsLoggedAndTheGameGoesOn) {
     EXPECT_EQ(runningClass(), "HelloWorld");
 }
 
-TEST_F(GameTest, TrackingIdNeverReachesTheLog) {
-    startAtMainMenu();
-    const std::string id = quimbletoft::trackingId();
-    if (id.empty()) GTEST_SKIP() << "built without a tracking id";
-    for (const auto& line : trace.logs()) EXPECT_EQ(line.find(id), std::string::npos) << line;
+TEST_F(GameTest, TrackingIdGoesToJavaAndNeverToTheLog) {
+    const std::string id = "UA-424242-7";
+    GoogleAnalytics::setTrackerWithTrackingId(id);  // found
+    removeJavaMethod("setTrackerWithTrackingId");
+    GoogleAnalytics::setTrackerWithTrackingId(id);  // missing
+    EXPECT_EQ(javaCalls, (std::vector<std::string>{"setTrackerWithTrackingId(" + id + ")"}));
+    const auto logs = trace.logs();
+    EXPECT_EQ(logs, (std::vector<std::string>{"Failed to find static method of setTrackerWithTrackingId"}));
+    for (const auto& line : logs) EXPECT_EQ(line.find(id), std::string::npos) << line;
 }
 
 TEST_F(GameTest, SecondRendererInitRecoversGraphicsAndKeepsTheRunningScene) {
@@ -90,6 +97,24 @@ TEST_F(GameTest, SecondRendererInitRecoversGraphicsAndKeepsTheRunningScene) {
     EXPECT_EQ(engine::Application::instance(), app);
     EXPECT_EQ(running(), before);
     EXPECT_EQ(trace.ofKind("scene").size(), scenesBefore);
+}
+
+TEST_F(GameTest, ButtonPressSoundCutsEverythingAndDropsUnusedTextures) {
+    auto& cache = engine::Director::instance().textureCache();
+    auto kept = engine::Sprite::create("BG.png");
+    cache.addImage("leaf.png");  // held by the cache only
+    unsigned soundId = 1000;
+    quimbletoft::buttonPressSound(soundId);
+    std::vector<std::string> ops;
+    int64_t playedId = 0;
+    for (const auto* e : trace.ofKind("audio")) {
+        ops.push_back(stringField(*e, "op") + ":" + stringField(*e, "name"));
+        if (stringField(*e, "op") == "play") playedId = static_cast<int64_t>(numberField(*e, "id"));
+    }
+    EXPECT_EQ(ops, (std::vector<std::string>{"stopAll:", "play:BtnpressSound.mp3", "stopAll:"}));
+    EXPECT_EQ(static_cast<int64_t>(soundId), playedId);
+    EXPECT_EQ(cache.find("leaf.png"), nullptr);
+    EXPECT_NE(cache.find("BG.png"), nullptr);
 }
 
 struct LifecycleCase {
