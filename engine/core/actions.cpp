@@ -77,6 +77,12 @@ public:
         MoveBy::startWithTarget(t);
         m_delta = m_end - m_start;
     }
+    void update(double t) override {
+        if (t == 1.0 && m_target)
+            m_target->setPosition(m_end);  // exactly the target, not start + difference
+        else
+            MoveBy::update(t);
+    }
 
 private:
     Vec2 m_end;
@@ -149,6 +155,10 @@ public:
     }
     void update(double t) override {
         if (!m_target) return;
+        if (t == 1.0) {  // land exactly, so a later scale to the same value sees no difference
+            m_target->setScale(m_endX, m_endY);
+            return;
+        }
         m_target->setScale(static_cast<float>(m_startX + (m_endX - m_startX) * t),
                            static_cast<float>(m_startY + (m_endY - m_startY) * t));
     }

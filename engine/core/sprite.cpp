@@ -53,7 +53,10 @@ void Sprite::draw(DrawContext& ctx, const Affine& t) {
     const float th = static_cast<float>(std::max(1, m_texture->height()));
     float u0 = m_rect.x / tw, u1 = (m_rect.x + m_rect.width) / tw;
     float vTop = m_rect.y / th, vBottom = (m_rect.y + m_rect.height) / th;
-    if (gpu->flippedY()) std::swap(vTop, vBottom);
+    if (gpu->flippedY()) {  // v = 0 is the bottom row of such a picture
+        vTop = 1.0f - vTop;
+        vBottom = 1.0f - vBottom;
+    }
     if (m_flipX) std::swap(u0, u1);
     if (m_flipY) std::swap(vTop, vBottom);
     const float w = m_rect.width, h = m_rect.height;

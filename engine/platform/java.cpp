@@ -35,11 +35,14 @@ JavaHandler handlerFor(const std::string& classPath, const std::string& method) 
 }
 
 void report(const JavaMethodInfo& info, const std::vector<std::string>& args, bool found) {
+    // Arguments marked secret are counted but never written out.
+    std::vector<std::string> shown = args;
+    if (info.secretArgs) std::fill(shown.begin(), shown.end(), std::string("<hidden>"));
     trace(TraceEvent{"java", {}}
               .with("class", info.classPath)
               .with("method", info.method)
               .with("signature", info.signature)
-              .with("args", args)
+              .with("args", std::move(shown))
               .with("found", found));
 }
 

@@ -12,12 +12,13 @@ constexpr const char* kTakesString = "(Ljava/lang/String;)V";
 }  // namespace
 
 void GoogleAnalytics::setTrackerWithTrackingId(const std::string& trackingId) {
-    const auto method = engine::findStaticMethod(quimbletoft::java::kAnalyticsClass, "setTrackerWithTrackingId",
-                                                 kTakesString);
+    auto method = engine::findStaticMethod(quimbletoft::java::kAnalyticsClass, "setTrackerWithTrackingId",
+                                           kTakesString);
     if (!method.found) {
         engine::androidLog(kDebug, kTag, "Failed to find static method of setTrackerWithTrackingId");
         return;
     }
+    method.secretArgs = true;  // the tracking id is handed over, never written to a log or trace
     engine::callStaticMethod(method, {trackingId});
 }
 

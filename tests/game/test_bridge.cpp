@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutgoingCase{"Gallery", [] { demoClass::saveToGallry("/data/photo.png"); }, quimbletoft::java::kBridgeClass,
                      "SaveImageToGallery", kTakesString, {"/data/photo.png"}},
         OutgoingCase{"Tracker", [] { GoogleAnalytics::setTrackerWithTrackingId("UA-1"); },
-                     quimbletoft::java::kAnalyticsClass, "setTrackerWithTrackingId", kTakesString, {"UA-1"}},
+                     quimbletoft::java::kAnalyticsClass, "setTrackerWithTrackingId", kTakesString, {"<hidden>"}},
         OutgoingCase{"Screen", [] { GoogleAnalytics::sendScreen("Quimbletoft_x"); },
                      quimbletoft::java::kAnalyticsClass, "sendScreen", kTakesString, {"Quimbletoft_x"}}),
     [](const auto& p) { return std::string(p.param.name); });

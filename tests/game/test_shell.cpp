@@ -70,7 +70,7 @@ TEST_F(GameTest, MissingAnalyticsClassIsLoggedAndTheGameGoesOn) {
     EXPECT_EQ(runningClass(), "HelloWorld");
 }
 
-TEST_F(GameTest, TrackingIdGoesToJavaAndNeverToTheLog) {
+TEST_F(GameTest, TrackingIdGoesToJavaAndNeverToTheLogOrTrace) {
     const std::string id = "UA-424242-7";
     GoogleAnalytics::setTrackerWithTrackingId(id);  // found
     removeJavaMethod("setTrackerWithTrackingId");
@@ -79,6 +79,16 @@ TEST_F(GameTest, TrackingIdGoesToJavaAndNeverToTheLog) {
     const auto logs = trace.logs();
     EXPECT_EQ(logs, (std::vector<std::string>{"Failed to find static method of setTrackerWithTrackingId"}));
     for (const auto& line : logs) EXPECT_EQ(line.find(id), std::string::npos) << line;
+    // Not in any trace event either: the Java call is reported with the argument hidden.
+    for (const auto& event : trace.events)
+        for (const auto& [key, value] : event.fields) {
+            if (const auto* text = std::get_if<std::string>(&value)) {
+                EXPECT_EQ(text->find(id), std::string::npos) << key;
+            }
+            if (const auto* list = std::get_if<std::vector<std::string>>(&value)) {
+                for (const auto& item : *list) EXPECT_EQ(item.find(id), std::string::npos) << key;
+            }
+        }
 }
 
 TEST_F(GameTest, SecondRendererInitRecoversGraphicsAndKeepsTheRunningScene) {

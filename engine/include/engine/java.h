@@ -30,6 +30,9 @@ struct JavaMethodInfo {
     std::string method;
     std::string signature;  // "(Ljava/lang/String;)V"
     bool found = false;
+    // Set before calling when the arguments are secrets (keys, identifiers): the trace then
+    // shows "<hidden>" in their place.
+    bool secretArgs = false;
 };
 
 // Looks a static method up by class path, name and JNI signature. With a VM, a failed lookup

@@ -143,3 +143,13 @@ TEST_F(EngineFixture, FrameAnimationShowsTheFirstFrameAtOnceAndLoops) {
         EXPECT_EQ(sprite->pictureName(), expected) << Director::instance().frameCount();
     }
 }
+
+TEST_F(Actions, ScaleAndMoveLandExactlyOnTheirTargets) {
+    node->setScale(1.01f, 1.01f);
+    node->setPosition(0.1f, 0.7f);
+    node->runAction(spawn({scaleTo(0.5, 1.0f, 0.03f), moveTo(0.5, {123.4f, 0.3f})}));
+    frames(30);
+    EXPECT_EQ(node->scaleY(), 0.03f);
+    EXPECT_EQ(node->scaleX(), 1.0f);
+    EXPECT_EQ(node->position(), (Vec2{123.4f, 0.3f}));
+}
