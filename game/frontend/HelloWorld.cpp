@@ -10,15 +10,16 @@
 
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
+#include "frontend/PetFaces.h"
 #include "frontend/level_sel.h"
 #include "shell/GameState.h"
 #include "shell/Navigation.h"
+#include "shell/Screen.h"
 
 namespace {
 
 // Where each leaf starts and restarts; every fall ends at y = 1 and takes 10 s.
 constexpr engine::Vec2 kLeafStart[4] = {{124, 683}, {439, 1232}, {986, 740}, {604, 1326}};
-constexpr float kLeafFallSeconds = 10.0f;
 constexpr engine::Vec2 kPlayPosition{518, 350};
 // Where the panel buttons sit, relative to the panel menu, while the panel is closed.
 constexpr engine::Vec2 kPanelButtonHome{80, -110};
@@ -29,17 +30,9 @@ constexpr const char* kShareFile = "Image_Save.png";
 
 }  // namespace
 
-engine::ScenePtr HelloWorld::scene() {
-    auto scene = engine::Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
-}
+engine::ScenePtr HelloWorld::scene() { return quimbletoft::sceneWith<HelloWorld>(); }
 
-std::shared_ptr<HelloWorld> HelloWorld::create() {
-    auto layer = std::make_shared<HelloWorld>();
-    if (!layer->init()) return nullptr;
-    return layer;
-}
+std::shared_ptr<HelloWorld> HelloWorld::create() { return quimbletoft::createLayer<HelloWorld>(); }
 
 bool HelloWorld::init() {
     if (!Layer::init()) return false;
@@ -56,12 +49,7 @@ bool HelloWorld::init() {
     scale_y = winSize.height / 768.0f;
 
     auto place = [this](const char* picture, const char* name, engine::Vec2 at) {
-        auto sprite = engine::Sprite::create(picture);
-        sprite->setName(name);
-        sprite->setPosition(at);
-        sprite->setScale(scale_x, scale_y);
-        addChild(sprite, 0);
-        return sprite;
+        return quimbletoft::placeSprite(*this, picture, name, at, scale_x, scale_y);
     };
     bgSprite = place("BG.png", "bgSprite", {winSize.width / 2, winSize.height / 2});
     pandaSprite = place("panda1.png", "pandaSprite", design(327, 440));
@@ -74,7 +62,7 @@ bool HelloWorld::init() {
 
     schedule("faceMethod", 1.0f, [this](float) { faceMethod(); });
     MyMethod();
-    schedule("MyMethod", kLeafFallSeconds, [this](float) { MyMethod(); });
+    schedule("MyMethod", quimbletoft::kLeafFallSeconds, [this](float) { MyMethod(); });
 
     GoogleAnalytics::sendScreen("Quimbletoft_HelloWorld");
 
@@ -275,25 +263,14 @@ void HelloWorld::TouchEnable() { setTouchEnabled(true); }
 
 void HelloWorld::More_delay() { demoClass::Promotion_ShowMoreButton(); }
 
-void HelloWorld::faceMethod() {
-    if (faceToggle == 1) {
-        pandaSprite->setPicture("panda2.png");
-        penguinSprite->setPicture("penguin2.png");
-        faceToggle = 0;
-    } else {
-        faceToggle = 1;
-        pandaSprite->setPicture("panda1.png");
-        penguinSprite->setPicture("penguin1.png");
-    }
-}
+void HelloWorld::faceMethod() { quimbletoft::swapFaces(faceToggle, *pandaSprite, *penguinSprite); }
 
 void HelloWorld::MyMethod() {
     void (HelloWorld::*const fix[4])() = {&HelloWorld::fix_wire1, &HelloWorld::fix_wire2, &HelloWorld::fix_wire3,
                                           &HelloWorld::fix_wire4};
     for (int k = 0; k < 4; ++k) {
         auto done = fix[k];
-        leaf[k]->runAction(engine::sequence({engine::moveTo(kLeafFallSeconds, design(kLeafStart[k].x, 1)),
-                                             engine::callFunc([this, done] { (this->*done)(); })}));
+        quimbletoft::startLeafFall(*leaf[k], design(kLeafStart[k].x, 1), [this, done] { (this->*done)(); });
     }
 }
 

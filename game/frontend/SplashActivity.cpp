@@ -7,18 +7,11 @@
 #include "bridge/demoClass.h"
 #include "frontend/HelloWorld.h"
 #include "shell/Navigation.h"
+#include "shell/Screen.h"
 
-engine::ScenePtr SplashActivity::scene() {
-    auto scene = engine::Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
-}
+engine::ScenePtr SplashActivity::scene() { return quimbletoft::sceneWith<SplashActivity>(); }
 
-std::shared_ptr<SplashActivity> SplashActivity::create() {
-    auto layer = std::make_shared<SplashActivity>();
-    if (!layer->init()) return nullptr;
-    return layer;
-}
+std::shared_ptr<SplashActivity> SplashActivity::create() { return quimbletoft::createLayer<SplashActivity>(); }
 
 bool SplashActivity::init() {
     if (!Layer::init()) return false;

@@ -10,39 +10,26 @@
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
 #include "frontend/HelloWorld.h"
+#include "frontend/PetFaces.h"
 #include "shell/GameState.h"
 #include "shell/Navigation.h"
+#include "shell/Screen.h"
 
 namespace {
 
-struct LeafPath {
-    engine::Vec2 start;    // at initialisation
-    engine::Vec2 target;   // where every 10 s fall ends
-    engine::Vec2 restart;  // where the leaf goes when a fall is over
-};
-
 // Leaf 4 drifts sideways: from x 580 on its first fall, from x 504 on every later one.
-constexpr LeafPath kLeaves[4] = {
+constexpr quimbletoft::LeafPath kLeaves[4] = {
     {{124, 683}, {124, 1}, {124, 683}},
     {{439, 832}, {439, 1}, {439, 832}},
     {{986, 740}, {986, 1}, {986, 740}},
     {{580, 1026}, {540, 1}, {504, 1026}},
 };
-constexpr float kLeafFallSeconds = 10.0f;
 
 }  // namespace
 
-engine::ScenePtr level_sel::scene() {
-    auto scene = engine::Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
-}
+engine::ScenePtr level_sel::scene() { return quimbletoft::sceneWith<level_sel>(); }
 
-std::shared_ptr<level_sel> level_sel::create() {
-    auto layer = std::make_shared<level_sel>();
-    if (!layer->init()) return nullptr;
-    return layer;
-}
+std::shared_ptr<level_sel> level_sel::create() { return quimbletoft::createLayer<level_sel>(); }
 
 bool level_sel::init() {
     if (!Layer::init()) return false;
@@ -57,12 +44,7 @@ bool level_sel::init() {
     scale_y = winSize.height / 768.0f;
 
     auto place = [this](const char* picture, const char* name, engine::Vec2 at) {
-        auto sprite = engine::Sprite::create(picture);
-        sprite->setName(name);
-        sprite->setPosition(at);
-        sprite->setScale(scale_x, scale_y);
-        addChild(sprite, 0);
-        return sprite;
+        return quimbletoft::placeSprite(*this, picture, name, at, scale_x, scale_y);
     };
     bgSprite = place("BG_level.png", "bgSprite", {winSize.width / 2, winSize.height / 2});
     pandaSprite = place("panda1.png", "pandaSprite", design(327, 440));
@@ -80,7 +62,7 @@ bool level_sel::init() {
 
     schedule("faceMethod", 1.0f, [this](float) { faceMethod(); });
     MyMethod();
-    schedule("MyMethod", kLeafFallSeconds, [this](float) { MyMethod(); });
+    schedule("MyMethod", quimbletoft::kLeafFallSeconds, [this](float) { MyMethod(); });
 
     GoogleAnalytics::sendScreen("Quimbletoft_level_sel");
     return true;
@@ -123,25 +105,15 @@ void level_sel::openPenguinBath() {
     engine::log("Level3_Dog_Bath is not built yet");
 }
 
-void level_sel::faceMethod() {
-    if (faceToggle == 1) {
-        pandaSprite->setPicture("panda2.png");
-        penguinSprite->setPicture("penguin2.png");
-        faceToggle = 0;
-    } else {
-        faceToggle = 1;
-        pandaSprite->setPicture("panda1.png");
-        penguinSprite->setPicture("penguin1.png");
-    }
-}
+void level_sel::faceMethod() { quimbletoft::swapFaces(faceToggle, *pandaSprite, *penguinSprite); }
 
 void level_sel::MyMethod() {
     void (level_sel::*const fix[4])() = {&level_sel::fix_wire1, &level_sel::fix_wire2, &level_sel::fix_wire3,
                                          &level_sel::fix_wire4};
     for (int k = 0; k < 4; ++k) {
         auto done = fix[k];
-        leaf[k]->runAction(engine::sequence({engine::moveTo(kLeafFallSeconds, design(kLeaves[k].target.x, kLeaves[k].target.y)),
-                                             engine::callFunc([this, done] { (this->*done)(); })}));
+        quimbletoft::startLeafFall(*leaf[k], design(kLeaves[k].target.x, kLeaves[k].target.y),
+                                   [this, done] { (this->*done)(); });
     }
 }
 

@@ -1,0 +1,15 @@
+#include "shell/Screen.h"
+
+namespace quimbletoft {
+
+engine::SpritePtr placeSprite(engine::Node& parent, const char* picture, const char* name, engine::Vec2 at,
+                              float scaleX, float scaleY, int z) {
+    auto sprite = engine::Sprite::create(picture);
+    sprite->setName(name);
+    sprite->setPosition(at);
+    sprite->setScale(scaleX, scaleY);
+    parent.addChild(sprite, z);
+    return sprite;
+}
+
+}  // namespace quimbletoft

@@ -1,0 +1,33 @@
+// The pieces every screen class is made of: the scene that wraps one new layer, the
+// two-phase creation of the layer, and the placing of its sprites.
+#pragma once
+
+#include <memory>
+
+#include <engine/scene.h>
+#include <engine/sprite.h>
+
+namespace quimbletoft {
+
+// A new layer of class L, initialised; null when its initialisation fails.
+template <class L>
+std::shared_ptr<L> createLayer() {
+    auto layer = std::make_shared<L>();
+    if (!layer->init()) return nullptr;
+    return layer;
+}
+
+// A new scene holding one new layer of class L as its only child.
+template <class L>
+engine::ScenePtr sceneWith() {
+    auto scene = engine::Scene::create();
+    if (auto layer = L::create()) scene->addChild(layer);
+    return scene;
+}
+
+// A sprite of `picture`, named for dumps, placed at `at` with the given scale and added to
+// `parent` at z-order `z`.
+engine::SpritePtr placeSprite(engine::Node& parent, const char* picture, const char* name, engine::Vec2 at,
+                              float scaleX, float scaleY, int z = 0);
+
+}  // namespace quimbletoft
