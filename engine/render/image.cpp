@@ -82,13 +82,12 @@ bool savePng(const Image& image, const std::string& path) {
     png.format = PNG_FORMAT_RGBA;
 
     // Encode into memory first, so nothing touches the disk unless the whole picture encoded.
-    png_alloc_size_t bytes = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &bytes, 0, image.pixels.data(), 0, nullptr) || bytes == 0) {
-        png_image_free(&png);
-        return false;
-    }
+    // The buffer is sized for the worst case, so the picture is encoded once; pictures are
+    // saved between two frames, so the faster compression is worth its few extra bytes.
+    png.flags = PNG_IMAGE_FLAG_FAST;
+    png_alloc_size_t bytes = PNG_IMAGE_PNG_SIZE_MAX(png);
     std::vector<uint8_t> encoded(bytes);
-    if (!png_image_write_to_memory(&png, encoded.data(), &bytes, 0, image.pixels.data(), 0, nullptr)) {
+    if (!png_image_write_to_memory(&png, encoded.data(), &bytes, 0, image.pixels.data(), 0, nullptr) || bytes == 0) {
         png_image_free(&png);
         return false;
     }
