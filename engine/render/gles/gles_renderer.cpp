@@ -38,14 +38,16 @@ using ContextLifePtr = std::shared_ptr<ContextLife>;
 
 class GlesTexture final : public GpuTexture {
 public:
-    GlesTexture(ContextLifePtr life, GLuint id, int w, int h, bool flipped)
+    GlesTexture(ContextLifePtr life, GLuint id, int w, int h, bool flipped, bool opaque = false)
         : m_life(std::move(life)), m_generation(m_life->generation), m_id(id), m_width(w), m_height(h),
-          m_flipped(flipped) {}
+          m_flipped(flipped), m_opaque(opaque) {}
     ~GlesTexture() override;
     int width() const override { return m_width; }
     int height() const override { return m_height; }
     bool flippedY() const override { return m_flipped; }
     GLuint id() const { return m_id; }
+    // True when every pixel of the picture is fully opaque.
+    bool opaque() const { return m_opaque; }
     const ContextLife& life() const { return *m_life; }
     // True while the texture belongs to the renderer's live context.
     bool isCurrent() const { return m_life->alive && m_life->generation == m_generation; }
@@ -57,6 +59,7 @@ private:
     int m_width;
     int m_height;
     bool m_flipped;
+    bool m_opaque;
 };
 
 class GlesRenderTarget final : public GpuRenderTarget {
@@ -144,7 +147,9 @@ public:
         if (image.empty()) return std::make_unique<GlesTexture>(m_life, 0, 0, 0, false);
         GLuint id = makeTexture(image.width, image.height, image.pixels.data());
         m_boundTexture = id;
-        return std::make_unique<GlesTexture>(m_life, id, image.width, image.height, false);
+        bool opaque = true;
+        for (size_t i = 3; i < image.pixels.size() && opaque; i += 4) opaque = image.pixels[i] == 255;
+        return std::make_unique<GlesTexture>(m_life, id, image.width, image.height, false, opaque);
     }
 
     std::unique_ptr<GpuRenderTarget> createRenderTarget(int width, int height) override {
@@ -215,10 +220,16 @@ public:
         GLuint id = 0;
         if (quads == 0 || !usable(texture, id)) return;
         m_stats.quads += quads;
+        // An opaque picture drawn over at full opacity replaces what is below it: the same
+        // result as blending it, without reading the target back (backgrounds, mostly).
+        bool blending = true;
+        if (blend == BlendFunc{} && texture != nullptr && static_cast<const GlesTexture*>(texture)->opaque()) {
+            blending = !std::all_of(vertices.begin(), vertices.end(), [](const Vertex& v) { return v.a == 255; });
+        }
         size_t done = 0;
         while (done < quads) {
             if (m_vertices.size() + 4 > kMaxBatchVertices) submit();
-            startRun(id, blend);
+            startRun(id, blend, blending);
             const size_t room = (kMaxBatchVertices - m_vertices.size()) / 4;
             const size_t n = std::min(room, quads - done);
             for (size_t q = 0; q < n; ++q) {
@@ -305,6 +316,7 @@ private:
         float projection[4] = {0, 0, 0, 0};
         ColorMask mask;
         BlendFunc blend;
+        bool blending = true;  // false: the picture replaces what is below (opaque "over")
         GLuint texture = 0;
         size_t firstIndex = 0;
         size_t indexCount = 0;
@@ -361,6 +373,7 @@ private:
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_DITHER);
         glEnable(GL_BLEND);
+        m_blendingOn = true;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glActiveTexture(GL_TEXTURE0);
@@ -435,15 +448,16 @@ private:
     }
 
     // Continues the open run when it has this texture and blend, else opens a new one.
-    void startRun(GLuint texture, BlendFunc blend) {
+    void startRun(GLuint texture, BlendFunc blend, bool blending = true) {
         if (m_run >= 0) {
             const Command& run = m_commands[static_cast<size_t>(m_run)];
-            if (run.texture == texture && run.blend == blend) return;
+            if (run.texture == texture && run.blend == blend && run.blending == blending) return;
             closeRun();
         }
         Command c = stateCommand();
         c.texture = texture;
         c.blend = blend;
+        c.blending = blending;
         c.firstIndex = m_indices.size();
         m_commands.push_back(c);
         m_run = static_cast<long>(m_commands.size()) - 1;
@@ -495,7 +509,8 @@ private:
                 continue;
             }
             applyMask(c.mask);
-            applyBlend(c.blend);
+            applyBlending(c.blending);
+            if (c.blending) applyBlend(c.blend);
             if (std::memcmp(c.projection, m_appliedProjection, sizeof c.projection) != 0) {
                 glUniform4fv(m_projectionUniform, 1, c.projection);
                 std::memcpy(m_appliedProjection, c.projection, sizeof c.projection);
@@ -539,6 +554,15 @@ private:
         return image.flippedVertically();
     }
 
+    void applyBlending(bool on) {
+        if (m_blendingOn == on) return;
+        m_blendingOn = on;
+        if (on)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+    }
+
     void applyBlend(BlendFunc blend) {
         if (m_appliedBlend && *m_appliedBlend == blend) return;
         m_appliedBlend = blend;
@@ -575,6 +599,7 @@ private:
     std::array<int, 2> m_viewport{0, 0};
     GLuint m_boundTexture = 0;
     std::optional<BlendFunc> m_appliedBlend;
+    bool m_blendingOn = true;
     float m_appliedProjection[4] = {0, 0, 0, 0};
     ColorMask m_appliedMask;
 

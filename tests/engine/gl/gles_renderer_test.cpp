@@ -138,6 +138,10 @@ TEST_F(GlesRendererTest, BlendFactorsGiveTheirOpenGlResults) {
         {"over on opaque", {0, 0, 255, 255}, {255, 0, 0, 128}, {}, {128, 0, 127, 255}},
         {"over on transparent keeps alpha", {0, 0, 0, 0}, {255, 0, 0, 128}, {}, {128, 0, 0, 128}},
         {"over on half alpha", {0, 0, 0, 128}, {0, 255, 0, 128}, {}, {0, 128, 0, 192}},
+        // An opaque picture at full opacity is drawn without reading the target back: the
+        // result must be what blending would give.
+        {"opaque over on transparent", {0, 0, 0, 0}, {255, 0, 0, 255}, {}, {255, 0, 0, 255}},
+        {"opaque over on half alpha", {0, 0, 255, 128}, {0, 255, 0, 255}, {}, {0, 255, 0, 255}},
         {"replace", {0, 0, 255, 255}, {255, 0, 0, 64}, {BlendFactor::One, BlendFactor::Zero}, {255, 0, 0, 64}},
         {"additive", {0, 0, 200, 255}, {200, 0, 0, 255}, {BlendFactor::SrcAlpha, BlendFactor::One}, {200, 0, 200, 255}},
         {"multiply", {100, 200, 255, 255}, {128, 128, 0, 255}, {BlendFactor::DstColor, BlendFactor::Zero},
