@@ -75,7 +75,10 @@ void UserDefaults::loadIfNeeded() const {
     const std::string path = filePath();
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
-    if (!exists && !ec) return;  // first run: nothing stored yet
+    if (!exists && !ec) {  // first run: nothing stored yet
+        log("%s not found; starting with empty user defaults", kFileName);
+        return;
+    }
     std::string data;
     if (!readFile(path, data)) {
         log("%s cannot be read; starting with empty user defaults", kFileName);

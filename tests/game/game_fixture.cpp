@@ -108,10 +108,10 @@ void GameTest::SetUp() {
     dataDir = std::string(made) + "/";
 
     engine::setLogToStderr(false);
-    engine::setTraceSink(&trace);
     engine::setWritablePath(dataDir);
     engine::setAssetRoot(QT_TEST_ASSET_DIR);
-    engine::UserDefaults::instance().reload();
+    engine::UserDefaults::instance().reload();  // a fresh folder: its one "not found" line stays out of the trace
+    engine::setTraceSink(&trace);
     quimbletoft::resetGameState();
 
     auto& director = engine::Director::instance();

@@ -1,7 +1,7 @@
 // User defaults: small persistent settings by key. Stored in the writable folder as a small
 // text file ("key<TAB>type<TAB>value" per line, type "bool" or "float"), read on first use and
-// written atomically at flush(), so a crash never leaves it half written. A missing file gives
-// empty defaults silently; a corrupt or unreadable one gives empty defaults with one log line.
+// written atomically at flush(), so a crash never leaves it half written. A missing, corrupt or
+// unreadable file gives empty defaults with one log line.
 // Floats read back bit for bit. Every set is reported to the trace as a "defaults" event.
 #pragma once
 

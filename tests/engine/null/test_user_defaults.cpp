@@ -101,10 +101,10 @@ TEST_F(UserDefaultsTest, MissingKeysAndOtherTypesGiveTheFallback) {
     EXPECT_TRUE(defaults().has("flag"));
 }
 
-TEST_F(UserDefaultsTest, MissingFileGivesEmptyDefaultsSilently) {
+TEST_F(UserDefaultsTest, MissingFileGivesEmptyDefaultsAndOneLogLine) {
     defaults().reload();
     EXPECT_TRUE(defaults().values().empty());
-    EXPECT_EQ(logLines(), 0u);
+    EXPECT_EQ(logLines(), 1u);
 }
 
 TEST_F(UserDefaultsTest, BadFileGivesEmptyDefaultsAndOneLogLine) {
