@@ -123,6 +123,7 @@ void Director::applyPendingScene() {
 
     if (m_framing) m_framing->onSceneBecomesRunning(*next, old.get());
     auto* incomingTransition = dynamic_cast<TransitionScene*>(next.get());
+    m_running = next;  // set first: a transition that exits checks whether its target goes on
     if (old) {
         // The scene a transition leaves stays entered and still until the transition ends.
         if (!incomingTransition) {
@@ -130,7 +131,6 @@ void Director::applyPendingScene() {
             old->cleanup();
         }
     }
-    m_running = next;
     if (incomingTransition) {
         incomingTransition->onEnter();
         incomingTransition->start(old);

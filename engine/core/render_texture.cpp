@@ -4,7 +4,6 @@
 
 #include "engine/director.h"
 #include "engine/files.h"
-#include "engine/log.h"
 #include "engine/trace.h"
 
 namespace engine {
@@ -71,7 +70,6 @@ Image RenderTexture::readImage() {
 
 bool RenderTexture::saveToFile(const std::string& fileName) {
     const bool ok = savePng(readImage(), writablePath() + fileName);
-    if (!ok) log("Could not save %s", fileName.c_str());
     trace(TraceEvent{"file", {}}.with("path", fileName).with("ok", ok));
     return ok;
 }

@@ -39,7 +39,9 @@ void TransitionScene::onExit() {
         m_out->cleanup();
         m_out.reset();
     }
-    if (!m_finished && m_in) {  // replaced before it was over: the incoming scene goes too
+    // Unless the incoming scene is taking over (the transition is over), it goes too: the
+    // transition was replaced before its end, or by another scene in its very last frame.
+    if (m_in && Director::instance().runningScene() != m_in.get()) {
         if (m_in->isRunning()) m_in->onExit();
         m_in->cleanup();
     }

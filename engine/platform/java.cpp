@@ -235,8 +235,16 @@ bool callStaticMethod(const JavaMethodInfo& info, const std::vector<std::string>
 }
 
 bool callStatic(const std::string& classPath, const std::string& method, const std::string& signature,
-                const std::vector<std::string>& args) {
+                const std::vector<std::string>& args, bool secretArgs) {
     JavaMethodInfo info{classPath, method, signature, false};
+    info.secretArgs = secretArgs;
+#if QT_HAVE_JNI
+    if (activeVM()) {
+        // The call looks the method up itself (once) and reports the outcome with its arguments.
+        info.found = true;
+        return callStaticMethod(info, args);
+    }
+#endif
     info.found = lookup(info);
     if (!info.found) {
         report(info, args, false);

@@ -8,6 +8,10 @@
 
 #include "engine/trace.h"
 
+#if defined(__ANDROID__)
+#include <android/log.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -48,11 +52,24 @@ char priorityLetter(int priority) {
     return '?';
 }
 
+// Android drops standard error: there the lines go to the system log.
+void writeLine(int priority, const char* tag, const std::string& line) {
+#if defined(__ANDROID__)
+    __android_log_write(priority, tag != nullptr ? tag : "Quimbletoft", line.c_str());
+#else
+    if (!g_toStderr.load()) return;
+    if (tag == nullptr)
+        std::fprintf(stderr, "%s\n", line.c_str());
+    else
+        std::fprintf(stderr, "%c/%s: %s\n", priorityLetter(priority), tag, line.c_str());
+#endif
+}
+
 }  // namespace
 
 void logLine(const std::string& text) {
     const std::string line = singleLine(text);
-    if (g_toStderr.load()) std::fprintf(stderr, "%s\n", line.c_str());
+    writeLine(3, nullptr, line);
     trace(TraceEvent{"log", {}}.with("text", line));
 }
 
@@ -70,7 +87,7 @@ void androidLog(int priority, const char* tag, const char* format, ...) {
     const std::string line = singleLine(formatLine(format, args));
     va_end(args);
     const std::string tagText = tag ? tag : "";
-    if (g_toStderr.load()) std::fprintf(stderr, "%c/%s: %s\n", priorityLetter(priority), tagText.c_str(), line.c_str());
+    writeLine(priority, tagText.c_str(), line);
     trace(TraceEvent{"log", {}}
               .with("text", line)
               .with("priority", static_cast<int64_t>(priority))

@@ -9,8 +9,11 @@
 // the library uses the logic-only renderer and the silent audio backend instead.
 #include <jni.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <engine/audio.h>
@@ -71,6 +74,21 @@ std::string toString(JNIEnv* env, jstring text) {
     return out;
 }
 
+// How far one frame moves the game's clock. On a device: the real time since the previous
+// frame, at most 0.1 s (a stall does not make the game jump), so the game keeps its speed on
+// 60, 90 and 120 Hz displays alike. With the logic-only backends (JVM tests): exactly one
+// animation interval, so a test runs the same every time.
+double frameSeconds() {
+    const double interval = engine::Director::instance().animationInterval();
+    if (nullBackendsWanted()) return interval;
+    using Clock = std::chrono::steady_clock;
+    static std::optional<Clock::time_point> last;
+    const Clock::time_point now = Clock::now();
+    const double elapsed = last ? std::chrono::duration<double>(now - *last).count() : interval;
+    last = now;
+    return std::clamp(elapsed, 0.0, 0.1);
+}
+
 void touch(engine::TouchPhase phase, jint id, jfloat x, jfloat y) {
     engine::Director::instance().dispatchTouch(phase, static_cast<int>(id), {static_cast<float>(x), static_cast<float>(y)});
 }
@@ -102,11 +120,11 @@ JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeInit(JNIEnv
     quimbletoft::rendererInit(static_cast<int>(w), static_cast<int>(h));
 }
 
-// One frame: the host's renderer calls this once per display refresh. Each frame advances
-// the game's clock by the animation interval, so the game runs the same on every device.
+// One frame: the host's renderer calls this once per display refresh.
 JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeRender(JNIEnv* /*env*/, jobject /*self*/) {
-    auto& director = engine::Director::instance();
-    director.mainLoop(director.animationInterval());
+    const double seconds = frameSeconds();
+    engine::audio().advance(seconds);
+    engine::Director::instance().mainLoop(seconds);
 }
 
 // Touches, in window pixels (origin top left).

@@ -97,12 +97,10 @@ void level_sel::call_home() {
 // When they land, these page-turn to Level4_Cat_Bath and Level3_Dog_Bath.
 void level_sel::openPandaBath() {
     demoClass::Promotion_HideMoreButton();
-    engine::log("Level4_Cat_Bath is not built yet");
 }
 
 void level_sel::openPenguinBath() {
     demoClass::Promotion_HideMoreButton();
-    engine::log("Level3_Dog_Bath is not built yet");
 }
 
 void level_sel::faceMethod() { quimbletoft::swapFaces(faceToggle, *pandaSprite, *penguinSprite); }

@@ -73,27 +73,22 @@ TEST_F(GameTest, PetSelectionLayout) {
     EXPECT_EQ(at("leaf4"), (engine::Vec2{580, 1026}));
 }
 
-struct PetCase {
-    const char* sprite;
-    const char* logLine;
-};
-
-class PetTapTest : public PetSelectionTest, public ::testing::WithParamInterface<PetCase> {};
+class PetTapTest : public PetSelectionTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PetTapTest, PetTapMakesItsPromotionCallAndStaysUntilTheBathsExist) {
-    down(centreOf(GetParam().sprite));
+    const size_t scenesBefore = trace.ofKind("scene").size();
+    down(centreOf(GetParam()));
     frames(2);
     EXPECT_EQ(javaCalls, (std::vector<std::string>{"hideMore()"}));
-    EXPECT_NE(trace.indexOfLog(GetParam().logLine), -1);
+    EXPECT_EQ(trace.ofKind("scene").size(), scenesBefore);
     EXPECT_EQ(runningClass(), "level_sel");
     // The timers keep running.
     EXPECT_TRUE(screen()->isScheduled("faceMethod"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pets, PetTapTest,
-                         ::testing::Values(PetCase{"pandaSprite", "Level4_Cat_Bath is not built yet"},
-                                           PetCase{"penguinSprite", "Level3_Dog_Bath is not built yet"}),
-                         [](const auto& p) { return std::string(p.param.sprite); });
+                         ::testing::Values("pandaSprite", "penguinSprite"),
+                         [](const auto& p) { return std::string(p.param); });
 
 TEST_F(PetSelectionTest, BackSpriteStopsTheTimersFirstTheBackKeyDoesNot) {
     engine::Node* layer = screen();

@@ -46,9 +46,10 @@ JavaMethodInfo findStaticMethod(const std::string& classPath, const std::string&
 // reported by its lookup), and refuses, with one log line, arguments that are not exactly
 // the strings the signature takes. Returns whether a call was made.
 bool callStaticMethod(const JavaMethodInfo& info, const std::vector<std::string>& args = {});
-// Lookup and call in one; returns whether the method was found and called.
+// Lookup and call in one, reported as one "java" event with its arguments (shown as
+// "<hidden>" when they are secrets); returns whether the method was found and called.
 bool callStatic(const std::string& classPath, const std::string& method, const std::string& signature,
-                const std::vector<std::string>& args = {});
+                const std::vector<std::string>& args = {}, bool secretArgs = false);
 
 // Host handlers used when no VM is attached.
 using JavaHandler = std::function<void(const std::vector<std::string>& args)>;

@@ -155,3 +155,27 @@ TEST_F(DirectorTest, StoppedAnimationFreezesTheScene) {
     frames(10);
     EXPECT_EQ(ticks, 10);
 }
+
+TEST_F(DirectorTest, SceneReplacedInTheLastFrameOfATransitionIsExitedAndReleased) {
+    run(makeScene("A"));
+    std::shared_ptr<JournalLayer> bLayer;
+    auto b = makeScene("B", &bLayer);
+    int ticks = 0;
+    // B's own timer asks for C in the very frame the transition hands over to B.
+    bLayer->schedule("tick", 0.0f, [&](float) {
+        if (++ticks == 30) Director::instance().replaceScene(makeScene("C"));
+    });
+    Director::instance().replaceScene(TransitionPageTurn::create(0.5, b, true));
+    frames(1);
+    std::weak_ptr<Scene> weakB = b;
+    b.reset();
+    journal.clear();
+    bLayer.reset();
+    frames(30);
+    EXPECT_EQ(Director::instance().runningScene()->className(), "C");
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:exit", "B:exit", "C:enter"}));
+    EXPECT_TRUE(weakB.expired());
+    const int t = ticks;
+    frames(5);
+    EXPECT_EQ(ticks, t);
+}

@@ -28,7 +28,6 @@ set(lines
   "Back Key Click"
   "method called"
   "Image Captured Successfully"
-  "Level4_Cat_Bath is not built yet"
   "Sharing Done"
   "90 View Scale"
   "Scale : 0\\.920000"
