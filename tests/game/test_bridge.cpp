@@ -174,6 +174,19 @@ struct OutgoingCase {
 
 class OutgoingCallTest : public GameTest, public ::testing::WithParamInterface<OutgoingCase> {};
 
+// A call whose method is missing is still reported whole, arguments included.
+TEST_P(OutgoingCallTest, MissingMethodIsReportedWithItsArgumentsAndSkipped) {
+    const auto& c = GetParam();
+    removeJavaMethod(c.method);
+    c.call();
+    EXPECT_TRUE(javaCalls.empty());
+    const auto calls = trace.ofKind("java");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(stringField(*calls[0], "method"), c.method);
+    EXPECT_EQ(numberField(*calls[0], "found"), 0.0);
+    EXPECT_EQ(std::get<std::vector<std::string>>(*field(*calls[0], "args")), c.args);
+}
+
 TEST_P(OutgoingCallTest, ReachesTheJavaMethodWithItsSignature) {
     const auto& c = GetParam();
     c.call();
