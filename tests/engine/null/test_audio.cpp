@@ -39,7 +39,7 @@ void put32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
-struct WavSpec {
+struct WavShape {
     double seconds = 0.25;
     uint32_t rate = 24000;  // whole numbers of samples for the lengths used here
     uint16_t channels = 1;
@@ -47,26 +47,26 @@ struct WavSpec {
 };
 
 // A 16-bit PCM WAV file holding a quiet tone.
-std::string makeWav(const WavSpec& spec) {
-    const uint32_t frames = static_cast<uint32_t>(std::lround(spec.seconds * spec.rate));
-    const uint16_t blockAlign = static_cast<uint16_t>(spec.channels * 2);
+std::string makeWav(const WavShape& wav) {
+    const uint32_t frames = static_cast<uint32_t>(std::lround(wav.seconds * wav.rate));
+    const uint16_t blockAlign = static_cast<uint16_t>(wav.channels * 2);
     std::string data;
     for (uint32_t i = 0; i < frames; ++i) {
-        const auto sample = static_cast<int16_t>(2000.0 * std::sin(i * 2.0 * M_PI * 440.0 / spec.rate));
-        for (uint16_t c = 0; c < spec.channels; ++c) put16(data, static_cast<uint16_t>(sample));
+        const auto sample = static_cast<int16_t>(2000.0 * std::sin(i * 2.0 * M_PI * 440.0 / wav.rate));
+        for (uint16_t c = 0; c < wav.channels; ++c) put16(data, static_cast<uint16_t>(sample));
     }
     std::string fmt;
     put16(fmt, 1);
-    put16(fmt, spec.channels);
-    put32(fmt, spec.rate);
-    put32(fmt, spec.rate * blockAlign);
+    put16(fmt, wav.channels);
+    put32(fmt, wav.rate);
+    put32(fmt, wav.rate * blockAlign);
     put16(fmt, blockAlign);
     put16(fmt, 16);
     std::string body = "WAVE";
     body += "fmt ";
     put32(body, static_cast<uint32_t>(fmt.size()));
     body += fmt;
-    if (spec.extraChunk) {
+    if (wav.extraChunk) {
         std::string list = "INFOISFT";
         put32(list, 5);
         list += std::string("test", 5);  // with its terminating zero: an odd size
