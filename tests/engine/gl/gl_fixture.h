@@ -84,25 +84,33 @@ inline std::array<engine::Vertex, 4> rectQuad(float x, float y, float w, float h
             engine::Vertex{x, y + h, 0, vt, r, g, b, a}, engine::Vertex{x + w, y + h, 1, vt, r, g, b, a}};
 }
 
+// SDL's video (the offscreen driver in tests), started once for the whole test program.
+inline void startVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+}
+
+// A hidden window of that pixel size with a current GL ES 2 context, or null.
+inline std::unique_ptr<engine::GlWindow> hiddenWindow(int width, int height) {
+    engine::WindowSettings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.hidden = true;
+    settings.vsync = false;
+    return engine::GlWindow::create(settings);
+}
+
 // An offscreen window of a small pixel size with a current GL ES 2 context and a renderer.
 class GlTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 128;
     static constexpr int kHeight = 96;
 
-    static void SetUpTestSuite() {
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        }
-    }
+    static void SetUpTestSuite() { startVideo(); }
 
     void SetUp() override {
-        engine::WindowSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.hidden = true;
-        settings.vsync = false;
-        window = engine::GlWindow::create(settings);
+        window = hiddenWindow(kWidth, kHeight);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         renderer = engine::createGlesRenderer();
         ASSERT_EQ(renderer->name(), "gles2");
@@ -133,19 +141,10 @@ protected:
     static constexpr int kHeight = 240;
     static constexpr double kFrame = 1.0 / 60.0;
 
-    static void SetUpTestSuite() {
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        }
-    }
+    static void SetUpTestSuite() { startVideo(); }
 
     void SetUp() override {
-        engine::WindowSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.hidden = true;
-        settings.vsync = false;
-        window = engine::GlWindow::create(settings);
+        window = hiddenWindow(kWidth, kHeight);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         assets = std::filesystem::temp_directory_path() /
                  ("qt_gl_assets_" + std::to_string(getpid()) + "_" +
