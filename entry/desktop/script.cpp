@@ -46,6 +46,34 @@ bool endsWith(std::string_view s, std::string_view suffix) {
     return s.size() > suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
+// A quoted text: "..." with \\, \" and \xNN escapes, so that any bytes (none at all, spaces
+// at the ends, '#', control bytes) can be written on one line.
+bool unquote(std::string_view quoted, std::string& out) {
+    if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') return false;
+    const std::string_view body = quoted.substr(1, quoted.size() - 2);
+    out.clear();
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == '"') return false;
+        if (body[i] != '\\') {
+            out += body[i];
+            continue;
+        }
+        if (++i >= body.size()) return false;
+        if (body[i] == '\\' || body[i] == '"') {
+            out += body[i];
+        } else if (body[i] == 'x' && i + 2 < body.size()) {
+            unsigned value = 0;
+            const auto [end, ec] = std::from_chars(body.data() + i + 1, body.data() + i + 3, value, 16);
+            if (ec != std::errc() || end != body.data() + i + 3) return false;
+            out += static_cast<char>(value);
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 struct LineParser {
     int line;
     std::string_view name;
@@ -177,6 +205,8 @@ std::optional<Command> parseLine(std::string_view raw, int lineNumber, std::opti
                 const std::string_view rest = trim(text.substr(at));
                 if (rest.empty()) p.fail("'java ScaleMyView' needs a TEXT (the view scale, e.g. 90)");
                 c.argument = rest;
+                if (!rest.empty() && rest.front() == '"' && !unquote(rest, c.argument))
+                    p.fail("'java ScaleMyView': a quoted TEXT ends with '\"' and escapes only \\\\, \\\" and \\xNN");
             } else if (p.args.size() > 1) {
                 p.fail("'java " + c.text + "' takes no arguments, got " + std::to_string(p.args.size() - 1));
             }
