@@ -1,0 +1,925 @@
+#include "soak.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "bridge/Callbacks.h"
+#include "engine/director.h"
+#include "engine/files.h"
+#include "engine/image.h"
+#include "engine/log.h"
+#include "engine/menu.h"
+#include "engine/render_texture.h"
+#include "engine/sprite.h"
+#include "engine/texture.h"
+#include "engine/trace.h"
+#include "engine/transition.h"
+#include "engine/user_defaults.h"
+#include "game_hooks.h"
+#include "headless.h"
+#include "host.h"
+#include "navigation.h"
+#include "options.h"
+#include "script.h"
+#include "shell/GameState.h"
+
+namespace soak {
+namespace fs = std::filesystem;
+
+namespace {
+
+// How far a screen may grow beyond what it had when it was entered, before that counts as a
+// pile-up: twice its size and at least this many nodes (or running actions) more.
+constexpr size_t kGrowthAllowance = 500;
+// Live textures and render textures of the whole game at any time.
+constexpr size_t kMaxLiveTextures = 1500;
+constexpr size_t kMaxRenderTextures = 16;
+// Events before the "start" figure of the resident memory is taken.
+constexpr long kWarmUpEvents = 1000;
+// How often (in events) the writable folder is checked even when nothing reported a write.
+constexpr long kFolderCheckEvery = 500;
+// The last log lines kept for a fault report.
+constexpr size_t kKeptLogLines = 12;
+
+long peakRssKiB() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+struct Census {
+    size_t nodes = 0;
+    size_t actions = 0;
+};
+
+void count(const engine::Node& node, Census& c) {
+    ++c.nodes;
+    c.actions += node.numberOfRunningActions();
+    for (const auto& child : node.children()) count(*child, c);
+}
+
+bool visibleChain(const engine::Node* n) {
+    for (; n; n = n->parent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+// The class of the screen a touch or key reaches now: the running scene's, or during a page
+// turn the one it turns to.
+std::string currentScreen() {
+    engine::Scene* scene = engine::Director::instance().runningScene();
+    if (!scene) return {};
+    if (auto* t = dynamic_cast<engine::TransitionScene*>(scene)) return t->inScene() ? t->inScene()->className() : "";
+    return scene->className();
+}
+
+std::string text(const engine::TraceEvent& e, const std::string& key) {
+    for (const auto& [k, v] : e.fields)
+        if (k == key)
+            if (const auto* s = std::get_if<std::string>(&v)) return *s;
+    return {};
+}
+
+double number(const engine::TraceEvent& e, const std::string& key) {
+    for (const auto& [k, v] : e.fields) {
+        if (k != key) continue;
+        if (const auto* d = std::get_if<double>(&v)) return *d;
+        if (const auto* i = std::get_if<int64_t>(&v)) return static_cast<double>(*i);
+    }
+    return 0.0;
+}
+
+bool flag(const engine::TraceEvent& e, const std::string& key) {
+    for (const auto& [k, v] : e.fields)
+        if (k == key)
+            if (const auto* b = std::get_if<bool>(&v)) return *b;
+    return false;
+}
+
+// A strict reading of the user-defaults file: every line "key<TAB>bool|float<TAB>value".
+std::optional<std::string> userDefaultsProblem(const std::string& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return std::nullopt;  // nothing flushed yet
+    if (!fs::is_regular_file(path, ec)) return "is not a regular file";
+    std::string data;
+    if (!engine::readFile(path, data)) return "cannot be read";
+    if (!data.empty() && data.back() != '\n') return "does not end with a whole line";
+    std::istringstream in(data);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++n;
+        const size_t t1 = line.find('\t');
+        const size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+        if (t1 == 0 || t2 == std::string::npos || line.find('\t', t2 + 1) != std::string::npos)
+            return "line " + std::to_string(n) + " is not KEY<TAB>TYPE<TAB>VALUE";
+        const std::string type = line.substr(t1 + 1, t2 - t1 - 1);
+        const std::string value = line.substr(t2 + 1);
+        if (type == "bool") {
+            if (value != "true" && value != "false") return "line " + std::to_string(n) + " has a bad bool";
+        } else if (type == "float") {
+            char* end = nullptr;
+            const double v = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !std::isfinite(v)) return "line " + std::to_string(n) + " has a bad float";
+        } else {
+            return "line " + std::to_string(n) + " has an unknown type";
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether a file the game wrote is whole: a PNG must decode.
+std::optional<std::string> fileProblem(const std::string& path) {
+    std::string data;
+    if (!engine::readFile(path, data)) return "cannot be read back";
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0) {
+        const engine::Image image = engine::decodePng(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+        if (image.empty()) return "is not a whole PNG (" + std::to_string(data.size()) + " bytes)";
+    }
+    return std::nullopt;
+}
+
+bool looksTemporary(const std::string& name) {
+    return name.find(".tmp") != std::string::npos || (!name.empty() && name.front() == '.');
+}
+
+std::string fmt(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
+    return buf;
+}
+
+// Text that the script reads back as exactly this ScaleMyView argument.
+std::string scaleText(const std::string& t) {
+    bool plain = !t.empty() && t.front() != '"';
+    for (char c : t)
+        if (c == '#' || static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e) plain = false;
+    if (plain) return t;
+    std::string out = "\"";
+    for (unsigned char c : t) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c > 0x7e || c == '#') {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+struct Target {
+    std::string name;
+    engine::Rect box;  // where the player sees it, in design units
+    bool button = false;
+};
+
+}  // namespace
+
+// --- Summary --------------------------------------------------------------------------------
+
+nlohmann::json Summary::toJson() const {
+    nlohmann::json j;
+    j["seed"] = seed;
+    j["events"] = events;
+    j["commands"] = commands;
+    j["frames"] = frames;
+    j["visits"] = visits;
+    j["touched"] = touched;
+    j["seen"] = seen;
+    j["peakNodes"] = peakNodes;
+    j["unbuilt"] = unbuilt;
+    j["rssStartKiB"] = rssStartKiB;
+    j["rssEndKiB"] = rssEndKiB;
+    j["slowestFrameMs"] = slowestFrameMs;
+    j["slowestFrameEvent"] = slowestFrameEvent;
+    j["seconds"] = seconds;
+    if (fault) j["fault"] = {{"key", fault->key}, {"message", fault->message}, {"event", fault->event}};
+    return j;
+}
+
+Summary Summary::fromJson(const nlohmann::json& j) {
+    Summary s;
+    s.seed = j.value("seed", uint64_t{0});
+    s.events = j.value("events", 0L);
+    s.commands = j.value("commands", 0L);
+    s.frames = j.value("frames", uint64_t{0});
+    s.visits = j.value("visits", s.visits);
+    s.touched = j.value("touched", s.touched);
+    s.seen = j.value("seen", s.seen);
+    s.peakNodes = j.value("peakNodes", s.peakNodes);
+    s.unbuilt = j.value("unbuilt", s.unbuilt);
+    s.rssStartKiB = j.value("rssStartKiB", 0L);
+    s.rssEndKiB = j.value("rssEndKiB", 0L);
+    s.slowestFrameMs = j.value("slowestFrameMs", 0.0);
+    s.slowestFrameEvent = j.value("slowestFrameEvent", 0L);
+    s.seconds = j.value("seconds", 0.0);
+    if (j.contains("fault")) {
+        const auto& f = j["fault"];
+        s.fault = Fault{f.value("key", ""), f.value("message", ""), f.value("event", 0L)};
+    }
+    return s;
+}
+
+void Summary::merge(const Summary& o) {
+    events += o.events;
+    commands += o.commands;
+    frames += o.frames;
+    for (const auto& [k, v] : o.visits) visits[k] += v;
+    for (const auto& [k, v] : o.touched) touched[k].insert(v.begin(), v.end());
+    for (const auto& [k, v] : o.seen) seen[k].insert(v.begin(), v.end());
+    for (const auto& [k, v] : o.peakNodes) peakNodes[k] = std::max(peakNodes[k], v);
+    unbuilt.insert(o.unbuilt.begin(), o.unbuilt.end());
+    rssStartKiB = std::max(rssStartKiB, o.rssStartKiB);
+    rssEndKiB = std::max(rssEndKiB, o.rssEndKiB);
+    if (o.slowestFrameMs > slowestFrameMs) {
+        slowestFrameMs = o.slowestFrameMs;
+        slowestFrameEvent = o.slowestFrameEvent;
+    }
+    seconds = std::max(seconds, o.seconds);
+    if (!fault && o.fault) fault = o.fault;
+}
+
+std::string describe(const Summary& s) {
+    std::ostringstream out;
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "soak: %ld events, %ld commands, %llu frames in %.1f s\n", s.events, s.commands,
+                  static_cast<unsigned long long>(s.frames), s.seconds);
+    out << buf;
+    size_t reached = 0;
+    for (std::string_view screen : screenClasses())
+        if (s.visits.count(std::string(screen))) ++reached;
+    out << "screens reached: " << reached << " of " << screenClasses().size() << "\n";
+    for (std::string_view screenName : screenClasses()) {
+        const std::string screen(screenName);
+        const auto v = s.visits.find(screen);
+        if (v == s.visits.end()) {
+            out << "  " << screen << ": not reached\n";
+            continue;
+        }
+        const auto t = s.touched.find(screen);
+        const auto seen = s.seen.find(screen);
+        const auto peak = s.peakNodes.find(screen);
+        std::snprintf(buf, sizeof buf, "  %-20s %7ld visits, %3zu of %3zu controls touched, at most %zu nodes\n",
+                      screen.c_str(), v->second, t == s.touched.end() ? size_t{0} : t->second.size(),
+                      seen == s.seen.end() ? size_t{0} : seen->second.size(),
+                      peak == s.peakNodes.end() ? size_t{0} : peak->second);
+        out << buf;
+        if (seen != s.seen.end() && t != s.touched.end()) {
+            std::string untouched;
+            for (const std::string& name : seen->second)
+                if (!t->second.count(name)) untouched += " " + name;
+            if (!untouched.empty()) out << "      never touched:" << untouched << "\n";
+        }
+    }
+    for (const std::string& u : s.unbuilt) out << "  not built yet (allowed): " << u << "\n";
+    out << "faults: " << (s.fault ? 1 : 0) << "\n";
+    if (s.fault) out << "  event " << s.fault->event << ": " << s.fault->message << "\n";
+    std::snprintf(buf, sizeof buf, "peak RSS: %.1f MiB after %ld events, %.1f MiB at the end\n", s.rssStartKiB / 1024.0,
+                  std::min(s.events, kWarmUpEvents), s.rssEndKiB / 1024.0);
+    out << buf;
+    std::snprintf(buf, sizeof buf, "slowest frame: %.1f ms (event %ld)\n", s.slowestFrameMs, s.slowestFrameEvent);
+    out << buf;
+    return out.str();
+}
+
+// --- The player -----------------------------------------------------------------------------
+
+class Player : public engine::TraceSink {
+public:
+    explicit Player(Settings settings) : m_settings(std::move(settings)), m_rng(m_settings.seed) {
+        m_summary.seed = m_settings.seed;
+    }
+
+    std::function<void(long, const std::string&)> onLines;
+
+    bool start();
+    void runRandom();
+    void runScript(const std::string& text);
+    void stop();
+    Summary& summary() { return m_summary; }
+
+    void onEvent(const engine::TraceEvent& e) override;
+
+private:
+    // --- running ---
+    bool play(const std::string& lines);
+    bool execute(const player::Command& c);
+    void frame();
+    void fail(std::string key, std::string message);
+    bool failed() const { return m_summary.fault.has_value(); }
+
+    // --- checks ---
+    void afterCommand();
+    void afterFrame();
+    void afterEvent();
+    void noteScreen(engine::Scene& scene, const Census& now);
+    void checkState();
+    void checkFolders();
+    void checkDefaultsFile();
+
+    // --- the random child ---
+    std::string nextEvent();
+    std::vector<Target> targets();
+    const Target* pick(const std::vector<Target>& ts, bool buttonsOnly);
+    engine::Vec2 inside(const engine::Rect& r);
+    engine::Vec2 near(const engine::Rect& r);
+    engine::Vec2 anywhere();
+    engine::Vec2 wild();
+    engine::Vec2 startPoint(const std::vector<Target>& ts, std::string* touchedName);
+    int range(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
+    double unit() { return std::uniform_real_distribution<double>(0.0, 1.0)(m_rng); }
+    bool chance(double p) { return unit() < p; }
+    std::string scaleArgument();
+
+    Settings m_settings;
+    std::mt19937_64 m_rng;
+    Summary m_summary;
+    std::unique_ptr<player::Host> m_host;
+    std::unique_ptr<player::HeadlessSession> m_session;
+    std::string m_dataDir, m_galleryDir, m_outDir;
+    bool m_started = false;
+    std::chrono::steady_clock::time_point m_begin;
+
+    long m_event = 0;
+    player::CommandKind m_command = player::CommandKind::Frames;
+    std::deque<std::string> m_logs;
+    bool m_defaultsTouched = false;
+    std::vector<std::string> m_written;  // files reported written since the last check
+
+    engine::Scene* m_screenScene = nullptr;  // the screen scene seen at the last frame
+    std::string m_screen;
+    Census m_entry;
+    bool m_bathEntered = false;
+
+    // Stay on a screen for a while: no buttons that were seen to leave it, no back key.
+    long m_stayUntil = 0;
+    std::map<std::string, std::set<std::string>> m_leaves;  // screen -> targets that moved away
+    std::string m_lastTarget;
+    bool m_sceneRequested = false;
+};
+
+bool Player::start() {
+    m_begin = std::chrono::steady_clock::now();
+    engine::setLogToStderr(false);
+    std::error_code ec;
+    const fs::path work = fs::absolute(m_settings.workDir, ec);
+    m_dataDir = (work / "data").string();
+    m_galleryDir = (work / "gallery").string();
+    m_outDir = (work / "out").string();
+    fs::remove_all(m_dataDir, ec);
+    fs::remove_all(m_galleryDir, ec);
+    fs::create_directories(m_dataDir, ec);
+    fs::create_directories(m_galleryDir, ec);
+
+    player::Options options;
+    options.headless = true;
+    options.assetDir = m_settings.assetDir.empty() ? player::builtAssetDir() : m_settings.assetDir;
+    options.outDir = m_outDir;
+    options.dataDir = m_dataDir;
+    options.galleryDir = m_galleryDir;
+    m_host = std::make_unique<player::Host>();
+    engine::WindowSettings window;
+    window.width = 1024;
+    window.height = 768;
+    window.resizable = false;
+    window.hidden = true;
+    window.vsync = false;
+    if (!m_host->install(options, true, nullptr) || !m_host->openWindow(window)) {
+        fail("host", "cannot start the headless host: " + m_host->error());
+        return false;
+    }
+    m_started = true;
+    engine::setTraceSink(this);
+    m_session = std::make_unique<player::HeadlessSession>(*m_host, player::gameHooks());
+    m_session->start();
+    afterCommand();
+    return !failed();
+}
+
+void Player::stop() {
+    if (!m_started) return;
+    m_started = false;
+    engine::setTraceSink(nullptr);
+    m_session.reset();
+    m_host->shutdown();
+    m_host.reset();
+    m_summary.rssEndKiB = peakRssKiB();
+    m_summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_begin).count();
+}
+
+void Player::fail(std::string key, std::string message) {
+    if (failed()) return;
+    std::string full = "seed " + std::to_string(m_settings.seed) + ", event " + std::to_string(m_event) + ", screen " +
+                       (m_screen.empty() ? "(none)" : m_screen) + ": " + message;
+    if (!m_logs.empty()) {
+        full += "\n    last log lines:";
+        for (const std::string& l : m_logs) full += "\n      " + l;
+    }
+    m_summary.fault = Fault{std::move(key), std::move(full), m_event};
+}
+
+void Player::onEvent(const engine::TraceEvent& e) {
+    if (e.kind == "log") {
+        const std::string line = text(e, "text");
+        m_logs.push_back(line.substr(0, 200));
+        if (m_logs.size() > kKeptLogLines) m_logs.pop_front();
+        const std::string marker = " is not part of the game yet";
+        if (const size_t at = line.find(marker); at != std::string::npos) {
+            const std::string target = line.substr(0, at);
+            const std::string from = currentScreen();
+            if (!isTarget(from, target))
+                fail("navigation " + from + "->" + target,
+                     "asked for " + target + " (not built yet) from " + from + ", which is no move of the table");
+            else
+                m_summary.unbuilt.insert(from + " -> " + target);
+            m_sceneRequested = true;
+        }
+    } else if (e.kind == "missing") {
+        fail("missing " + text(e, "name"), "the picture or sound \"" + text(e, "name") + "\" is missing");
+    } else if (e.kind == "scene") {
+        const std::string op = text(e, "op");
+        const std::string to = text(e, "scene");
+        const std::string from = currentScreen();
+        if (op == "run") {
+            if (!from.empty() || to != "SplashActivity") fail("navigation start->" + to, "the game started with " + to);
+            return;
+        }
+        m_sceneRequested = true;
+        const bool byBack = m_command == player::CommandKind::Back;
+        const bool byTouch = m_command == player::CommandKind::Down || m_command == player::CommandKind::Up ||
+                             m_command == player::CommandKind::Move || m_command == player::CommandKind::Tap ||
+                             m_command == player::CommandKind::Drag || m_command == player::CommandKind::Cancel;
+        const std::string how = text(e, "transition");
+        const Move* move = findMove(from, to, byBack);
+        if (!byBack && !byTouch) {
+            fail("navigation " + from + "->" + to, "moved from " + from + " to " + to + " with no touch or back key");
+        } else if (!move) {
+            fail("navigation " + from + "->" + to, "moved from " + from + " to " + to + " by " +
+                                                        (byBack ? "the back key" : "a touch") + ": no such move in the table");
+        } else if (move->how == Switch::PageTurn &&
+                   (how != "pageTurn" || !flag(e, "backwards") || std::fabs(number(e, "duration") - 0.5) > 1e-6)) {
+            fail("navigation " + from + "->" + to, "moved from " + from + " to " + to + " with '" + how +
+                                                        "', not the 0.5 s backwards page turn");
+        } else if (move->how == Switch::Plain && how != "none") {
+            fail("navigation " + from + "->" + to, "moved from " + from + " to " + to + " with '" + how + "', not at once");
+        }
+    } else if (e.kind == "defaults") {
+        m_defaultsTouched = true;
+    } else if (e.kind == "file") {
+        const std::string path = text(e, "path");
+        if (flag(e, "ok")) m_written.push_back(path);
+    }
+}
+
+// --- Running --------------------------------------------------------------------------------
+
+bool Player::play(const std::string& lines) {
+    const player::ParseResult parsed = player::parseScript(lines);
+    if (parsed.error) {
+        fail("script", "the soak wrote a line the script cannot read: " + parsed.error->message);
+        return false;
+    }
+    ++m_event;
+    ++m_summary.events;
+    if (onLines) onLines(m_event, lines);
+    m_sceneRequested = false;
+    for (const player::Command& c : parsed.script->commands) {
+        if (!execute(c)) return false;
+    }
+    afterEvent();
+    if (m_event == kWarmUpEvents) m_summary.rssStartKiB = peakRssKiB();
+    return !failed();
+}
+
+bool Player::execute(const player::Command& c) {
+    ++m_summary.commands;
+    m_command = c.kind;
+    if (c.kind == player::CommandKind::Frames) {
+        for (long i = 0; i < c.count && !failed(); ++i) frame();
+        m_command = player::CommandKind::Frames;
+        return !failed();
+    }
+    if (c.kind == player::CommandKind::Quit) return true;
+    player::Script one;
+    one.commands.push_back(c);
+    if (m_session->run(one) != 0) fail("runner", m_session->error());
+    if (c.kind == player::CommandKind::Drag) m_summary.frames += static_cast<uint64_t>(c.count) + 1;
+    m_command = player::CommandKind::Frames;
+    afterCommand();
+    return !failed();
+}
+
+void Player::frame() {
+    const auto t0 = std::chrono::steady_clock::now();
+    m_session->step();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    ++m_summary.frames;
+    if (ms > m_summary.slowestFrameMs) {
+        m_summary.slowestFrameMs = ms;
+        m_summary.slowestFrameEvent = m_event;
+    }
+    afterFrame();
+}
+
+void Player::runRandom() {
+    while (m_summary.events < m_settings.events && !failed()) {
+        if (!play(nextEvent())) break;
+    }
+}
+
+void Player::runScript(const std::string& text) {
+    // Split at the "# event N" markers the soak writes; without any, every line is an event.
+    std::vector<std::string> events;
+    const bool marked = text.find("# event ") != std::string::npos;
+    std::istringstream in(text);
+    std::string current;
+    bool inEvent = false;  // lines before the first marker are the file's own comments
+    for (std::string line; std::getline(in, line);) {
+        if (marked) {
+            if (line.rfind("# event ", 0) == 0) {
+                if (inEvent) events.push_back(current);
+                current.clear();
+                inEvent = true;
+            }
+            if (inEvent) current += line + "\n";
+        } else {
+            events.push_back(line + "\n");
+        }
+    }
+    if (inEvent) events.push_back(current);
+    for (const std::string& e : events)
+        if (!play(e)) break;
+}
+
+// --- Checks ---------------------------------------------------------------------------------
+
+void Player::afterCommand() {
+    if (failed()) return;
+    engine::Scene* scene = engine::Director::instance().runningScene();
+    if (scene && !scene->isTransition() && scene != m_screenScene) {
+        // A screen entered inside a command that ran frames of its own (a drag).
+        Census now;
+        count(*scene, now);
+        noteScreen(*scene, now);
+    }
+    if (scene && !std::isfinite(scene->scaleY())) fail("scale", "the screen's y scale is not a number");
+    if (scene && !(scene->scaleY() > 0.0f)) fail("scale", "the screen's y scale is " + std::to_string(scene->scaleY()));
+}
+
+void Player::afterFrame() {
+    if (failed()) return;
+    engine::Director& director = engine::Director::instance();
+    engine::Scene* scene = director.runningScene();
+    if (!scene || scene->isTransition()) return;
+    const std::string cls = scene->className();
+    const auto screens = screenClasses();
+    if (std::find(screens.begin(), screens.end(), cls) == screens.end()) {
+        fail("screen " + cls, "the running scene is \"" + cls + "\", none of the nine screens");
+        return;
+    }
+    Census now;
+    count(*scene, now);
+    noteScreen(*scene, now);
+    size_t& peak = m_summary.peakNodes[cls];
+    peak = std::max(peak, now.nodes);
+    const auto limit = [](size_t entry) { return std::max(entry * 2, entry + kGrowthAllowance); };
+    if (now.nodes > limit(m_entry.nodes))
+        fail("nodes " + cls, cls + " has " + std::to_string(now.nodes) + " nodes, " + std::to_string(m_entry.nodes) +
+                                 " when it was entered");
+    else if (now.actions > limit(m_entry.actions))
+        fail("actions " + cls, cls + " runs " + std::to_string(now.actions) + " actions, " +
+                                   std::to_string(m_entry.actions) + " when it was entered");
+    afterCommand();
+}
+
+void Player::noteScreen(engine::Scene& scene, const Census& now) {
+    if (&scene == m_screenScene) return;
+    m_screenScene = &scene;
+    m_screen = scene.className();
+    m_entry = now;
+    ++m_summary.visits[m_screen];
+    if (m_screen == "Level3_Dog_Bath" || m_screen == "Level4_Cat_Bath") m_bathEntered = true;
+    // Now and then the child stays on a screen a long time, so that whatever piles up shows.
+    m_stayUntil = chance(0.08) ? m_event + range(200, 1500) : 0;
+}
+
+void Player::checkState() {
+    auto within = [&](const char* name, long v, long lo, long hi) {
+        if (v < lo || v > hi)
+            fail(std::string("state ") + name,
+                 std::string(name) + " is " + std::to_string(v) + ", outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    };
+    within("sound_On_Off", sound_On_Off, 0, 1);
+    within("Level_Maintain", Level_Maintain, 0, 1);
+    within("cat_dressup_background", cat_dressup_background, 1, 20);
+    within("cat_dressup_dress", cat_dressup_dress, 0, 20);
+    within("cat_dressup_sunglass", cat_dressup_sunglass, 0, 19);
+    within("cat_dressup_toy", cat_dressup_toy, 0, 19);
+    within("cat_dressup_scaf", cat_dressup_scaf, 0, 19);
+    within("cat_dressup_shoes", cat_dressup_shoes, 0, 0);
+    within("deviceCheck", deviceCheck, 0, 0);
+    for (int i = 0; i < kHairStrandCount && !failed(); ++i) {
+        within("Character_HairStyle", Character_HairStyle[i], 0, 1);
+        within("Character_HairColor", Character_HairColor[i], 0, 18);
+        const float scales[2] = {Character_HairScaleX[i], Character_HairScaleY[i]};
+        for (float s : scales) {
+            // Until the first bath resets them the scales hold their load value 0.
+            const bool ok = std::isfinite(s) && (s > 0.0f || (!m_bathEntered && s == 0.0f));
+            if (!ok) fail("state hair scale", "strand " + std::to_string(i) + " has the scale " + std::to_string(s));
+        }
+        if (!std::isfinite(Character_HairRotate[i]))
+            fail("state hair rotation", "strand " + std::to_string(i) + " has no finite rotation");
+    }
+    if (!std::isfinite(ScalePixels)) fail("state ScalePixels", "ScalePixels is not a number");
+    const auto& values = engine::UserDefaults::instance().values();
+    if (auto it = values.find("Scale_Ratio"); it != values.end()) {
+        const float* ratio = std::get_if<float>(&it->second);
+        if (!ratio || !std::isfinite(*ratio) || !(*ratio > 0.0f))
+            fail("state Scale_Ratio", "the user default Scale_Ratio is not a positive number");
+    }
+}
+
+void Player::checkDefaultsFile() {
+    const std::string path = engine::writablePath() + engine::UserDefaults::kFileName;
+    if (auto problem = userDefaultsProblem(path)) fail("defaults file", std::string(engine::UserDefaults::kFileName) + " " + *problem);
+}
+
+void Player::checkFolders() {
+    std::error_code ec;
+    for (const std::string& folder : {m_dataDir, m_galleryDir}) {
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (looksTemporary(name)) fail("file temporary", "a temporary file is left behind: " + entry.path().string());
+        }
+    }
+}
+
+void Player::afterEvent() {
+    if (failed()) return;
+    checkState();
+    if (m_defaultsTouched || m_event % kFolderCheckEvery == 0) checkDefaultsFile();
+    m_defaultsTouched = false;
+    for (const std::string& path : m_written) {
+        // A gallery copy is named relative to the gallery; the game's own files to its folder.
+        const std::string inGallery = m_galleryDir + "/" + path;
+        std::error_code ec;
+        const std::string full = fs::exists(inGallery, ec) ? inGallery : engine::writablePath() + path;
+        if (auto problem = fileProblem(full)) fail("file " + path, "the written file " + path + " " + *problem);
+        // The gallery stands for the user's pictures: checked, then cleared so a long run stays small.
+        if (full == inGallery) fs::remove(inGallery, ec);
+    }
+    if (!m_written.empty() || m_event % kFolderCheckEvery == 0) checkFolders();
+    m_written.clear();
+    const size_t textures = engine::TextureCache::liveTextures().size();
+    if (textures > kMaxLiveTextures) fail("textures", std::to_string(textures) + " textures are alive");
+    const size_t renderTextures = engine::RenderTexture::liveRenderTextures().size();
+    if (renderTextures > kMaxRenderTextures)
+        fail("render textures", std::to_string(renderTextures) + " render textures are alive");
+    if (m_sceneRequested && !m_lastTarget.empty()) m_leaves[m_screen].insert(m_lastTarget);
+}
+
+// --- The random child -----------------------------------------------------------------------
+
+std::vector<Target> Player::targets() {
+    std::vector<Target> out;
+    engine::Scene* scene = engine::Director::instance().runningScene();
+    if (!scene || scene->isTransition()) return out;
+    const engine::Rect screen{-60, -60, 1024 + 120, 768 + 120};
+    const bool staying = m_event < m_stayUntil;
+    const auto& leaves = m_leaves[m_screen];
+    std::function<void(engine::Node&, int)> walk = [&](engine::Node& n, int index) {
+        const bool button = dynamic_cast<engine::MenuItem*>(&n) != nullptr;
+        if ((button || (!n.name().empty() && dynamic_cast<engine::Sprite*>(&n))) && visibleChain(&n)) {
+            const engine::Size size = n.contentSize();
+            const engine::Rect box = n.nodeToWorldTransform().applyToRect({0, 0, size.width, size.height});
+            const bool onScreen = box.intersects(screen) && box.width > 0 && box.height > 0;
+            const bool backdrop = box.width * box.height > 0.8f * 1024 * 768;
+            std::string name = n.name();
+            if (name.empty()) name = std::string(n.typeName()) + "#" + std::to_string(index);
+            if (onScreen && !backdrop && !(staying && leaves.count(name))) {
+                out.push_back({name, box, button});
+                m_summary.seen[m_screen].insert(name);
+            }
+        }
+        int i = 0;
+        for (const auto& child : n.children()) walk(*child, i++);
+    };
+    walk(*scene, 0);
+    return out;
+}
+
+const Target* Player::pick(const std::vector<Target>& ts, bool buttonsOnly) {
+    std::vector<const Target*> pool;
+    for (const Target& t : ts)
+        if (!buttonsOnly || t.button) pool.push_back(&t);
+    if (pool.empty()) return nullptr;
+    return pool[static_cast<size_t>(range(0, static_cast<int>(pool.size()) - 1))];
+}
+
+engine::Vec2 Player::inside(const engine::Rect& r) {
+    return {static_cast<float>(r.x + unit() * r.width), static_cast<float>(r.y + unit() * r.height)};
+}
+engine::Vec2 Player::near(const engine::Rect& r) { return inside({r.x - 40, r.y - 40, r.width + 80, r.height + 80}); }
+engine::Vec2 Player::anywhere() { return inside({0, 0, 1024, 768}); }
+engine::Vec2 Player::wild() { return inside({-500, -500, 2024, 1768}); }
+
+engine::Vec2 Player::startPoint(const std::vector<Target>& ts, std::string* touchedName) {
+    const bool staying = m_event < m_stayUntil;
+    const Target* t = chance(0.9) ? pick(ts, !staying && chance(0.2)) : nullptr;
+    if (!t) return anywhere();
+    if (touchedName) *touchedName = t->name;
+    return chance(0.75) ? inside(t->box) : near(t->box);
+}
+
+std::string Player::scaleArgument() {
+    static const char* const kTexts[] = {
+        "90", "92", "100", "101", "0", "-1", "-2", "-100", "2147483647", "-2147483648", "2147483648",
+        "99999999999999999999999", "abc", "  42", "1e3", "0x10", "9.5", "", " ", "-0", "+7", "--5", "12abc", "\xff\xfe",
+    };
+    const int n = static_cast<int>(sizeof kTexts / sizeof kTexts[0]);
+    const int choice = range(0, n + 2);
+    if (choice < n) return kTexts[choice];
+    if (choice == n) return std::to_string(range(-500, 500));
+    if (choice == n + 1) return std::string(static_cast<size_t>(range(1000, 5000)), '9');
+    std::string garbage;
+    for (int i = range(1, 20); i > 0; --i) garbage += static_cast<char>(range(1, 255));
+    return garbage;
+}
+
+std::string Player::nextEvent() {
+    std::ostringstream s;
+    s << "# event " << (m_event + 1) << "\n";
+    const std::vector<Target> ts = targets();
+    const bool staying = m_event < m_stayUntil;
+    const bool turning = engine::Director::instance().runningScene() &&
+                         engine::Director::instance().runningScene()->isTransition();
+    auto point = [&](const char* cmd, engine::Vec2 p) { s << cmd << " " << fmt(p.x) << " " << fmt(p.y) << "\n"; };
+    auto frames = [&](int n) {
+        if (n > 0) s << "frames " << n << "\n";
+    };
+    m_lastTarget.clear();
+
+    // The weights of what a child does, most often first.
+    enum Kind { Tap, DragTo, Long, Fast, Wild, Cancelled, Stray, Pause, Back, Away, GlLost, Scale, Ads, ScriptDrag };
+    static constexpr int kWeights[] = {30, 14, 6, 5, 5, 5, 2, 10, 4, 2, 1, 2, 2, 2};
+    int total = 0;
+    for (int w : kWeights) total += w;
+    int roll = range(0, total - 1);
+    int kind = 0;
+    while (roll >= kWeights[kind]) roll -= kWeights[kind++];
+    if (turning && chance(0.5)) kind = Back;  // the back key in the middle of a page turn
+    if (staying && kind == Back) kind = Tap;
+
+    switch (kind) {
+        case Tap: {
+            const engine::Vec2 p = startPoint(ts, &m_lastTarget);
+            point("down", p);
+            frames(range(0, 6));
+            if (chance(0.3)) point("move", {p.x + range(-3, 3), p.y + range(-3, 3)});
+            point("up", p);
+            frames(range(0, 8));
+            if (chance(0.15)) {  // back soon after: often within a page turn that the tap began
+                frames(range(1, 29));
+                s << "back\n";
+            }
+            break;
+        }
+        case DragTo: {  // begins on one control and ends on another (or anywhere)
+            const engine::Vec2 a = startPoint(ts, &m_lastTarget);
+            const Target* other = pick(ts, false);
+            const engine::Vec2 b = other && chance(0.8) ? inside(other->box) : anywhere();
+            point("down", a);
+            const int n = range(2, 30);
+            for (int i = 1; i <= n; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(n);
+                frames(range(0, 2));
+                point("move", {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+            }
+            frames(range(0, 3));
+            point("up", b);
+            frames(range(0, 5));
+            break;
+        }
+        case Long: {  // a long rub, on and off what it began on
+            engine::Vec2 p = startPoint(ts, &m_lastTarget);
+            point("down", p);
+            const int n = range(30, 300);
+            float dx = 0, dy = 0;
+            for (int i = 0; i < n; ++i) {
+                dx = std::clamp(dx + range(-6, 6), -25.0f, 25.0f);
+                dy = std::clamp(dy + range(-6, 6), -25.0f, 25.0f);
+                p = {std::clamp(p.x + dx, -100.0f, 1124.0f), std::clamp(p.y + dy, -100.0f, 868.0f)};
+                if (chance(0.6)) frames(1);
+                point("move", p);
+            }
+            point(chance(0.9) ? "up" : "cancel", p);
+            frames(range(0, 10));
+            break;
+        }
+        case Fast: {  // a flick: a long way in one or two frames
+            const engine::Vec2 a = startPoint(ts, &m_lastTarget);
+            const engine::Vec2 b = chance(0.5) ? wild() : anywhere();
+            point("down", a);
+            const int n = range(1, 3);
+            for (int i = 1; i <= n; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(n);
+                point("move", {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+            }
+            frames(range(0, 1));
+            point("up", b);
+            frames(range(0, 4));
+            break;
+        }
+        case Wild: {  // across the screen and beyond its edges
+            point("down", chance(0.5) ? wild() : anywhere());
+            for (int i = range(5, 40); i > 0; --i) {
+                frames(range(0, 1));
+                point("move", wild());
+            }
+            point("up", wild());
+            frames(range(0, 4));
+            break;
+        }
+        case Cancelled: {
+            engine::Vec2 p = startPoint(ts, &m_lastTarget);
+            point("down", p);
+            for (int i = range(0, 10); i > 0; --i) {
+                frames(range(0, 2));
+                p = {p.x + range(-30, 30), p.y + range(-30, 30)};
+                point("move", p);
+            }
+            point("cancel", p);
+            frames(range(0, 6));
+            break;
+        }
+        case Stray: {  // an end or move of a touch that never began
+            static const char* const kPhases[] = {"move", "up", "cancel"};
+            point(kPhases[range(0, 2)], chance(0.5) ? startPoint(ts, nullptr) : wild());
+            frames(range(0, 3));
+            break;
+        }
+        case Pause:
+            frames(chance(0.05) ? range(60, 900) : range(1, 20));
+            break;
+        case Back:
+            s << "back\n";
+            frames(range(0, 40));
+            break;
+        case Away: {
+            if (chance(0.9)) s << "background\n";
+            frames(range(0, 60));
+            if (chance(0.3)) point("tap", startPoint(ts, nullptr));
+            if (chance(0.2)) s << "back\n";
+            if (chance(0.9)) s << "foreground\n";
+            frames(range(0, 10));
+            break;
+        }
+        case GlLost:
+            s << "gl-lost\n";
+            frames(range(0, 10));
+            break;
+        case Scale:
+            s << "java ScaleMyView " << scaleText(scaleArgument()) << "\n";
+            frames(range(0, 40));
+            break;
+        case Ads: {
+            static const char* const kCalls[] = {"isAdColonyAdAvailable", "AdColonyVideoShown", "saveShareCallback"};
+            s << "java " << kCalls[range(0, 2)] << "\n";
+            frames(range(0, 10));
+            break;
+        }
+        case ScriptDrag: {
+            const engine::Vec2 a = startPoint(ts, &m_lastTarget);
+            const engine::Vec2 b = chance(0.7) ? anywhere() : wild();
+            s << "drag " << fmt(a.x) << " " << fmt(a.y) << " " << fmt(b.x) << " " << fmt(b.y) << " " << range(1, 40) << "\n";
+            break;
+        }
+    }
+    if (!m_lastTarget.empty() && !turning) m_summary.touched[m_screen].insert(m_lastTarget);
+    return s.str();
+}
+
+// --- Soak -----------------------------------------------------------------------------------
+
+Soak::Soak(Settings settings) : m_player(std::make_unique<Player>(std::move(settings))) {}
+Soak::~Soak() { m_player->stop(); }
+void Soak::onEventLines(std::function<void(long, const std::string&)> fn) { m_player->onLines = std::move(fn); }
+bool Soak::start() { return m_player->start(); }
+void Soak::runRandom() { m_player->runRandom(); }
+void Soak::runScript(const std::string& text) { m_player->runScript(text); }
+void Soak::stop() { m_player->stop(); }
+const Summary& Soak::summary() const { return m_player->summary(); }
+
+}  // namespace soak
