@@ -39,6 +39,8 @@ TEST(ScriptParser, GoodLinesBecomeTheirCommands) {
         {"java ScaleMyView 90", CommandKind::Java, 0, 0, 0, 0, 0, "ScaleMyView", "90"},
         {"java ScaleMyView   not a number  ", CommandKind::Java, 0, 0, 0, 0, 0, "ScaleMyView", "not a number"},
         {"java ScaleMyView -5", CommandKind::Java, 0, 0, 0, 0, 0, "ScaleMyView", "-5"},
+        {"java ScaleMyView \"\"", CommandKind::Java, 0, 0, 0, 0, 0, "ScaleMyView", ""},
+        {"java ScaleMyView \" 9\\x23\\\"\\\\\\xff\"", CommandKind::Java, 0, 0, 0, 0, 0, "ScaleMyView", " 9#\"\\\xff"},
         {"java isAdColonyAdAvailable", CommandKind::Java, 0, 0, 0, 0, 0, "isAdColonyAdAvailable", ""},
         {"java AdColonyVideoShown", CommandKind::Java, 0, 0, 0, 0, 0, "AdColonyVideoShown", ""},
         {"java saveShareCallback", CommandKind::Java, 0, 0, 0, 0, 0, "saveShareCallback", ""},
@@ -114,6 +116,8 @@ TEST(ScriptParser, BadLinesAreReportedWithTheirLineNumber) {
         {"java showMore", "line 1: 'java': unknown callback 'showMore' (known: ScaleMyView, isAdColonyAdAvailable, "
                           "AdColonyVideoShown, saveShareCallback)"},
         {"java ScaleMyView", "line 1: 'java ScaleMyView' needs a TEXT (the view scale, e.g. 90)"},
+        {"java ScaleMyView \"9", "line 1: 'java ScaleMyView': a quoted TEXT ends with '\"' and escapes only \\\\, \\\" and \\xNN"},
+        {"java ScaleMyView \"\\x4\"", "line 1: 'java ScaleMyView': a quoted TEXT ends with '\"' and escapes only \\\\, \\\" and \\xNN"},
         {"java saveShareCallback now", "line 1: 'java saveShareCallback' takes no arguments, got 1"},
     };
     for (const BadCase& c : cases) {
