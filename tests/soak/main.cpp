@@ -235,14 +235,16 @@ std::string shrink(const Args& a, std::vector<std::string> events, const std::st
     return join(events, keep);
 }
 
-std::string header(const std::string& what, uint64_t seed, const std::string& message, const fs::path& script) {
+std::string header(const Args& a, const std::string& what, uint64_t seed, const std::string& message,
+                   const fs::path& script) {
+    const std::string assets = a.assets.empty() ? std::string() : " --assets " + a.assets;
     std::ostringstream h;
     h << "# " << what << " of soak seed " << seed << "\n";
     std::istringstream m(message);
     for (std::string line; std::getline(m, line);) h << "#   " << line << "\n";
-    h << "# Replay with every check:  quimbletoft_soak --replay " << script.string() << "\n";
+    h << "# Replay with every check:  quimbletoft_soak --replay " << script.string() << assets << "\n";
     h << "# Replay as a plain run:    quimbletoft --headless --script " << script.string()
-      << " --out /tmp/soak-replay --trace /tmp/soak-replay/trace.jsonl\n";
+      << assets << " --out /tmp/soak-replay --trace /tmp/soak-replay/trace.jsonl\n";
     return h.str();
 }
 
@@ -260,16 +262,17 @@ void reportFault(const Args& a, uint64_t seed, const Outcome& o, const fs::path&
     const fs::path full = root / ("soak-seed-" + std::to_string(seed) + ".txt");
     std::string all;
     for (const std::string& e : events) all += e;
-    std::ofstream(full) << header("The whole run", seed, message, full) << all;
+    std::ofstream(full) << header(a, "The whole run", seed, message, full) << all;
     std::fprintf(stderr, "FAULT %s\n  script of the run (%zu events): %s\n", message.c_str(), events.size(),
                  full.c_str());
     const std::string key = faultKey(o);
     if (a.shrinkSeconds <= 0 || events.size() < 2) return;
     const std::string small = shrink(a, events, key, root / ("shrink-" + std::to_string(seed)));
     const fs::path smallPath = root / ("soak-seed-" + std::to_string(seed) + "-small.txt");
-    std::ofstream(smallPath) << header("A shrunk run", seed, message, smallPath) << small;
-    std::fprintf(stderr, "  shrunk script (%zu events): %s\n  replay: %s --replay %s\n", splitEvents(small).size(),
-                 smallPath.c_str(), fs::read_symlink("/proc/self/exe").c_str(), smallPath.c_str());
+    std::ofstream(smallPath) << header(a, "A shrunk run", seed, message, smallPath) << small;
+    std::fprintf(stderr, "  shrunk script (%zu events): %s\n  replay: %s --replay %s%s\n", splitEvents(small).size(),
+                 smallPath.c_str(), fs::read_symlink("/proc/self/exe").c_str(), smallPath.c_str(),
+                 a.assets.empty() ? "" : (" --assets " + a.assets).c_str());
 }
 
 int supervise(const Args& a) {

@@ -201,6 +201,7 @@ nlohmann::json Summary::toJson() const {
     j["peakNodes"] = peakNodes;
     j["unbuilt"] = unbuilt;
     j["rssStartKiB"] = rssStartKiB;
+    j["rssStartEvent"] = rssStartEvent;
     j["rssEndKiB"] = rssEndKiB;
     j["slowestFrameMs"] = slowestFrameMs;
     j["slowestFrameEvent"] = slowestFrameEvent;
@@ -221,6 +222,7 @@ Summary Summary::fromJson(const nlohmann::json& j) {
     s.peakNodes = j.value("peakNodes", s.peakNodes);
     s.unbuilt = j.value("unbuilt", s.unbuilt);
     s.rssStartKiB = j.value("rssStartKiB", 0L);
+    s.rssStartEvent = j.value("rssStartEvent", 0L);
     s.rssEndKiB = j.value("rssEndKiB", 0L);
     s.slowestFrameMs = j.value("slowestFrameMs", 0.0);
     s.slowestFrameEvent = j.value("slowestFrameEvent", 0L);
@@ -242,6 +244,7 @@ void Summary::merge(const Summary& o) {
     for (const auto& [k, v] : o.peakNodes) peakNodes[k] = std::max(peakNodes[k], v);
     unbuilt.insert(o.unbuilt.begin(), o.unbuilt.end());
     rssStartKiB = std::max(rssStartKiB, o.rssStartKiB);
+    rssStartEvent = std::max(rssStartEvent, o.rssStartEvent);
     rssEndKiB = std::max(rssEndKiB, o.rssEndKiB);
     if (o.slowestFrameMs > slowestFrameMs) {
         slowestFrameMs = o.slowestFrameMs;
@@ -287,7 +290,7 @@ std::string describe(const Summary& s) {
     out << "faults: " << (s.fault ? 1 : 0) << "\n";
     if (s.fault) out << "  event " << s.fault->event << ": " << s.fault->message << "\n";
     std::snprintf(buf, sizeof buf, "peak RSS: %.1f MiB after %ld events, %.1f MiB at the end\n", s.rssStartKiB / 1024.0,
-                  std::min(s.events, kWarmUpEvents), s.rssEndKiB / 1024.0);
+                  s.rssStartEvent, s.rssEndKiB / 1024.0);
     out << buf;
     std::snprintf(buf, sizeof buf, "slowest frame: %.1f ms (event %ld)\n", s.slowestFrameMs, s.slowestFrameEvent);
     out << buf;
@@ -499,7 +502,10 @@ bool Player::play(const std::string& lines) {
         if (!execute(c)) return false;
     }
     afterEvent();
-    if (m_event == kWarmUpEvents) m_summary.rssStartKiB = peakRssKiB();
+    if (m_event == std::min(kWarmUpEvents, std::max(1L, m_settings.events / 10))) {
+        m_summary.rssStartKiB = peakRssKiB();
+        m_summary.rssStartEvent = m_event;
+    }
     return !failed();
 }
 
@@ -559,8 +565,11 @@ void Player::runScript(const std::string& text) {
         }
     }
     if (inEvent) events.push_back(current);
-    for (const std::string& e : events)
+    for (const std::string& e : events) {
+        // Keep the numbers of the run the script came from.
+        if (marked) m_event = std::atol(e.c_str() + std::string_view("# event ").size()) - 1;
         if (!play(e)) break;
+    }
 }
 
 // --- Checks ---------------------------------------------------------------------------------

@@ -49,7 +49,8 @@ struct Summary {
     std::map<std::string, std::set<std::string>> seen;         // screen class -> named targets shown
     std::map<std::string, size_t> peakNodes;                   // screen class -> most nodes at once
     std::set<std::string> unbuilt;                             // targets the game said are not built yet
-    long rssStartKiB = 0;  // peak resident memory after the warm-up events
+    long rssStartKiB = 0;  // peak resident memory after the warm-up events (a tenth, at most 1000)
+    long rssStartEvent = 0;
     long rssEndKiB = 0;    // peak resident memory at the end
     double slowestFrameMs = 0.0;
     long slowestFrameEvent = 0;
