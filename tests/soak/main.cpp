@@ -42,6 +42,7 @@ struct Args {
     double shrinkSeconds = 60.0;
     std::string replay;
     bool worker = false;
+    long crashAt = 0;  // the worker crashes itself at this event (tests of the crash path)
 };
 
 [[noreturn]] void usage(const char* problem) {
@@ -77,6 +78,7 @@ Args parseArgs(int argc, char** argv) {
         else if (name == "--shrink-seconds") a.shrinkSeconds = static_cast<double>(number(0));
         else if (name == "--replay") a.replay = value();
         else if (name == "--worker") a.worker = true;
+        else if (name == "--crash-at") a.crashAt = number(1);
         else usage(("unknown argument " + name).c_str());
     }
     return a;
@@ -104,7 +106,7 @@ int work(const Args& a) {
     settings.assetDir = a.assets;
     soak::Soak soak(settings);
     const int log = ::open((dir / "events.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    soak.onEventLines([log](long, const std::string& lines) {
+    soak.onEventLines([log, crashAt = a.crashAt](long event, const std::string& lines) {
         if (log < 0) return;
         // Straight to the file, unbuffered: the lines must be there if the next step crashes.
         for (size_t done = 0; done < lines.size();) {
@@ -112,6 +114,7 @@ int work(const Args& a) {
             if (n <= 0) return;
             done += static_cast<size_t>(n);
         }
+        if (event == crashAt) std::raise(SIGSEGV);
     });
     if (soak.start()) {
         if (a.replay.empty()) soak.runRandom();
@@ -164,6 +167,7 @@ std::vector<std::string> workerArgs(const Args& a, uint64_t seed, long events, c
     std::vector<std::string> v = {"--worker", "--seed", std::to_string(seed), "--events", std::to_string(events),
                                   "--work", dir.string()};
     if (!a.assets.empty()) v.insert(v.end(), {"--assets", a.assets});
+    if (a.crashAt > 0) v.insert(v.end(), {"--crash-at", std::to_string(a.crashAt)});
     return v;
 }
 
@@ -191,6 +195,7 @@ std::string replayKey(const Args& a, const std::string& script, const fs::path& 
     std::ofstream(dir / "candidate.txt") << script;
     std::vector<std::string> args = {"--worker", "--replay", (dir / "candidate.txt").string(), "--work", dir.string()};
     if (!a.assets.empty()) args.insert(args.end(), {"--assets", a.assets});
+    if (a.crashAt > 0) args.insert(args.end(), {"--crash-at", std::to_string(a.crashAt)});
     const pid_t pid = spawnSelf(args, dir / "stderr.txt");
     if (pid < 0) return {};
     int status = 0;

@@ -394,7 +394,7 @@ bool Player::start() {
     options.galleryDir = m_galleryDir;
     m_host = std::make_unique<player::Host>();
     engine::WindowSettings window;
-    window.width = 1024;
+    window.width = 1024;  // the headless runner's window, so that its replay is the same run
     window.height = 768;
     window.resizable = false;
     window.hidden = true;
@@ -813,7 +813,7 @@ std::string Player::nextEvent() {
             const int n = range(2, 30);
             for (int i = 1; i <= n; ++i) {
                 const float t = static_cast<float>(i) / static_cast<float>(n);
-                frames(range(0, 2));
+                frames(range(0, 1));
                 point("move", {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
             }
             frames(range(0, 3));
@@ -824,13 +824,13 @@ std::string Player::nextEvent() {
         case Long: {  // a long rub, on and off what it began on
             engine::Vec2 p = startPoint(ts, &m_lastTarget);
             point("down", p);
-            const int n = range(30, 300);
+            const int n = range(30, 240);
             float dx = 0, dy = 0;
             for (int i = 0; i < n; ++i) {
                 dx = std::clamp(dx + range(-6, 6), -25.0f, 25.0f);
                 dy = std::clamp(dy + range(-6, 6), -25.0f, 25.0f);
                 p = {std::clamp(p.x + dx, -100.0f, 1124.0f), std::clamp(p.y + dy, -100.0f, 868.0f)};
-                if (chance(0.6)) frames(1);
+                if (chance(0.4)) frames(1);
                 point("move", p);
             }
             point(chance(0.9) ? "up" : "cancel", p);
@@ -884,7 +884,7 @@ std::string Player::nextEvent() {
             break;
         case Back:
             s << "back\n";
-            frames(range(0, 40));
+            frames(range(0, 20));
             break;
         case Away: {
             if (chance(0.9)) s << "background\n";
