@@ -48,13 +48,16 @@ constexpr long kFolderCheckEvery = 500;
 // The last log lines kept for a fault report.
 constexpr size_t kKeptLogLines = 12;
 
-long peakRssKiB() {
+// A figure of /proc/self/status in KiB: "VmHWM" (peak resident memory) or "VmRSS" (now).
+long statusKiB(const char* field) {
     std::ifstream in("/proc/self/status");
+    const std::string prefix = std::string(field) + ":";
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
     }
     return 0;
 }
+long peakRssKiB() { return statusKiB("VmHWM"); }
 
 struct Census {
     size_t nodes = 0;
@@ -202,6 +205,7 @@ nlohmann::json Summary::toJson() const {
     j["unbuilt"] = unbuilt;
     j["rssStartKiB"] = rssStartKiB;
     j["rssStartEvent"] = rssStartEvent;
+    j["rssSamplesKiB"] = rssSamplesKiB;
     j["rssEndKiB"] = rssEndKiB;
     j["slowestFrameMs"] = slowestFrameMs;
     j["slowestFrameEvent"] = slowestFrameEvent;
@@ -223,6 +227,7 @@ Summary Summary::fromJson(const nlohmann::json& j) {
     s.unbuilt = j.value("unbuilt", s.unbuilt);
     s.rssStartKiB = j.value("rssStartKiB", 0L);
     s.rssStartEvent = j.value("rssStartEvent", 0L);
+    s.rssSamplesKiB = j.value("rssSamplesKiB", s.rssSamplesKiB);
     s.rssEndKiB = j.value("rssEndKiB", 0L);
     s.slowestFrameMs = j.value("slowestFrameMs", 0.0);
     s.slowestFrameEvent = j.value("slowestFrameEvent", 0L);
@@ -245,6 +250,11 @@ void Summary::merge(const Summary& o) {
     unbuilt.insert(o.unbuilt.begin(), o.unbuilt.end());
     rssStartKiB = std::max(rssStartKiB, o.rssStartKiB);
     rssStartEvent = std::max(rssStartEvent, o.rssStartEvent);
+    // Resident memory of several workers at the same tenth of their runs: the largest.
+    for (size_t i = 0; i < o.rssSamplesKiB.size(); ++i) {
+        if (i < rssSamplesKiB.size()) rssSamplesKiB[i] = std::max(rssSamplesKiB[i], o.rssSamplesKiB[i]);
+        else rssSamplesKiB.push_back(o.rssSamplesKiB[i]);
+    }
     rssEndKiB = std::max(rssEndKiB, o.rssEndKiB);
     if (o.slowestFrameMs > slowestFrameMs) {
         slowestFrameMs = o.slowestFrameMs;
@@ -292,6 +302,14 @@ std::string describe(const Summary& s) {
     std::snprintf(buf, sizeof buf, "peak RSS: %.1f MiB after %ld events, %.1f MiB at the end\n", s.rssStartKiB / 1024.0,
                   s.rssStartEvent, s.rssEndKiB / 1024.0);
     out << buf;
+    if (!s.rssSamplesKiB.empty()) {
+        out << "RSS at each tenth of the run (MiB):";
+        for (long kib : s.rssSamplesKiB) {
+            std::snprintf(buf, sizeof buf, " %.0f", kib / 1024.0);
+            out << buf;
+        }
+        out << "\n";
+    }
     std::snprintf(buf, sizeof buf, "slowest frame: %.1f ms (event %ld)\n", s.slowestFrameMs, s.slowestFrameEvent);
     out << buf;
     return out.str();
@@ -502,6 +520,8 @@ bool Player::play(const std::string& lines) {
         if (!execute(c)) return false;
     }
     afterEvent();
+    if (m_settings.events >= 10 && m_event % (m_settings.events / 10) == 0)
+        m_summary.rssSamplesKiB.push_back(statusKiB("VmRSS"));
     if (m_event == std::min(kWarmUpEvents, std::max(1L, m_settings.events / 10))) {
         m_summary.rssStartKiB = peakRssKiB();
         m_summary.rssStartEvent = m_event;

@@ -51,6 +51,7 @@ struct Summary {
     std::set<std::string> unbuilt;                             // targets the game said are not built yet
     long rssStartKiB = 0;  // peak resident memory after the warm-up events (a tenth, at most 1000)
     long rssStartEvent = 0;
+    std::vector<long> rssSamplesKiB;  // resident memory now, at each tenth of the run
     long rssEndKiB = 0;    // peak resident memory at the end
     double slowestFrameMs = 0.0;
     long slowestFrameEvent = 0;
