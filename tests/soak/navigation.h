@@ -11,11 +11,15 @@ namespace soak {
 
 enum class Switch { Plain, PageTurn };
 
+// What a move leaves in the carried-hairdo flag `Level_Maintain`.
+enum class Carry { Unchanged, Cleared, Set };
+
 struct Move {
     std::string_view from;
     std::string_view trigger;  // "back key" for the back key; else the button action or sprite
     std::string_view to;
     Switch how;
+    Carry carry = Carry::Unchanged;
 };
 
 inline constexpr std::string_view kBackKey = "back key";

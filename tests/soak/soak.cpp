@@ -347,6 +347,7 @@ private:
     void afterEvent();
     void noteScreen(engine::Scene& scene, const Census& now);
     void checkState();
+    void checkCarry();
     void checkFolders();
     void checkDefaultsFile();
 
@@ -388,6 +389,9 @@ private:
     long m_stayUntil = 0;
     std::map<std::string, std::set<std::string>> m_leaves;  // screen -> targets that moved away
     std::string m_lastTarget;
+    std::string m_eventScreen;  // the screen the event began on
+    std::vector<const Move*> m_moves;  // the moves the event asked for (null: none of the table)
+    int32_t m_maintainBefore = 0;
     bool m_sceneRequested = false;
 };
 
@@ -496,6 +500,7 @@ void Player::onEvent(const engine::TraceEvent& e) {
         } else if (move->how == Switch::Plain && how != "none") {
             fail("navigation " + from + "->" + to, "moved from " + from + " to " + to + " with '" + how + "', not at once");
         }
+        m_moves.push_back(move);
     } else if (e.kind == "defaults") {
         m_defaultsTouched = true;
     } else if (e.kind == "file") {
@@ -516,6 +521,9 @@ bool Player::play(const std::string& lines) {
     ++m_summary.events;
     if (onLines) onLines(m_event, lines);
     m_sceneRequested = false;
+    m_eventScreen = m_screen;
+    m_moves.clear();
+    m_maintainBefore = Level_Maintain;
     for (const player::Command& c : parsed.script->commands) {
         if (!execute(c)) return false;
     }
@@ -644,6 +652,17 @@ void Player::noteScreen(engine::Scene& scene, const Census& now) {
     m_stayUntil = chance(0.08) ? m_event + range(200, 1500) : 0;
 }
 
+void Player::checkCarry() {
+    // One move in the event: the carried-hairdo flag is what the move leaves in it.
+    if (m_moves.size() != 1 || !m_moves.front()) return;
+    const Move& m = *m_moves.front();
+    const int32_t expected = m.carry == Carry::Set ? 1 : m.carry == Carry::Cleared ? 0 : m_maintainBefore;
+    if (Level_Maintain != expected)
+        fail("state Level_Maintain " + std::string(m.from) + "->" + std::string(m.to),
+             "Level_Maintain is " + std::to_string(Level_Maintain) + " after " + std::string(m.from) + " -> " +
+                 std::string(m.to) + " (" + std::string(m.trigger) + "), not " + std::to_string(expected));
+}
+
 void Player::checkState() {
     auto within = [&](const char* name, long v, long lo, long hi) {
         if (v < lo || v > hi)
@@ -698,6 +717,7 @@ void Player::checkFolders() {
 void Player::afterEvent() {
     if (failed()) return;
     checkState();
+    checkCarry();
     if (m_defaultsTouched || m_event % kFolderCheckEvery == 0) checkDefaultsFile();
     m_defaultsTouched = false;
     for (const std::string& path : m_written) {
@@ -716,7 +736,7 @@ void Player::afterEvent() {
     const size_t renderTextures = engine::RenderTexture::liveRenderTextures().size();
     if (renderTextures > kMaxRenderTextures)
         fail("render textures", std::to_string(renderTextures) + " render textures are alive");
-    if (m_sceneRequested && !m_lastTarget.empty()) m_leaves[m_screen].insert(m_lastTarget);
+    if (m_sceneRequested && !m_lastTarget.empty()) m_leaves[m_eventScreen].insert(m_lastTarget);
 }
 
 // --- The random child -----------------------------------------------------------------------
