@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -58,6 +59,14 @@ long statusKiB(const char* field) {
     return 0;
 }
 long peakRssKiB() { return statusKiB("VmHWM"); }
+
+// CPU time of the whole process (the GL driver's threads too), unlike wall time not
+// stretched by other programs on a busy machine.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 struct Census {
     size_t nodes = 0;
@@ -209,6 +218,8 @@ nlohmann::json Summary::toJson() const {
     j["rssEndKiB"] = rssEndKiB;
     j["slowestFrameMs"] = slowestFrameMs;
     j["slowestFrameEvent"] = slowestFrameEvent;
+    j["slowestFrameCpuMs"] = slowestFrameCpuMs;
+    j["slowestFrameCpuEvent"] = slowestFrameCpuEvent;
     j["seconds"] = seconds;
     if (fault) j["fault"] = {{"key", fault->key}, {"message", fault->message}, {"event", fault->event}};
     return j;
@@ -231,6 +242,8 @@ Summary Summary::fromJson(const nlohmann::json& j) {
     s.rssEndKiB = j.value("rssEndKiB", 0L);
     s.slowestFrameMs = j.value("slowestFrameMs", 0.0);
     s.slowestFrameEvent = j.value("slowestFrameEvent", 0L);
+    s.slowestFrameCpuMs = j.value("slowestFrameCpuMs", 0.0);
+    s.slowestFrameCpuEvent = j.value("slowestFrameCpuEvent", 0L);
     s.seconds = j.value("seconds", 0.0);
     if (j.contains("fault")) {
         const auto& f = j["fault"];
@@ -259,6 +272,10 @@ void Summary::merge(const Summary& o) {
     if (o.slowestFrameMs > slowestFrameMs) {
         slowestFrameMs = o.slowestFrameMs;
         slowestFrameEvent = o.slowestFrameEvent;
+    }
+    if (o.slowestFrameCpuMs > slowestFrameCpuMs) {
+        slowestFrameCpuMs = o.slowestFrameCpuMs;
+        slowestFrameCpuEvent = o.slowestFrameCpuEvent;
     }
     seconds = std::max(seconds, o.seconds);
     if (!fault && o.fault) fault = o.fault;
@@ -310,7 +327,8 @@ std::string describe(const Summary& s) {
         }
         out << "\n";
     }
-    std::snprintf(buf, sizeof buf, "slowest frame: %.1f ms (event %ld)\n", s.slowestFrameMs, s.slowestFrameEvent);
+    std::snprintf(buf, sizeof buf, "slowest frame: %.1f ms wall (event %ld), %.1f ms CPU (event %ld)\n",
+                  s.slowestFrameMs, s.slowestFrameEvent, s.slowestFrameCpuMs, s.slowestFrameCpuEvent);
     out << buf;
     return out.str();
 }
@@ -557,12 +575,18 @@ bool Player::execute(const player::Command& c) {
 
 void Player::frame() {
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = processCpuMs();
     m_session->step();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double cpu = processCpuMs() - cpu0;
     ++m_summary.frames;
     if (ms > m_summary.slowestFrameMs) {
         m_summary.slowestFrameMs = ms;
         m_summary.slowestFrameEvent = m_event;
+    }
+    if (cpu > m_summary.slowestFrameCpuMs) {
+        m_summary.slowestFrameCpuMs = cpu;
+        m_summary.slowestFrameCpuEvent = m_event;
     }
     afterFrame();
 }

@@ -55,6 +55,8 @@ struct Summary {
     long rssEndKiB = 0;    // peak resident memory at the end
     double slowestFrameMs = 0.0;
     long slowestFrameEvent = 0;
+    double slowestFrameCpuMs = 0.0;  // CPU time of the whole process in its slowest frame
+    long slowestFrameCpuEvent = 0;
     double seconds = 0.0;
     std::optional<Fault> fault;
 
