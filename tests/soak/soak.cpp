@@ -220,6 +220,7 @@ nlohmann::json Summary::toJson() const {
     j["slowestFrameEvent"] = slowestFrameEvent;
     j["slowestFrameCpuMs"] = slowestFrameCpuMs;
     j["slowestFrameCpuEvent"] = slowestFrameCpuEvent;
+    j["slowestFrameCpuScreen"] = slowestFrameCpuScreen;
     j["seconds"] = seconds;
     if (fault) j["fault"] = {{"key", fault->key}, {"message", fault->message}, {"event", fault->event}};
     return j;
@@ -244,6 +245,7 @@ Summary Summary::fromJson(const nlohmann::json& j) {
     s.slowestFrameEvent = j.value("slowestFrameEvent", 0L);
     s.slowestFrameCpuMs = j.value("slowestFrameCpuMs", 0.0);
     s.slowestFrameCpuEvent = j.value("slowestFrameCpuEvent", 0L);
+    s.slowestFrameCpuScreen = j.value("slowestFrameCpuScreen", "");
     s.seconds = j.value("seconds", 0.0);
     if (j.contains("fault")) {
         const auto& f = j["fault"];
@@ -276,6 +278,7 @@ void Summary::merge(const Summary& o) {
     if (o.slowestFrameCpuMs > slowestFrameCpuMs) {
         slowestFrameCpuMs = o.slowestFrameCpuMs;
         slowestFrameCpuEvent = o.slowestFrameCpuEvent;
+        slowestFrameCpuScreen = o.slowestFrameCpuScreen;
     }
     seconds = std::max(seconds, o.seconds);
     if (!fault && o.fault) fault = o.fault;
@@ -306,11 +309,22 @@ std::string describe(const Summary& s) {
                       seen == s.seen.end() ? size_t{0} : seen->second.size(),
                       peak == s.peakNodes.end() ? size_t{0} : peak->second);
         out << buf;
-        if (seen != s.seen.end() && t != s.touched.end()) {
+        if (seen != s.seen.end()) {
+            // Members of an array ("hairSprite[12]") are counted as one family.
+            std::map<std::string, std::pair<size_t, size_t>> families;  // touched, shown
+            for (const std::string& name : seen->second) {
+                const std::string family = name.substr(0, name.find('['));
+                auto& [hit, shown] = families[family];
+                ++shown;
+                if (t != s.touched.end() && t->second.count(name)) ++hit;
+            }
             std::string untouched;
-            for (const std::string& name : seen->second)
-                if (!t->second.count(name)) untouched += " " + name;
-            if (!untouched.empty()) out << "      never touched:" << untouched << "\n";
+            for (const auto& [family, counts] : families) {
+                if (counts.first == counts.second) continue;
+                untouched += " " + family;
+                if (counts.second > 1) untouched += "[" + std::to_string(counts.first) + "/" + std::to_string(counts.second) + "]";
+            }
+            if (!untouched.empty()) out << "      not all touched:" << untouched << "\n";
         }
     }
     for (const std::string& u : s.unbuilt) out << "  not built yet (allowed): " << u << "\n";
@@ -327,8 +341,9 @@ std::string describe(const Summary& s) {
         }
         out << "\n";
     }
-    std::snprintf(buf, sizeof buf, "slowest frame: %.1f ms wall (event %ld), %.1f ms CPU (event %ld)\n",
-                  s.slowestFrameMs, s.slowestFrameEvent, s.slowestFrameCpuMs, s.slowestFrameCpuEvent);
+    std::snprintf(buf, sizeof buf, "slowest frame: %.1f ms wall (event %ld); by CPU %.1f ms (event %ld, %s)\n",
+                  s.slowestFrameMs, s.slowestFrameEvent, s.slowestFrameCpuMs, s.slowestFrameCpuEvent,
+                  s.slowestFrameCpuScreen.c_str());
     out << buf;
     return out.str();
 }
@@ -373,6 +388,7 @@ private:
     std::string nextEvent();
     std::vector<Target> targets();
     const Target* pick(const std::vector<Target>& ts, bool buttonsOnly);
+    const Target* towardsRareScreen(const std::vector<Target>& ts);
     engine::Vec2 inside(const engine::Rect& r);
     engine::Vec2 near(const engine::Rect& r);
     engine::Vec2 anywhere();
@@ -409,6 +425,9 @@ private:
     std::string m_lastTarget;
     std::string m_eventScreen;  // the screen the event began on
     std::vector<const Move*> m_moves;  // the moves the event asked for (null: none of the table)
+    std::string m_lastDestination;     // where the event's last move went
+    // screen -> target -> the screen it led to: how the child finds its way to rare screens.
+    std::map<std::string, std::map<std::string, std::string>> m_routes;
     int32_t m_maintainBefore = 0;
     bool m_sceneRequested = false;
 };
@@ -519,6 +538,7 @@ void Player::onEvent(const engine::TraceEvent& e) {
             fail("navigation " + from + "->" + to, "moved from " + from + " to " + to + " with '" + how + "', not at once");
         }
         m_moves.push_back(move);
+        m_lastDestination = to;
     } else if (e.kind == "defaults") {
         m_defaultsTouched = true;
     } else if (e.kind == "file") {
@@ -541,6 +561,7 @@ bool Player::play(const std::string& lines) {
     m_sceneRequested = false;
     m_eventScreen = m_screen;
     m_moves.clear();
+    m_lastDestination.clear();
     m_maintainBefore = Level_Maintain;
     for (const player::Command& c : parsed.script->commands) {
         if (!execute(c)) return false;
@@ -587,6 +608,7 @@ void Player::frame() {
     if (cpu > m_summary.slowestFrameCpuMs) {
         m_summary.slowestFrameCpuMs = cpu;
         m_summary.slowestFrameCpuEvent = m_event;
+        m_summary.slowestFrameCpuScreen = "seed " + std::to_string(m_settings.seed) + ", " + currentScreen();
     }
     afterFrame();
 }
@@ -760,7 +782,10 @@ void Player::afterEvent() {
     const size_t renderTextures = engine::RenderTexture::liveRenderTextures().size();
     if (renderTextures > kMaxRenderTextures)
         fail("render textures", std::to_string(renderTextures) + " render textures are alive");
-    if (m_sceneRequested && !m_lastTarget.empty()) m_leaves[m_eventScreen].insert(m_lastTarget);
+    if (m_sceneRequested && !m_lastTarget.empty()) {
+        m_leaves[m_eventScreen].insert(m_lastTarget);
+        if (!m_lastDestination.empty()) m_routes[m_eventScreen][m_lastTarget] = m_lastDestination;
+    }
 }
 
 // --- The random child -----------------------------------------------------------------------
@@ -808,9 +833,31 @@ engine::Vec2 Player::near(const engine::Rect& r) { return inside({r.x - 40, r.y 
 engine::Vec2 Player::anywhere() { return inside({0, 0, 1024, 768}); }
 engine::Vec2 Player::wild() { return inside({-500, -500, 2024, 1768}); }
 
+const Target* Player::towardsRareScreen(const std::vector<Target>& ts) {
+    // Of the known ways out of this screen, the one to the screen seen least so far.
+    const Target* best = nullptr;
+    long fewest = 0;
+    for (const auto& [name, destination] : m_routes[m_screen]) {
+        const long visits = m_summary.visits.count(destination) ? m_summary.visits[destination] : 0;
+        for (const Target& t : ts) {
+            if (t.name == name && (!best || visits < fewest)) {
+                best = &t;
+                fewest = visits;
+            }
+        }
+    }
+    return best;
+}
+
 engine::Vec2 Player::startPoint(const std::vector<Target>& ts, std::string* touchedName) {
     const bool staying = m_event < m_stayUntil;
-    const Target* t = chance(0.9) ? pick(ts, !staying && chance(0.2)) : nullptr;
+    if (!staying && touchedName && chance(0.15)) {
+        if (const Target* t = towardsRareScreen(ts)) {
+            *touchedName = t->name;
+            return inside(t->box);
+        }
+    }
+    const Target* t = chance(0.9) ? pick(ts, !staying && chance(0.35)) : nullptr;
     if (!t) return anywhere();
     if (touchedName) *touchedName = t->name;
     return chance(0.75) ? inside(t->box) : near(t->box);
@@ -846,7 +893,7 @@ std::string Player::nextEvent() {
 
     // The weights of what a child does, most often first.
     enum Kind { Tap, DragTo, Long, Fast, Wild, Cancelled, Stray, Pause, Back, Away, GlLost, Scale, Ads, ScriptDrag };
-    static constexpr int kWeights[] = {30, 14, 6, 5, 5, 5, 2, 10, 4, 2, 1, 2, 2, 2};
+    static constexpr int kWeights[] = {30, 14, 6, 5, 5, 5, 2, 10, 2, 2, 1, 2, 2, 2};
     int total = 0;
     for (int w : kWeights) total += w;
     int roll = range(0, total - 1);
@@ -863,7 +910,7 @@ std::string Player::nextEvent() {
             if (chance(0.3)) point("move", {p.x + range(-3, 3), p.y + range(-3, 3)});
             point("up", p);
             frames(range(0, 8));
-            if (chance(0.15)) {  // back soon after: often within a page turn that the tap began
+            if (chance(0.08)) {  // back soon after: often within a page turn that the tap began
                 frames(range(1, 29));
                 s << "back\n";
             }

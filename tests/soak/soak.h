@@ -57,6 +57,7 @@ struct Summary {
     long slowestFrameEvent = 0;
     double slowestFrameCpuMs = 0.0;  // CPU time of the whole process in its slowest frame
     long slowestFrameCpuEvent = 0;
+    std::string slowestFrameCpuScreen;  // seed and screen of that frame
     double seconds = 0.0;
     std::optional<Fault> fault;
 
