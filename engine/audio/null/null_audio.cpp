@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
+#include <string_view>
 
 #include "audio/reporting_audio.h"
 #include "engine/files.h"
@@ -25,40 +25,29 @@ uint32_t le32(const unsigned char* p) {
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// Length in seconds of a sound file: from its header when it is a WAV file, else 1 s;
-// nothing when the file cannot be opened.
-std::optional<double> soundLength(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const std::streamoff fileSize = in.tellg();
-    in.seekg(0);
-    if (!in || fileSize < 0) return std::nullopt;
-    unsigned char riff[12];
-    if (!in.read(reinterpret_cast<char*>(riff), sizeof(riff)) || std::memcmp(riff, "RIFF", 4) != 0 ||
-        std::memcmp(riff + 8, "WAVE", 4) != 0) {
+// Length in seconds of a sound file's bytes: from its header when it is a WAV file, else 1 s.
+double soundLength(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t fileSize = bytes.size();
+    if (fileSize < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
         return kUnknownLength;
     }
     uint32_t byteRate = 0;
-    std::streamoff pos = 12;
+    size_t pos = 12;
     while (pos + 8 <= fileSize) {
-        unsigned char header[8];
-        in.seekg(pos);
-        if (!in.read(reinterpret_cast<char*>(header), sizeof(header))) break;
+        const unsigned char* header = data + pos;
         const uint32_t size = le32(header + 4);
-        const std::streamoff body = pos + 8;
+        const size_t body = pos + 8;
         if (std::memcmp(header, "fmt ", 4) == 0 && size >= 16) {
-            unsigned char fmt[16];
-            if (!in.read(reinterpret_cast<char*>(fmt), sizeof(fmt))) break;
-            byteRate = le32(fmt + 8);
+            if (body + 16 > fileSize) break;
+            byteRate = le32(data + body + 8);
         } else if (std::memcmp(header, "data", 4) == 0) {
             if (byteRate == 0) break;
             // A truncated file (or a streamed header with an unknown size) plays what it holds.
-            const std::streamoff held = fileSize - body;
-            const std::streamoff bytes = std::min<std::streamoff>(size, held);
-            return static_cast<double>(bytes) / static_cast<double>(byteRate);
+            const size_t bytesHeld = std::min<size_t>(size, fileSize - body);
+            return static_cast<double>(bytesHeld) / static_cast<double>(byteRate);
         }
-        pos = body + static_cast<std::streamoff>(size) + (size & 1u);
+        pos = body + static_cast<size_t>(size) + (size & 1u);
     }
     return kUnknownLength;
 }
@@ -128,12 +117,21 @@ private:
         double remaining;  // seconds left of a one-shot effect
     };
 
-    // The file's length, read once per name; nothing (and one "missing" event) when absent.
+    // The file's length, read once per name; nothing (and one report) when it cannot be read.
     std::optional<double> lengthOf(const std::string& name) {
         const std::string path = assetPath(name);
         auto it = m_lengths.find(path);
-        if (it == m_lengths.end()) it = m_lengths.emplace(path, soundLength(path)).first;
-        if (!it->second) reportMissing(name);
+        if (it == m_lengths.end()) {
+            std::string bytes;
+            std::string why;
+            std::optional<double> length;
+            if (readSoundFile(name, bytes, why)) {
+                length = soundLength(bytes);
+            } else {
+                reportMissing(name, why);
+            }
+            it = m_lengths.emplace(path, length).first;
+        }
         return it->second;
     }
 
