@@ -1,6 +1,7 @@
 // The silent backend: plays nothing, but keeps the same books as a real one, so the game and
 // its tests see which effects and which music would be playing. A one-shot effect "plays" for
-// the length of its WAV file (1 s when the file holds anything else), counted by advance().
+// the length of its WAV file (1 s for Ogg or MP3 data, and for a sound that cannot be
+// played), counted by advance(). What the mixer could not play is reported as it would be.
 
 #include <algorithm>
 #include <cstdint>
@@ -25,12 +26,18 @@ uint32_t le32(const unsigned char* p) {
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// Length in seconds of a sound file's bytes: from its header when it is a WAV file, else 1 s.
-double soundLength(std::string_view bytes) {
+// Length in seconds of a sound file's bytes: from its header when it is a WAV file, 1 s for
+// Ogg and MP3 data; nothing (and why) when the bytes are no sound the mixer could play.
+std::optional<double> soundLength(std::string_view bytes, std::string& why) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t fileSize = bytes.size();
-    if (fileSize < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
-        return kUnknownLength;
+    const bool wav = fileSize >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0;
+    if (!wav) {
+        const bool ogg = fileSize >= 4 && std::memcmp(data, "OggS", 4) == 0;
+        const bool mp3 = fileSize >= 3 && (std::memcmp(data, "ID3", 3) == 0 || (data[0] == 0xff && (data[1] & 0xe0) == 0xe0));
+        if (ogg || mp3) return kUnknownLength;
+        why = "not a WAV, Ogg or MP3 sound";
+        return std::nullopt;
     }
     uint32_t byteRate = 0;
     size_t pos = 12;
@@ -49,7 +56,8 @@ double soundLength(std::string_view bytes) {
         }
         pos = body + static_cast<size_t>(size) + (size & 1u);
     }
-    return kUnknownLength;
+    why = "a WAV file without a whole header";
+    return std::nullopt;
 }
 
 class NullAudio final : public ReportingAudio {
@@ -125,11 +133,8 @@ private:
             std::string bytes;
             std::string why;
             std::optional<double> length;
-            if (readSoundFile(name, bytes, why)) {
-                length = soundLength(bytes);
-            } else {
-                reportMissing(name, why);
-            }
+            if (readSoundFile(name, bytes, why)) length = soundLength(bytes, why);
+            if (!length) reportMissing(name, why);
             it = m_lengths.emplace(path, length).first;
         }
         return it->second;
