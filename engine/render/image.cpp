@@ -44,7 +44,8 @@ Image decodePng(const uint8_t* data, size_t size, std::string* why) {
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, data, size)) {
-        std::string reason = std::string("not a PNG picture (") + png.message + ")";
+        const std::string message = png.message;
+        std::string reason = message == "Not a PNG file" ? "not a PNG picture" : "not a PNG picture (" + message + ")";
         png_image_free(&png);
         return fail(std::move(reason));
     }

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/texture.h"
+#include "../../support/png_bytes.h"
 #include "engine_fixture.h"
 #include "trace_recorder.h"
 
@@ -34,40 +34,6 @@ std::string readBytes(const fs::path& file) {
     std::string out;
     EXPECT_TRUE(engine::readFile(file.string(), out)) << file;
     return out;
-}
-
-uint32_t crc32(const std::string& bytes) {
-    uint32_t crc = 0xffffffffu;
-    for (unsigned char c : bytes) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void putBig32(std::string& out, uint32_t v) {
-    for (int i = 3; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xff);
-}
-
-// A PNG file of a header only, claiming the given size (with correct checksums, so only the
-// size can be wrong with it).
-std::string pngHeaderClaiming(uint32_t width, uint32_t height) {
-    std::string chunk = "IHDR";
-    putBig32(chunk, width);
-    putBig32(chunk, height);
-    chunk += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    putBig32(png, 13);
-    png += chunk;
-    putBig32(png, crc32(chunk));
-    const std::string idat = "IDAT" + std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);  // a few pixels at most
-    putBig32(png, 8);
-    png += idat;
-    putBig32(png, crc32(idat));
-    putBig32(png, 0);
-    png += "IEND";
-    putBig32(png, crc32("IEND"));
-    return png;
 }
 
 class BadFilesTest : public enginetest::EngineFixture {
@@ -107,10 +73,10 @@ const BadPicture kBadPictures[] = {
     {"wrong_signature.png",
      [](const fs::path& f, const std::string& png) { writeBytes(f, "\xff\xd8\xff\xe0" + png.substr(4)); },
      "not a PNG picture"},
-    {"huge_header.png", [](const fs::path& f, const std::string&) { writeBytes(f, pngHeaderClaiming(16384, 16384)); },
+    {"huge_header.png", [](const fs::path& f, const std::string&) { writeBytes(f, testsupport::pngHeaderClaiming(16384, 16384)); },
      "claims 16384 x 16384 pixels"},
     {"one_too_wide.png",
-     [](const fs::path& f, const std::string&) { writeBytes(f, pngHeaderClaiming(engine::kMaxPictureSide + 1, 1)); },
+     [](const fs::path& f, const std::string&) { writeBytes(f, testsupport::pngHeaderClaiming(engine::kMaxPictureSide + 1, 1)); },
      "claims 4097 x 1 pixels"},
     {"folder.png", [](const fs::path& f, const std::string&) { fs::create_directory(f); }, "a folder"},
     {"fifo.png", [](const fs::path& f, const std::string&) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
