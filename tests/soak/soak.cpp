@@ -79,6 +79,27 @@ void count(const engine::Node& node, Census& c) {
     for (const auto& child : node.children()) count(*child, c);
 }
 
+// Nodes by kind ("Sprite hairSprite[3]" counts as "Sprite hairSprite"), to say what piled up.
+void countKinds(const engine::Node& node, std::map<std::string, long>& kinds) {
+    ++kinds[std::string(node.typeName()) + " " + node.name().substr(0, node.name().find('['))];
+    for (const auto& child : node.children()) countKinds(*child, kinds);
+}
+
+std::string growth(const std::map<std::string, long>& before, const engine::Node& now) {
+    std::map<std::string, long> after;
+    countKinds(now, after);
+    std::vector<std::pair<long, std::string>> grown;
+    for (const auto& [kind, n] : after) {
+        const auto b = before.find(kind);
+        const long more = n - (b == before.end() ? 0 : b->second);
+        if (more > 0) grown.emplace_back(more, kind);
+    }
+    std::sort(grown.rbegin(), grown.rend());
+    std::string out;
+    for (size_t i = 0; i < grown.size() && i < 5; ++i) out += (i ? ", " : "") + std::to_string(grown[i].first) + " more " + grown[i].second;
+    return out.empty() ? "nothing new" : out;
+}
+
 bool visibleChain(const engine::Node* n) {
     for (; n; n = n->parent())
         if (!n->isVisible()) return false;
@@ -417,6 +438,7 @@ private:
     engine::Scene* m_screenScene = nullptr;  // the screen scene seen at the last frame
     std::string m_screen;
     Census m_entry;
+    std::map<std::string, long> m_entryKinds;
     bool m_bathEntered = false;
 
     // Stay on a screen for a while: no buttons that were seen to leave it, no back key.
@@ -657,8 +679,9 @@ void Player::afterCommand() {
         count(*scene, now);
         noteScreen(*scene, now);
     }
-    if (scene && !std::isfinite(scene->scaleY())) fail("scale", "the screen's y scale is not a number");
-    if (scene && !(scene->scaleY() > 0.0f)) fail("scale", "the screen's y scale is " + std::to_string(scene->scaleY()));
+    // The view squeeze keeps every screen between the smallest and the largest view scale.
+    if (scene && !(scene->scaleY() >= quimbletoft::kMinViewScale && scene->scaleY() <= quimbletoft::kMaxViewScale))
+        fail("scale", "the screen's y scale is " + std::to_string(scene->scaleY()));
 }
 
 void Player::afterFrame() {
@@ -680,7 +703,7 @@ void Player::afterFrame() {
     const auto limit = [](size_t entry) { return std::max(entry * 2, entry + kGrowthAllowance); };
     if (now.nodes > limit(m_entry.nodes))
         fail("nodes " + cls, cls + " has " + std::to_string(now.nodes) + " nodes, " + std::to_string(m_entry.nodes) +
-                                 " when it was entered");
+                                 " when it was entered: " + growth(m_entryKinds, *scene));
     else if (now.actions > limit(m_entry.actions))
         fail("actions " + cls, cls + " runs " + std::to_string(now.actions) + " actions, " +
                                    std::to_string(m_entry.actions) + " when it was entered");
@@ -692,6 +715,8 @@ void Player::noteScreen(engine::Scene& scene, const Census& now) {
     m_screenScene = &scene;
     m_screen = scene.className();
     m_entry = now;
+    m_entryKinds.clear();
+    countKinds(scene, m_entryKinds);
     ++m_summary.visits[m_screen];
     if (m_screen == "Level3_Dog_Bath" || m_screen == "Level4_Cat_Bath") m_bathEntered = true;
     // Now and then the child stays on a screen a long time, so that whatever piles up shows.
@@ -740,8 +765,9 @@ void Player::checkState() {
     const auto& values = engine::UserDefaults::instance().values();
     if (auto it = values.find("Scale_Ratio"); it != values.end()) {
         const float* ratio = std::get_if<float>(&it->second);
-        if (!ratio || !std::isfinite(*ratio) || !(*ratio > 0.0f))
-            fail("state Scale_Ratio", "the user default Scale_Ratio is not a positive number");
+        if (!ratio || !(*ratio >= quimbletoft::kMinViewScale && *ratio <= quimbletoft::kMaxViewScale))
+            fail("state Scale_Ratio", "the user default Scale_Ratio is " +
+                                          (ratio ? std::to_string(*ratio) : std::string("not a float")));
     }
 }
 
@@ -851,7 +877,7 @@ const Target* Player::towardsRareScreen(const std::vector<Target>& ts) {
 
 engine::Vec2 Player::startPoint(const std::vector<Target>& ts, std::string* touchedName) {
     const bool staying = m_event < m_stayUntil;
-    if (!staying && touchedName && chance(0.15)) {
+    if (!staying && touchedName && chance(0.25)) {
         if (const Target* t = towardsRareScreen(ts)) {
             *touchedName = t->name;
             return inside(t->box);

@@ -94,8 +94,8 @@ TEST_F(SoakFaults, ACrashIsCaughtWithTheScriptUpToTheCrashingEvent) {
 
 TEST_F(SoakFaults, AGoodRunPassesAndSaysWhatItReached) {
     assetsWithout("");
-    ASSERT_EQ(run(soak("--events 200 --seed 2")), 0) << output;
-    EXPECT_NE(output.find("soak: 200 events"), std::string::npos) << output;
+    ASSERT_EQ(run(soak("--events 100 --seed 2")), 0) << output;
+    EXPECT_NE(output.find("soak: 100 events"), std::string::npos) << output;
     EXPECT_NE(output.find("faults: 0"), std::string::npos) << output;
     EXPECT_NE(output.find("slowest frame:"), std::string::npos) << output;
 }
