@@ -4,7 +4,10 @@
 // failing seed's script, then shrinks it to a small one that still shows the same fault.
 //
 //   quimbletoft_soak [--events N] [--seed S] [--jobs J] [--work DIR] [--assets DIR]
-//                    [--shrink-seconds T]
+//                    [--shrink-seconds T] [--keep-going]
+//
+// With --keep-going a seed that found a fault hands the rest of its events to a new seed, so
+// a long run plays all its events and counts every fault; each kind is written up once.
 //   quimbletoft_soak --replay FILE [--work DIR]       plays a script with every check
 #include <fcntl.h>
 #include <spawn.h>
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,13 +47,14 @@ struct Args {
     std::string replay;
     bool worker = false;
     long crashAt = 0;  // the worker crashes itself at this event (tests of the crash path)
+    bool keepGoing = false;
 };
 
 [[noreturn]] void usage(const char* problem) {
     std::fprintf(stderr,
                  "quimbletoft_soak: %s\n"
                  "usage: quimbletoft_soak [--events N] [--seed S] [--jobs J] [--work DIR] [--assets DIR] "
-                 "[--shrink-seconds T]\n"
+                 "[--shrink-seconds T] [--keep-going]\n"
                  "       quimbletoft_soak --replay FILE [--work DIR]\n",
                  problem);
     std::exit(2);
@@ -79,6 +84,7 @@ Args parseArgs(int argc, char** argv) {
         else if (name == "--replay") a.replay = value();
         else if (name == "--worker") a.worker = true;
         else if (name == "--crash-at") a.crashAt = number(1);
+        else if (name == "--keep-going") a.keepGoing = true;
         else usage(("unknown argument " + name).c_str());
     }
     return a;
@@ -281,53 +287,73 @@ void reportFault(const Args& a, uint64_t seed, const Outcome& o, const fs::path&
 }
 
 int supervise(const Args& a) {
+    const auto begin = std::chrono::steady_clock::now();
     const fs::path root = fs::absolute(a.work);
     std::error_code ec;
     fs::create_directories(root, ec);
     struct Job {
         uint64_t seed;
+        long events;
         fs::path dir;
-        pid_t pid;
     };
-    std::vector<Job> jobs;
-    const long each = a.events / a.jobs;
-    for (int j = 0; j < a.jobs; ++j) {
-        const uint64_t seed = a.seed + static_cast<uint64_t>(j);
-        const long events = each + (j == 0 ? a.events % a.jobs : 0);
+    std::map<pid_t, Job> running;
+    uint64_t nextSeed = a.seed;
+    auto launch = [&](long events) {
+        const uint64_t seed = nextSeed++;
         const fs::path dir = root / ("seed-" + std::to_string(seed));
         fs::remove_all(dir, ec);
         fs::create_directories(dir, ec);
         const pid_t pid = spawnSelf(workerArgs(a, seed, events, dir), dir / "stderr.txt");
-        if (pid < 0) {
+        if (pid < 0) return false;
+        running[pid] = {seed, events, dir};
+        return true;
+    };
+    const long each = a.events / a.jobs;
+    for (int j = 0; j < a.jobs; ++j) {
+        if (!launch(each + (j == 0 ? a.events % a.jobs : 0))) {
             std::fprintf(stderr, "quimbletoft_soak: cannot start a worker\n");
             return 1;
         }
-        jobs.push_back({seed, dir, pid});
     }
     soak::Summary total;
     bool first = true;
-    int faults = 0;
-    for (const Job& job : jobs) {
+    std::set<std::string> reported;
+    while (!running.empty()) {
         int status = 0;
-        ::waitpid(job.pid, &status, 0);
+        const pid_t pid = ::waitpid(-1, &status, 0);
+        const auto it = running.find(pid);
+        if (it == running.end()) continue;
+        const Job job = it->second;
+        running.erase(it);
         const Outcome o = outcomeOf(status, job.dir);
         soak::Summary s = o.summary;
-        if (o.crashed && !s.fault) s.fault = soak::Fault{"crash " + o.crash, "crashed with " + o.crash, 0};
+        s.seed = job.seed;
+        if (o.crashed) {
+            // The crashing event is the last one the worker logged.
+            s.events = static_cast<long>(splitEvents(read(job.dir / "events.txt")).size());
+            s.fault = soak::Fault{"crash " + o.crash, "seed " + std::to_string(job.seed) + ": crashed with " + o.crash, s.events};
+        }
+        if (s.fault) s.faultCounts[s.fault->key] = 1;
         if (first) {
             total = s;
             first = false;
         } else {
             total.merge(s);
         }
-        if (o.crashed || o.summary.fault) {
-            ++faults;
-            reportFault(a, job.seed, o, job.dir);
+        if (s.fault) {
+            // Each kind of fault is written up (and shrunk) once; later ones are only counted.
+            if (reported.insert(s.fault->key).second) reportFault(a, job.seed, o, job.dir);
+            else fs::remove(job.dir / "events.txt", ec);
+            // With --keep-going the rest of the seed's events are played from a new seed.
+            if (a.keepGoing && s.events < job.events) launch(job.events - s.events);
+        } else {
+            fs::remove(job.dir / "events.txt", ec);  // nothing to replay
         }
     }
+    total.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     std::printf("seeds %llu..%llu\n%s", static_cast<unsigned long long>(a.seed),
-                static_cast<unsigned long long>(a.seed + static_cast<uint64_t>(a.jobs) - 1), soak::describe(total).c_str());
-    if (faults > 1) std::printf("(%d seeds failed; the first fault is shown)\n", faults);
-    return faults == 0 ? 0 : 1;
+                static_cast<unsigned long long>(nextSeed - 1), soak::describe(total).c_str());
+    return total.faultCounts.empty() ? 0 : 1;
 }
 
 }  // namespace

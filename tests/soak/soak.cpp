@@ -244,6 +244,7 @@ nlohmann::json Summary::toJson() const {
     j["slowestFrameCpuScreen"] = slowestFrameCpuScreen;
     j["seconds"] = seconds;
     if (fault) j["fault"] = {{"key", fault->key}, {"message", fault->message}, {"event", fault->event}};
+    j["faultCounts"] = faultCounts;
     return j;
 }
 
@@ -268,6 +269,7 @@ Summary Summary::fromJson(const nlohmann::json& j) {
     s.slowestFrameCpuEvent = j.value("slowestFrameCpuEvent", 0L);
     s.slowestFrameCpuScreen = j.value("slowestFrameCpuScreen", "");
     s.seconds = j.value("seconds", 0.0);
+    s.faultCounts = j.value("faultCounts", s.faultCounts);
     if (j.contains("fault")) {
         const auto& f = j["fault"];
         s.fault = Fault{f.value("key", ""), f.value("message", ""), f.value("event", 0L)};
@@ -303,6 +305,7 @@ void Summary::merge(const Summary& o) {
     }
     seconds = std::max(seconds, o.seconds);
     if (!fault && o.fault) fault = o.fault;
+    for (const auto& [key, n] : o.faultCounts) faultCounts[key] += n;
 }
 
 std::string describe(const Summary& s) {
@@ -349,8 +352,12 @@ std::string describe(const Summary& s) {
         }
     }
     for (const std::string& u : s.unbuilt) out << "  not built yet (allowed): " << u << "\n";
-    out << "faults: " << (s.fault ? 1 : 0) << "\n";
-    if (s.fault) out << "  event " << s.fault->event << ": " << s.fault->message << "\n";
+    long faults = 0;
+    for (const auto& [key, n] : s.faultCounts) faults += n;
+    if (s.fault && s.faultCounts.empty()) faults = 1;
+    out << "faults: " << faults << "\n";
+    for (const auto& [key, n] : s.faultCounts) out << "  " << n << " x " << key << "\n";
+    if (s.fault) out << "  first, at event " << s.fault->event << ": " << s.fault->message << "\n";
     std::snprintf(buf, sizeof buf, "peak RSS: %.1f MiB after %ld events, %.1f MiB at the end\n", s.rssStartKiB / 1024.0,
                   s.rssStartEvent, s.rssEndKiB / 1024.0);
     out << buf;

@@ -59,7 +59,8 @@ struct Summary {
     long slowestFrameCpuEvent = 0;
     std::string slowestFrameCpuScreen;  // seed and screen of that frame
     double seconds = 0.0;
-    std::optional<Fault> fault;
+    std::optional<Fault> fault;                 // the first one
+    std::map<std::string, long> faultCounts;    // every fault by key, with how often it came
 
     nlohmann::json toJson() const;
     static Summary fromJson(const nlohmann::json& j);
