@@ -156,8 +156,10 @@ void main() {
 )";
 
 // Stamp pairs a batch holds at most (fewer where the driver has fewer uniform vectors), and
-// the uniform vectors the eraser needs besides them.
-constexpr int kWantedStampPairs = 16;
+// the uniform vectors the eraser needs besides them. Every pixel of a batch's box samples the
+// brush once per stamp of the batch, so long batches of a slanting stroke sample mostly
+// empty corners; short ones cost more draws. Sixteen stamps was about the best on llvmpipe.
+constexpr int kWantedStampPairs = 8;
 constexpr int kEraseOtherUniformVectors = 8;
 // Where the padding stamp of an odd batch lies, relative to the batch: far from every pixel.
 constexpr float kFarAway = 30000.0f;
