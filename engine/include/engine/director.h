@@ -8,7 +8,6 @@
 // Time comes only from the director's clock: each frame advances it by the dt it is given.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -132,8 +131,10 @@ private:
         int id = 0;
         Vec2 view;
     };
-    std::deque<QueuedInput> m_input;
+    std::vector<QueuedInput> m_input;
     std::vector<std::pair<int, std::weak_ptr<Node>>> m_menuTouches;  // touch id -> menu that took it
+    std::vector<Touch> m_touchList;  // handed to the layers, kept with its capacity
+    bool m_touchListInUse = false;
 };
 
 }  // namespace engine

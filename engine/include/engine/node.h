@@ -145,15 +145,22 @@ public:
     void stepTimers(float dt);
     // Draw position among siblings (0 lowest), for dumps.
     int drawOrder() const;
+    // Whether this node takes input (a layer or a menu), and how many such nodes this subtree
+    // holds, itself included: input is delivered by walking only the parts that hold one.
+    bool isInputNode() const { return m_inputNode; }
+    uint32_t inputNodesInSubtree() const { return m_inputNodes; }
 
 protected:
     virtual void onTransformChanged() {}
+    // Layers and menus call this once, when they are made.
+    void countAsInputNode();
 
 private:
     struct Timer;
     void sortChildren() const;
     void insertChild(NodePtr child, int zOrder, int tag);
     void setParent(Node* p) { m_parent = p; }
+    void addInputNodes(long delta);
 
     std::string m_name;
     Node* m_parent = nullptr;
@@ -174,8 +181,15 @@ private:
     uint8_t m_opacity = 255;
     bool m_running = false;
 
-    std::vector<ActionPtr> m_actions;
+    bool m_inputNode = false;
+    uint32_t m_inputNodes = 0;
+
+    std::vector<ActionPtr> m_actions;  // empty slots only while being stepped
     std::vector<std::shared_ptr<Timer>> m_timers;
+    bool m_steppingActions = false;
+    bool m_actionsToCompact = false;
+    bool m_steppingTimers = false;
+    bool m_timersToCompact = false;
 };
 
 // Creates a node of type T and wraps it in a shared pointer.
