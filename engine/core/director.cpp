@@ -301,6 +301,11 @@ void Director::dispatchBackKey() {
 
 // --- Graphics recovery --------------------------------------------------------------------
 
+void Director::preserveGraphics() {
+    if (!m_renderer) return;  // nothing was ever drawn
+    for (RenderTexture* rt : RenderTexture::liveRenderTextures()) rt->saveContent();
+}
+
 void Director::recoverGraphics() {
     renderer().contextRecreated();
     m_textureCache.reloadAll();

@@ -39,12 +39,14 @@ void RenderTexture::begin() {
     if (!m_target || m_drawing) return;
     Director::instance().renderer().beginTarget(*m_target, std::nullopt);
     m_drawing = true;
+    m_saved = Image{};  // the content changes: a copy would be stale
 }
 
 void RenderTexture::beginWithClear(Color4F colour) {
     if (!m_target || m_drawing) return;
     Director::instance().renderer().beginTarget(*m_target, colour);
     m_drawing = true;
+    m_saved = Image{};
 }
 
 void RenderTexture::drawNode(Node& node) {

@@ -96,8 +96,12 @@ public:
     void dispatchBackKey();
 
     // --- Graphics recovery ---------------------------------------------------------------
+    // The graphics context may soon be lost (the app goes to the background; call it while the
+    // context is still current): every render texture keeps a copy of its pixels in memory.
+    void preserveGraphics();
     // The graphics context was re-created: rebuild the backend's state, reload every texture
-    // from its file and re-create render textures. The running scene goes on.
+    // from its file and re-create render textures, with the content preserveGraphics() kept.
+    // The running scene goes on.
     void recoverGraphics();
 
     // Releases the scenes, input and cached textures, detaches the view and resets the clock,

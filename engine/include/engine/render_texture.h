@@ -1,4 +1,14 @@
 // A render texture: an off-screen picture that nodes are drawn into, shown like a sprite.
+//
+// Guarantees:
+//  - A new render texture is fully transparent (every channel 0) on every backend: it never
+//    shows what the graphics memory held before, so nothing old can reach a saved picture.
+//  - Its content survives a lost graphics context when the loss was announced: the director's
+//    preserveGraphics() keeps a copy of every render texture's pixels in memory, and
+//    recoverGraphics() puts them back exactly. A render texture whose content was not kept
+//    comes back transparent.
+//  - Drawing is bracketed: every begin() has its end() before the frame is drawn or another
+//    render texture begins (checked in debug builds).
 #pragma once
 
 #include <memory>
@@ -17,7 +27,7 @@ class RenderTexture : public Node {
 public:
     RenderTexture();
     ~RenderTexture() override;
-    // A transparent picture of the given pixel size, centred on its position.
+    // A fully transparent picture of the given pixel size, centred on its position.
     static std::shared_ptr<RenderTexture> create(int width, int height);
     std::string_view typeName() const override { return "RenderTexture"; }
 
@@ -58,9 +68,12 @@ public:
     void setBlendFunc(BlendFunc b) { m_blend = b; }
 
     void draw(DrawContext& ctx, const Affine& transform) override;
-    // Re-creates the backend target after the graphics context was lost, putting back the
-    // content saved by saveContent() when there is one.
+    // Keeps a copy of the picture's pixels in memory, until the picture is drawn into again or
+    // recreate() has put it back.
     void saveContent();
+    bool hasSavedContent() const { return !m_saved.empty(); }
+    // Re-creates the backend target after the graphics context was lost, putting back the
+    // content saved by saveContent() when there is one (else the picture is transparent).
     void recreate();
     // Every render texture still alive (for graphics recovery).
     static std::vector<RenderTexture*> liveRenderTextures();
