@@ -49,6 +49,11 @@ void Texture::reload() {
 
 TexturePtr TextureCache::addImage(const std::string& name) {
     if (auto it = m_textures.find(name); it != m_textures.end()) return it->second;
+    if (TexturePtr held = findLive(name)) {  // dropped from the cache, still shown somewhere
+        m_textures.emplace(name, held);
+        return held;
+    }
+    if (!name.empty()) ++m_decodes;
     Image image = name.empty() ? Image{} : loadPng(assetPath(name));
     if (image.empty()) {
         if (m_missing.insert(name).second) {  // one report per missing picture
@@ -61,6 +66,13 @@ TexturePtr TextureCache::addImage(const std::string& name) {
     registerTexture(texture);
     m_textures.emplace(name, texture);
     return texture;
+}
+
+TexturePtr TextureCache::findLive(const std::string& name) {
+    if (name.empty()) return nullptr;
+    for (auto& w : registry())
+        if (auto t = w.lock(); t && t->name() == name) return t;
+    return nullptr;
 }
 
 TexturePtr TextureCache::find(const std::string& name) const {
