@@ -221,6 +221,7 @@ void Director::mainLoop(double dt) {
 }
 
 void Director::drawScene() {
+    RenderTexture::endOpenPasses();
     if (!m_running) return;
     Renderer& r = renderer();
     r.beginFrame(static_cast<int>(m_frameSize.width), static_cast<int>(m_frameSize.height));

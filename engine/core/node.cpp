@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/programmer_error.h"
 #include "engine/actions.h"
 
 namespace engine {
@@ -29,6 +30,9 @@ Node::Node() = default;
 
 Node::~Node() {
     for (auto& child : m_children) child->setParent(nullptr);
+    // An action kept elsewhere must not point at a node that is gone.
+    for (auto& a : m_actions)
+        if (a) a->stop();
 }
 
 std::shared_ptr<Node> Node::create() { return std::make_shared<Node>(); }
@@ -48,8 +52,14 @@ void Node::addChild(NodePtr child, int zOrder) {
 void Node::addChild(NodePtr child, int zOrder, int tag) { insertChild(std::move(child), zOrder, tag); }
 
 void Node::insertChild(NodePtr child, int zOrder, int tag) {
-    if (!child || child.get() == this) return;
-    if (child->m_parent) child->m_parent->removeChild(child.get(), false);
+    if (!child) return;
+    ENGINE_EXPECT(child->m_parent == nullptr, "a node is added to the tree while it still has a parent");
+    for (const Node* n = this; n; n = n->m_parent) {
+        ENGINE_EXPECT(n != child.get(), "a node is added under itself");
+        if (n == child.get()) return;  // a loop in the tree: refused
+    }
+    if (child->m_parent) child->m_parent->removeChild(child.get(), false);  // moved from its parent
+    child->m_leftForGood = false;
     child->m_zOrder = zOrder;
     child->m_tag = tag;
     child->m_arrival = ++g_arrivalCounter;
@@ -68,6 +78,7 @@ void Node::removeChild(Node* child, bool cleanupChild) {
     NodePtr keep = *it;  // stays alive until the end of this call
     if (keep->m_running) keep->onExit();
     if (cleanupChild) keep->cleanup();
+    keep->m_leftForGood = cleanupChild;
     keep->setParent(nullptr);
     if (auto again = std::find(m_children.begin(), m_children.end(), keep); again != m_children.end()) {
         m_children.erase(again);
@@ -96,6 +107,7 @@ void Node::removeAllChildren(bool cleanupChildren) {
     for (auto& c : old) {
         if (c->m_running) c->onExit();
         if (cleanupChildren) c->cleanup();
+        c->m_leftForGood = cleanupChildren;
         c->setParent(nullptr);
     }
 }
@@ -210,8 +222,16 @@ Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransfo
 
 // --- Actions ------------------------------------------------------------------------------
 
+bool Node::treeLeftForGood() const {
+    const Node* root = this;
+    while (root->m_parent) root = root->m_parent;
+    return root->m_leftForGood && !root->m_running;
+}
+
 Action* Node::runAction(ActionPtr action) {
     if (!action) return nullptr;
+    ENGINE_EXPECT(action->target() == nullptr, "an action is run while it is already running on a node");
+    ENGINE_EXPECT(!treeLeftForGood(), "an action is run on a node whose tree has left the scene for good");
     Action* raw = action.get();
     m_actions.push_back(std::move(action));
     raw->startWithTarget(this);
@@ -280,6 +300,7 @@ void Node::stepActions(float dt) {
 // --- Timers -------------------------------------------------------------------------------
 
 void Node::schedule(std::string key, float interval, std::function<void(float)> fn) {
+    ENGINE_EXPECT(!treeLeftForGood(), "a timer is scheduled on a node whose tree has left the scene for good");
     unschedule(key);
     auto t = std::make_shared<Timer>();
     t->key = std::move(key);
@@ -289,6 +310,7 @@ void Node::schedule(std::string key, float interval, std::function<void(float)> 
 }
 
 void Node::scheduleOnce(std::string key, float delay, std::function<void(float)> fn) {
+    ENGINE_EXPECT(!treeLeftForGood(), "a timer is scheduled on a node whose tree has left the scene for good");
     unschedule(key);
     auto t = std::make_shared<Timer>();
     t->key = std::move(key);
@@ -363,6 +385,7 @@ void Node::stepTimers(float dt) {
 
 void Node::onEnter() {
     m_running = true;
+    m_leftForGood = false;
     std::vector<NodePtr> kids = children();
     for (auto& c : kids)
         if (c->m_parent == this && !c->m_running) c->onEnter();
@@ -376,6 +399,7 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+    if (!m_parent) m_leftForGood = true;  // a whole tree let go (a scene replaced or released)
     stopAllActions();
     unscheduleAllTimers();
     std::vector<NodePtr> kids = m_children;

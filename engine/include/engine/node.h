@@ -3,6 +3,15 @@
 // and the actions and timers that animate it. Actions and timers advance only while the
 // node is part of the running scene, and a node that leaves the tree for good (removed or
 // replaced) drops them, so nothing outlives it.
+//
+// Rules of use, checked in debug builds (the program stops with one line naming the rule):
+//  - a node is added only while it has no parent (take it out first to move it), and never
+//    under itself;
+//  - an action object runs on one node at a time;
+//  - no action or timer is started on a node whose tree has left the scene for good (removed
+//    with cleanup, or its scene replaced): nothing would ever run it. Add it again first.
+// Release builds go on: a node with a parent moves, one added under itself is refused, and
+// the others behave as before.
 #pragma once
 
 #include <functional>
@@ -161,6 +170,7 @@ private:
     void insertChild(NodePtr child, int zOrder, int tag);
     void setParent(Node* p) { m_parent = p; }
     void addInputNodes(long delta);
+    bool treeLeftForGood() const;
 
     std::string m_name;
     Node* m_parent = nullptr;
@@ -181,6 +191,7 @@ private:
     uint8_t m_opacity = 255;
     bool m_running = false;
 
+    bool m_leftForGood = false;  // removed with cleanup (or its scene replaced), not added again
     bool m_inputNode = false;
     uint32_t m_inputNodes = 0;
 

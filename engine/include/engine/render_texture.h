@@ -7,8 +7,10 @@
 //    preserveGraphics() keeps a copy of every render texture's pixels in memory, and
 //    recoverGraphics() puts them back exactly. A render texture whose content was not kept
 //    comes back transparent.
-//  - Drawing is bracketed: every begin() has its end() before the frame is drawn or another
-//    render texture begins (checked in debug builds).
+//  - Drawing is bracketed: every begin() has its end() before the frame is drawn, before the
+//    same render texture begins again and before it is released. Debug builds stop at a
+//    break of that rule; release builds end the open pass (with one log line before a frame)
+//    and ignore a second begin().
 #pragma once
 
 #include <memory>
@@ -77,6 +79,8 @@ public:
     void recreate();
     // Every render texture still alive (for graphics recovery).
     static std::vector<RenderTexture*> liveRenderTextures();
+    // Ends every pass left open (called by the director before it draws a frame).
+    static void endOpenPasses();
 
 private:
     int m_width = 0;
