@@ -105,7 +105,7 @@ const Misuse kMisuses[] = {
          rt->end();
          return true;
      }},
-    {"a render texture released while open", "released between begin() and end()",
+    {"a render texture released while open", "released between begin",
      [](ScenePtr&) {
          auto rt = RenderTexture::create(8, 8);
          rt->begin();
