@@ -11,7 +11,6 @@
 #include "engine_fixture.h"
 
 using namespace engine;
-using enginetest::EngineFixture;
 
 namespace {
 
@@ -33,22 +32,13 @@ private:
     Log& m_log;
 };
 
-class WalkTest : public EngineFixture {
+class WalkTest : public enginetest::RunningNodeFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        scene = Scene::create();
-        node = Node::create();
-        scene->addChild(node);
-        run(scene);
-    }
     Log frame() {
         seen.clear();
         frames(1);
         return seen;
     }
-    ScenePtr scene;
-    NodePtr node;
     Log seen;
 };
 
