@@ -241,9 +241,9 @@ Action* Node::runAction(ActionPtr action) {
 void Node::stopAllActions() {
     if (m_steppingActions) {
         // Stepped by index right now: empty the slots, the step removes them when it is done.
-        for (auto& slot : m_actions) {
-            if (!slot) continue;
-            ActionPtr a = std::move(slot);
+        for (size_t i = 0; i < m_actions.size(); ++i) {
+            if (!m_actions[i]) continue;
+            ActionPtr a = std::move(m_actions[i]);
             a->stop();
         }
         m_actionsToCompact = true;
