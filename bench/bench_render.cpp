@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -99,6 +101,14 @@ World& world() {
 }
 
 TexturePtr texture(const std::string& name, const Image& image) { return std::make_shared<Texture>(name, image); }
+
+// CPU time of the whole process, every thread of the software GL renderer included: the work
+// done, which a loaded machine stretches far less than the wall time.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 void reportStats(benchmark::State& state) {
     const RendererStats s = Director::instance().renderer().stats();
@@ -313,6 +323,7 @@ void BM_Engine_CreamStroke(benchmark::State& state) {
     glFinish();
 
     std::vector<Vec2> stamps;
+    const double cpuStart = processCpuMs();
     for (auto _ : state) {
         stamps.clear();
         appendStampPositions(kStrokeFrom, kStrokeTo, stamps);
@@ -330,6 +341,7 @@ void BM_Engine_CreamStroke(benchmark::State& state) {
         d.mainLoop(1.0 / 60.0);
         glFinish();
     }
+    state.counters["processCpuMs"] = (processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
     state.counters["stamps"] = static_cast<double>(stamps.size());
     state.SetLabel(how == 0 ? "stamp by stamp" : how == 1 ? "one pass" : "the frame alone");
     d.reset();
@@ -359,6 +371,7 @@ void BM_Sdl_CreamStroke(benchmark::State& state) {
     SDL_SetRenderTarget(s.renderer, nullptr);
 
     std::vector<Vec2> stamps;
+    const double cpuStart = processCpuMs();
     for (auto _ : state) {
         stamps.clear();
         appendStampPositions(kStrokeFrom, kStrokeTo, stamps);
@@ -377,6 +390,7 @@ void BM_Sdl_CreamStroke(benchmark::State& state) {
         SDL_RenderCopy(s.renderer, canvas, nullptr, nullptr);
         s.finish();
     }
+    state.counters["processCpuMs"] = (processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
     state.counters["stamps"] = static_cast<double>(stamps.size());
     SDL_DestroyTexture(canvas);
     SDL_DestroyTexture(brush);
