@@ -45,8 +45,9 @@ using TexturePtr = std::shared_ptr<Texture>;
 class TextureCache {
 public:
     // The texture for a picture name: the cached one, else one still held elsewhere, else
-    // loaded from the asset folder. A missing or
-    // unreadable picture gives null, with one log line and one "missing" trace event.
+    // loaded from the asset folder. A missing, unreadable or damaged picture gives null, with
+    // one log line saying why and one "missing" trace event; the failure is remembered until
+    // removeAllTextures().
     TexturePtr addImage(const std::string& name);
     // The cached texture of that name, or null.
     TexturePtr find(const std::string& name) const;
