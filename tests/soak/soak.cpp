@@ -406,6 +406,7 @@ private:
     void afterCommand();
     void afterFrame();
     void afterEvent();
+    void checkScreen();
     void noteScreen(engine::Scene& scene, const Census& now);
     void checkState();
     void checkCarry();
@@ -668,6 +669,7 @@ void Player::runScript(const std::string& text) {
         }
     }
     if (inEvent) events.push_back(current);
+    m_settings.events = static_cast<long>(events.size());
     for (const std::string& e : events) {
         // Keep the numbers of the run the script came from.
         if (marked) m_event = std::atol(e.c_str() + std::string_view("# event ").size()) - 1;
@@ -677,24 +679,20 @@ void Player::runScript(const std::string& text) {
 
 // --- Checks ---------------------------------------------------------------------------------
 
+// After every command and every frame (a drag's own frames are checked when it ends).
 void Player::afterCommand() {
     if (failed()) return;
+    checkScreen();
     engine::Scene* scene = engine::Director::instance().runningScene();
-    if (scene && !scene->isTransition() && scene != m_screenScene) {
-        // A screen entered inside a command that ran frames of its own (a drag).
-        Census now;
-        count(*scene, now);
-        noteScreen(*scene, now);
-    }
     // The view squeeze keeps every screen between the smallest and the largest view scale.
     if (scene && !(scene->scaleY() >= quimbletoft::kMinViewScale && scene->scaleY() <= quimbletoft::kMaxViewScale))
         fail("scale", "the screen's y scale is " + std::to_string(scene->scaleY()));
 }
 
-void Player::afterFrame() {
-    if (failed()) return;
-    engine::Director& director = engine::Director::instance();
-    engine::Scene* scene = director.runningScene();
+void Player::afterFrame() { afterCommand(); }
+
+void Player::checkScreen() {
+    engine::Scene* scene = engine::Director::instance().runningScene();
     if (!scene || scene->isTransition()) return;
     const std::string cls = scene->className();
     const auto screens = screenClasses();
@@ -714,7 +712,6 @@ void Player::afterFrame() {
     else if (now.actions > limit(m_entry.actions))
         fail("actions " + cls, cls + " runs " + std::to_string(now.actions) + " actions, " +
                                    std::to_string(m_entry.actions) + " when it was entered");
-    afterCommand();
 }
 
 void Player::noteScreen(engine::Scene& scene, const Census& now) {
