@@ -2,6 +2,9 @@
 //   frame of 2 full-screen pictures and 200 turned sprites of one texture;
 //   frame of 200 sprites over 20 textures (interleaved, and grouped by texture);
 //   1,000 brush stamps into a render texture, each its own begin/draw/end pass;
+//   a cream stroke: one move of 1,000 design units (1,000 stamps of a 48 x 48 brush) into a
+//   canvas of the window's size, plus the next frame showing the canvas over the scene,
+//   stamped one by one and in one pass, and the same with SDL2's renderer;
 //   building and releasing a scene of 300 sprites.
 // The two frame cases also run with SDL2's own GL ES 2 renderer, so the ratio shows. Every
 // frame ends with glFinish, so the GPU's work is in the time.
@@ -276,7 +279,111 @@ void BM_Engine_1000BrushStamps(benchmark::State& state) {
 }
 BENCHMARK(BM_Engine_1000BrushStamps)->Unit(benchmark::kMillisecond);
 
-// --- (d) building and releasing a scene of 300 sprites -----------------------------------
+// --- (d) a cream stroke: one move of 1,000 units, then the next frame ----------------------
+
+// The move: from the last stamped point 1,000 units diagonally across the window.
+constexpr Vec2 kStrokeFrom{12.0f, 84.0f};
+constexpr Vec2 kStrokeTo{812.0f, 684.0f};
+
+// A bath at rest: the background and the pet under the canvas, the canvas over everything.
+void BM_Engine_CreamStroke(benchmark::State& state) {
+    world().use();
+    // 0: stamp by stamp, 1: in one pass, 2: no stroke, the frame alone.
+    const int how = static_cast<int>(state.range(0));
+    Director& d = Director::instance();
+    auto scene = Scene::create();
+    auto background = Sprite::createWithTexture(texture("bath", opaquePicture(kWidth, kHeight, 2)));
+    background->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    scene->addChild(background, 0);
+    auto pet = Sprite::createWithTexture(texture("pet", makePicture(500, 600, 4)));
+    pet->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    scene->addChild(pet, 1);
+    auto canvas = RenderTexture::create(kWidth, kHeight);
+    canvas->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    scene->addChild(canvas, 3);
+    auto brush = Sprite::createWithTexture(texture("brush", makePicture(48, 48, 1)));
+    brush->setBlendFunc({BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+    scene->addChild(brush, -1);
+    canvas->beginWithClear({0.8f, 0.6f, 0.4f, 1.0f});
+    canvas->end();
+    d.runWithScene(scene);
+    d.mainLoop(1.0 / 60.0);
+    glFinish();
+
+    std::vector<Vec2> stamps;
+    for (auto _ : state) {
+        stamps.clear();
+        appendStampPositions(kStrokeFrom, kStrokeTo, stamps);
+        if (how == 1) {
+            canvas->eraseAlongStroke(*brush, stamps);
+        } else if (how == 0) {
+            for (const Vec2 p : stamps) {
+                brush->setPosition(p);
+                canvas->begin();
+                canvas->setColorMask({false, false, false, true});
+                canvas->drawNode(*brush);
+                canvas->end();
+            }
+        }
+        d.mainLoop(1.0 / 60.0);
+        glFinish();
+    }
+    state.counters["stamps"] = static_cast<double>(stamps.size());
+    state.SetLabel(how == 0 ? "stamp by stamp" : how == 1 ? "one pass" : "the frame alone");
+    d.reset();
+}
+BENCHMARK(BM_Engine_CreamStroke)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with SDL's renderer: a target texture erased by a custom blend mode (colour kept,
+// alpha times one minus the brush's alpha), one SDL_RenderCopy per stamp, then the frame.
+void BM_Sdl_CreamStroke(benchmark::State& state) {
+    SdlWorld& s = sdlWorld();
+    SDL_Texture* background = s.upload(opaquePicture(kWidth, kHeight, 2));
+    SDL_Texture* pet = s.upload(makePicture(500, 600, 4));
+    SDL_Texture* brush = s.upload(makePicture(48, 48, 1));
+    const SDL_BlendMode erase =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    if (SDL_SetTextureBlendMode(brush, erase) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_Texture* canvas =
+        SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+    SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(s.renderer, canvas);
+    SDL_SetRenderDrawColor(s.renderer, 204, 153, 102, 255);
+    SDL_RenderClear(s.renderer);
+    SDL_SetRenderTarget(s.renderer, nullptr);
+
+    std::vector<Vec2> stamps;
+    for (auto _ : state) {
+        stamps.clear();
+        appendStampPositions(kStrokeFrom, kStrokeTo, stamps);
+        SDL_SetRenderTarget(s.renderer, canvas);
+        for (const Vec2 p : stamps) {
+            // SDL's y axis points down.
+            const SDL_FRect dst{p.x - 24.0f, static_cast<float>(kHeight) - p.y - 24.0f, 48.0f, 48.0f};
+            SDL_RenderCopyF(s.renderer, brush, nullptr, &dst);
+        }
+        SDL_SetRenderTarget(s.renderer, nullptr);
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(s.renderer);
+        SDL_RenderCopy(s.renderer, background, nullptr, nullptr);
+        const SDL_Rect petBox{(kWidth - 500) / 2, (kHeight - 600) / 2, 500, 600};
+        SDL_RenderCopy(s.renderer, pet, nullptr, &petBox);
+        SDL_RenderCopy(s.renderer, canvas, nullptr, nullptr);
+        s.finish();
+    }
+    state.counters["stamps"] = static_cast<double>(stamps.size());
+    SDL_DestroyTexture(canvas);
+    SDL_DestroyTexture(brush);
+    SDL_DestroyTexture(pet);
+    SDL_DestroyTexture(background);
+}
+BENCHMARK(BM_Sdl_CreamStroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- (e) building and releasing a scene of 300 sprites -----------------------------------
 
 void BM_Engine_BuildAndRelease_300Sprites(benchmark::State& state) {
     world().use();

@@ -1,9 +1,11 @@
 #include "engine/render_texture.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/director.h"
 #include "engine/files.h"
+#include "engine/sprite.h"
 #include "engine/trace.h"
 
 namespace engine {
@@ -52,15 +54,40 @@ void RenderTexture::drawNode(Node& node) {
 }
 
 void RenderTexture::setColorMask(ColorMask mask) {
-    if (m_drawing) Director::instance().renderer().setColorMask(mask);
+    if (!m_drawing) return;
+    m_mask = mask;
+    Director::instance().renderer().setColorMask(mask);
 }
 
 void RenderTexture::end() {
     if (!m_drawing) return;
     Renderer& r = Director::instance().renderer();
     r.setColorMask({});
+    m_mask = {};
     r.endTarget();
     m_drawing = false;
+}
+
+void RenderTexture::eraseAlongStroke(const Sprite& brush, std::span<const Vec2> positions) {
+    if (!m_target || positions.empty() || !brush.isVisible()) return;
+    Vertex shape[4];
+    if (!brush.quadVertices(brush.nodeToParentTransform(), shape)) return;
+    const Vec2 at = brush.position();
+    for (Vertex& v : shape) {
+        v.x -= at.x;
+        v.y -= at.y;
+    }
+    const bool ownPass = !m_drawing;
+    if (ownPass) begin();
+    Director::instance().renderer().eraseAlpha(*brush.texture()->gpu(), shape, positions);
+    if (ownPass) end();
+}
+
+void appendStampPositions(Vec2 from, Vec2 to, std::vector<Vec2>& out) {
+    const float d = from.distance(to);
+    if (!(d > 0.0f) || !std::isfinite(d)) return;
+    const Vec2 step = to - from;
+    for (int i = 0; static_cast<float>(i) < d; ++i) out.push_back(from + step * (static_cast<float>(i) / d));
 }
 
 Image RenderTexture::readImage() {

@@ -2,12 +2,16 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/node.h"
 #include "engine/renderer.h"
 
 namespace engine {
+
+class Sprite;
 
 class RenderTexture : public Node {
 public:
@@ -26,6 +30,17 @@ public:
     // Limits which channels the following drawNode() calls write, until end() or changed again.
     void setColorMask(ColorMask mask);
     void end();
+
+    // Erases along a stroke with a brush: under every stamp the picture's alpha is multiplied
+    // by (1 − brush alpha), and its colour stays. A stamp is the brush as drawNode() would draw
+    // it (its picture, anchor, scale, rotation and opacity, in this picture's coordinates)
+    // moved to one of `positions`; its children and its own blend factors play no part, and
+    // an invisible brush erases nothing. The whole stroke is drawn in one pass, and gives the
+    // pixels of stamping one by one with drawNode() (blend factors zero / one minus source
+    // alpha, alpha written only) except for 8-bit rounding: at most one step per stamp that
+    // covers a pixel. The stamps' order does not matter. Works inside begin() / end() (the
+    // colour mask set there is kept) or on its own.
+    void eraseAlongStroke(const Sprite& brush, std::span<const Vec2> positions);
 
     // The picture's content, upright (top row first).
     Image readImage();
@@ -56,9 +71,15 @@ private:
     std::unique_ptr<GpuRenderTarget> m_target;
     BlendFunc m_blend;
     bool m_drawing = false;
+    ColorMask m_mask;
     Image m_saved;
 };
 
 using RenderTexturePtr = std::shared_ptr<RenderTexture>;
+
+// Stamp positions one unit apart on the way from `from` to `to`, appended to `out`:
+// from + (to − from) × i / d for i = 0, 1, … while i < d, d being the distance. The first lies
+// on `from`; `to` itself is left for the stroke's next part. Nothing when the points coincide.
+void appendStampPositions(Vec2 from, Vec2 to, std::vector<Vec2>& out);
 
 }  // namespace engine
