@@ -400,12 +400,11 @@ void Bath::drawStroke(std::span<const engine::Vec2> stamps) {
     } else if (creamKind == 2) {
         pimpleCreamed = 1;
     }
+    // Canvas alpha times (1 - brush alpha) under every stamp, colour untouched: the pixels of
+    // drawing the brush once per stamp with its blend factors, in one pass.
     paintCanvas->begin();
     paintCanvas->setColorMask({false, false, false, true});
-    for (const engine::Vec2 at : stamps) {
-        brush->setPosition(at);
-        paintCanvas->drawNode(*brush);
-    }
+    paintCanvas->eraseAlongStroke(*brush, stamps);
     paintCanvas->setColorMask({});
     paintCanvas->end();
 }
@@ -495,8 +494,7 @@ void Bath::onTouchesMoved(const std::vector<engine::Touch>& touches) {
     const float d = lastBrushPoint.distance(brushPoint);
     if (d > 1.0f && creamMode) {
         m_stamps.clear();
-        for (int i = 0; static_cast<float>(i) < d; ++i)
-            m_stamps.push_back(lastBrushPoint + (brushPoint - lastBrushPoint) * (static_cast<float>(i) / d));
+        engine::appendStampPositions(lastBrushPoint, brushPoint, m_stamps);
         drawStroke(m_stamps);
         brush->setPosition(brushPoint);
         lastBrushPoint = brushPoint;
