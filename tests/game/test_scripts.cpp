@@ -1,4 +1,4 @@
-// Whole journeys through the front-end screens, played by the headless runner from scripts
+// Whole journeys through the screens, played by the headless runner from scripts
 // and read back from its trace, dumps, shots and writable folder.
 #include <gtest/gtest.h>
 
@@ -259,6 +259,35 @@ TEST_F(ScriptRun, BackKeys) {
     }
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(clicked, 2);
+}
+
+// The bath example plays both baths with every tool: no picture or sound is missing, the
+// dumps carry the bath's state by member name, and the back key leaves nothing playing.
+TEST_F(ScriptRun, BathExamplePlaysBothBathsWithEveryTool) {
+    std::string script;
+    ASSERT_TRUE(engine::readFile(QT_BATH_SCRIPT, script));
+    play(script);
+    EXPECT_TRUE(ofKind("missing").empty());
+    std::vector<std::string> switches;
+    for (const auto& e : ofKind("scene")) switches.push_back(e["scene"].get<std::string>());
+    EXPECT_EQ(switches, (std::vector<std::string>{"SplashActivity", "HelloWorld", "level_sel", "Level3_Dog_Bath",
+                                                  "level_sel", "Level4_Cat_Bath", "level_sel"}));
+
+    const Json creamed = dump("07-penguin-cream.json");
+    const Json& bath = creamed["root"]["children"][0];
+    ASSERT_TRUE(bath.contains("state"));
+    EXPECT_EQ(bath["state"]["creamMode"], true);
+    EXPECT_EQ(bath["state"]["creamKind"], 1);
+    EXPECT_EQ(bath["state"]["dirtCreamed"], 1);
+    EXPECT_EQ(bath["state"]["towelRubCount"], 0);  // the towel dried the hair before
+    const Json* patch = findNode(creamed["root"], "foamPatches[1]");
+    ASSERT_NE(patch, nullptr);
+    EXPECT_EQ((*patch)["opacity"], 0);  // the creams clear the foam
+    EXPECT_EQ(findNode(creamed["root"], "paintCanvas")->value("z", -9), 3);
+
+    const Json end = dump("21-pet-selection.json");
+    EXPECT_EQ(end["scene"], "level_sel");
+    EXPECT_TRUE(end["audio"]["effects"].empty());
 }
 
 }  // namespace
