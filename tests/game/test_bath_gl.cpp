@@ -2,47 +2,32 @@
 // by hand, one brush stamp at a time, with the engine's plain drawing.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 
 #include <engine/director.h>
-#include <engine/gl_window.h>
 #include <engine/image.h>
 #include <engine/render_texture.h>
 #include <engine/sprite.h>
 
 #include "bath/Bath.h"
-#include "game_fixture.h"
+#include "gl_game_fixture.h"
 #include "shell/Screens.h"
 
 namespace qt_test {
 namespace {
 
-class BathCanvasGlTest : public GameTest {
+class BathCanvasGlTest : public GlGameTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        engine::WindowSettings settings;
-        settings.hidden = true;
-        window = engine::GlWindow::create(settings);
-        ASSERT_NE(window, nullptr);
-        engine::Director::instance().setRenderer(engine::createGlesRenderer());
+        GlGameTest::SetUp();
+        if (HasFatalFailure()) return;
         startGame();
         ASSERT_TRUE(quimbletoft::switchTo(quimbletoft::ScreenClass::Level3_Dog_Bath));
         frames(1);
         press("cream1Item");
         before = canvas();
     }
-    void TearDown() override {
-        GameTest::TearDown();
-        engine::Director::instance().setRenderer(engine::createNullRenderer());
-        window.reset();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
     quimbletoft::Bath& bath() const { return *static_cast<quimbletoft::Bath*>(screen()); }
     void press(const char* item) { tap(centreOf(item)); }
     engine::Image canvas() const { return bath().paintCanvas->readImage(); }
@@ -95,7 +80,6 @@ protected:
         return open;
     }
 
-    std::unique_ptr<engine::GlWindow> window;
     engine::Image before;
 };
 
