@@ -290,4 +290,27 @@ TEST_F(ScriptRun, BathExamplePlaysBothBathsWithEveryTool) {
     EXPECT_TRUE(end["audio"]["effects"].empty());
 }
 
+// What the child rubbed into the bath's canvas survives the graphics context being lost
+// while the game is in the background.
+TEST_F(ScriptRun, RubbedCreamSurvivesALostGraphicsContext) {
+    play(std::string(kToMenu) +
+         "tap 518 350\nwait 0.7\ntap 710 420\nwait 0.8\n"  // the penguin's bath
+         "tap 982 584\n"                                     // cream 1: the pet holds still
+         "drag 450 200 760 200 40\ndrag 760 280 450 280 40\nframes 2\nshot before.png\n"
+         "background\ngl-lost\nforeground\nframes 2\nshot after.png\n");
+    const engine::Image before = engine::loadPng((dir / "out" / "before.png").string());
+    const engine::Image after = engine::loadPng((dir / "out" / "after.png").string());
+    ASSERT_EQ(before.width, 1024);
+    ASSERT_EQ(after.width, 1024);
+    int differing = 0;
+    for (int y = 768 - 300; y < 768 - 180; ++y)
+        for (int x = 450; x < 760; ++x)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(before.at(x, y)[c] - after.at(x, y)[c]) > 2) {
+                    ++differing;
+                    break;
+                }
+    EXPECT_EQ(differing, 0);
+}
+
 }  // namespace
