@@ -1,8 +1,10 @@
 // The penguin's bath on the GL ES 2 backend, with the game's own pictures, on an offscreen
 // window of 1024 x 768:
-//   one canvas snapshot (clearTexture);
 //   one frame of the bath at rest, everything animating (idle pet, bubbles, the hidden spray),
 //     and the same with the shower running (the spray shown over the pet);
+//   one canvas snapshot (clearTexture) with the frame that follows it: the engine records
+//     drawing and runs it when the frame ends, so the snapshot's cost is this case minus the
+//     frame alone;
 // and the same work through SDL2's own GL ES 2 renderer: the snapshot into a target texture,
 // and the frame as the same sprites, in the same order, each with one SDL_RenderCopyEx. Every
 // case ends with the GPU's work finished.
@@ -90,15 +92,18 @@ void reportStats(benchmark::State& state) {
     state.counters["quads"] = static_cast<double>(s.quads);
 }
 
-void BM_Engine_Bath_ClearTexture(benchmark::State& state) {
+void BM_Engine_Bath_ClearTextureAndFrame(benchmark::State& state) {
     auto bath = runBath(false);
+    Director& d = Director::instance();
     for (auto _ : state) {
         bath->clearTexture();
+        d.mainLoop(kFrame);
         glFinish();
     }
-    Director::instance().reset();
+    reportStats(state);
+    d.reset();
 }
-BENCHMARK(BM_Engine_Bath_ClearTexture)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Engine_Bath_ClearTextureAndFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Engine_Bath_FrameAtRest(benchmark::State& state) {
     auto bath = runBath(state.range(0) != 0);
@@ -185,12 +190,11 @@ struct SdlBath {
         SDL_SetTextureAlphaMod(t, d.alpha);
         SDL_RenderCopyExF(renderer, t, nullptr, &d.box, d.angle, nullptr, SDL_FLIP_NONE);
     }
+    // Ends the work: everything queued is sent to GL and finished, as the engine's cases do.
+    // Flushing leaves SDL's own context current.
     void finish() const {
         SDL_RenderFlush(renderer);
-        uint8_t pixel[4];
-        const SDL_Rect one{0, 0, 1, 1};
-        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4);
-        benchmark::DoNotOptimize(pixel[0]);
+        glFinish();
     }
 };
 
@@ -208,11 +212,12 @@ std::vector<Drawn> bathSprites(bool showerOn) {
     return drawn;
 }
 
-void BM_Sdl_Bath_ClearTexture(benchmark::State& state) {
+void BM_Sdl_Bath_ClearTextureAndFrame(benchmark::State& state) {
     const std::vector<Drawn> drawn = bathSprites(false);
     SdlBath& s = sdlBath();
     SDL_Texture* canvas =
         SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+    SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_BLEND);
     // What the snapshot draws: the background, the pet, the dirt, the pimples, the hair.
     std::vector<Drawn> snapshot;
     for (const char* name : {"BathroomBg.png", "penguin_bath_normal", "dirt.png", "pimple.png", "santa_"})
@@ -227,12 +232,14 @@ void BM_Sdl_Bath_ClearTexture(benchmark::State& state) {
         SDL_RenderClear(s.renderer);
         for (const Drawn& d : snapshot) s.draw(d, canvas);
         SDL_SetRenderTarget(s.renderer, nullptr);
+        SDL_RenderClear(s.renderer);
+        for (const Drawn& d : drawn) s.draw(d, canvas);
         s.finish();
     }
     state.counters["sprites"] = static_cast<double>(snapshot.size());
     SDL_DestroyTexture(canvas);
 }
-BENCHMARK(BM_Sdl_Bath_ClearTexture)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sdl_Bath_ClearTextureAndFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Sdl_Bath_FrameAtRest(benchmark::State& state) {
     const std::vector<Drawn> drawn = bathSprites(state.range(0) != 0);
