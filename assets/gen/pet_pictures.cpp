@@ -15,8 +15,9 @@ void add(Catalog& c, const std::string& name, int w, int h, Pet pet, const Look&
                  }});
 }
 
-// Every bath frame keeps the arms down: the bath's canvas holds a snapshot of the pet under the
-// live one, so a frame whose outline left the snapshot's arms uncovered would show them twice.
+// Every bath frame keeps one outline (arms down, nothing drawn beside the pet): the bath's
+// canvas holds a snapshot of the pet, of whichever frame was showing, under the live one, so
+// anything a frame drew outside that outline would stay on screen beside a later mood.
 Look bathLook(int mood, int frame) {
     Look l;
     l.legs = Legs::Stand;
@@ -27,10 +28,8 @@ Look bathLook(int mood, int frame) {
             l.eyes = frame ? Eyes::Blink : Eyes::Open;
             break;
         case 1:  // happy
-            l.eyes = Eyes::Happy;
+            l.eyes = frame ? Eyes::Happy : Eyes::Open;
             l.mouth = Mouth::Grin;
-            l.sparkles = true;
-            l.hearts = frame == 1;
             break;
         case 2:  // sad
             l.eyes = Eyes::Sad;
