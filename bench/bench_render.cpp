@@ -5,6 +5,7 @@
 //   a cream stroke: one move of 1,000 design units (1,000 stamps of a 48 x 48 brush) into a
 //   canvas of the window's size, plus the next frame showing the canvas over the scene,
 //   stamped one by one and in one pass, and the same with SDL2's renderer;
+//   a frame of the page turn between two such screens, forwards and backwards;
 //   building and releasing a scene of 300 sprites.
 // The two frame cases also run with SDL2's own GL ES 2 renderer, so the ratio shows. Every
 // frame ends with glFinish, so the GPU's work is in the time.
@@ -13,6 +14,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+
+#include <time.h>
 
 #include <cmath>
 #include <cstdio>
@@ -26,6 +29,7 @@
 #include "engine/log.h"
 #include "engine/render_texture.h"
 #include "engine/sprite.h"
+#include "engine/transition.h"
 
 namespace {
 
@@ -97,6 +101,14 @@ World& world() {
 }
 
 TexturePtr texture(const std::string& name, const Image& image) { return std::make_shared<Texture>(name, image); }
+
+// CPU time of the whole process, every thread of the software GL renderer included: the work
+// done, which a loaded machine stretches far less than the wall time.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 void reportStats(benchmark::State& state) {
     const RendererStats s = Director::instance().renderer().stats();
@@ -311,6 +323,7 @@ void BM_Engine_CreamStroke(benchmark::State& state) {
     glFinish();
 
     std::vector<Vec2> stamps;
+    const double cpuStart = processCpuMs();
     for (auto _ : state) {
         stamps.clear();
         appendStampPositions(kStrokeFrom, kStrokeTo, stamps);
@@ -328,6 +341,7 @@ void BM_Engine_CreamStroke(benchmark::State& state) {
         d.mainLoop(1.0 / 60.0);
         glFinish();
     }
+    state.counters["processCpuMs"] = (processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
     state.counters["stamps"] = static_cast<double>(stamps.size());
     state.SetLabel(how == 0 ? "stamp by stamp" : how == 1 ? "one pass" : "the frame alone");
     d.reset();
@@ -357,6 +371,7 @@ void BM_Sdl_CreamStroke(benchmark::State& state) {
     SDL_SetRenderTarget(s.renderer, nullptr);
 
     std::vector<Vec2> stamps;
+    const double cpuStart = processCpuMs();
     for (auto _ : state) {
         stamps.clear();
         appendStampPositions(kStrokeFrom, kStrokeTo, stamps);
@@ -375,6 +390,7 @@ void BM_Sdl_CreamStroke(benchmark::State& state) {
         SDL_RenderCopy(s.renderer, canvas, nullptr, nullptr);
         s.finish();
     }
+    state.counters["processCpuMs"] = (processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
     state.counters["stamps"] = static_cast<double>(stamps.size());
     SDL_DestroyTexture(canvas);
     SDL_DestroyTexture(brush);
@@ -383,7 +399,45 @@ void BM_Sdl_CreamStroke(benchmark::State& state) {
 }
 BENCHMARK(BM_Sdl_CreamStroke)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// --- (e) building and releasing a scene of 300 sprites -----------------------------------
+// --- (e) a frame of the page turn ----------------------------------------------------------
+
+// A screen: a full-screen background and 200 sprites over it.
+ScenePtr screen(int seed) {
+    auto scene = Scene::create();
+    auto background = Sprite::createWithTexture(texture("screen" + std::to_string(seed), opaquePicture(kWidth, kHeight, seed)));
+    background->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    scene->addChild(background);
+    auto ball = texture("ball" + std::to_string(seed), makePicture(64, 64, seed + 1));
+    for (int i = 0; i < 200; ++i) {
+        auto s = Sprite::createWithTexture(ball);
+        s->setPosition(static_cast<float>(40 + (i * 97) % 950), static_cast<float>(40 + (i * 61) % 690));
+        scene->addChild(s, 1);
+    }
+    return scene;
+}
+
+// Frames of a slow turn, measured from half way on.
+void BM_Engine_PageTurnFrame(benchmark::State& state) {
+    world().use();
+    const bool backwards = state.range(0) != 0;
+    Director& d = Director::instance();
+    d.runWithScene(screen(1));
+    d.mainLoop(1.0 / 60.0);
+    d.replaceScene(TransitionPageTurn::create(1000.0, screen(5), backwards));
+    d.mainLoop(1.0 / 60.0);
+    d.mainLoop(500.0);
+    auto* turn = dynamic_cast<TransitionScene*>(d.runningScene());
+    for (auto _ : state) {
+        d.mainLoop(0.1);
+        glFinish();
+    }
+    state.counters["progress"] = turn != nullptr ? turn->progress() : -1.0;
+    state.SetLabel(backwards ? "backwards" : "forwards");
+    d.reset();
+}
+BENCHMARK(BM_Engine_PageTurnFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
+
+// --- (f) building and releasing a scene of 300 sprites -----------------------------------
 
 void BM_Engine_BuildAndRelease_300Sprites(benchmark::State& state) {
     world().use();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/programmer_error.h"
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/files.h"
 #include "engine/sprite.h"
 #include "engine/trace.h"
@@ -22,7 +24,20 @@ RenderTexture::RenderTexture() {
     live().push_back(this);
 }
 
-RenderTexture::~RenderTexture() { std::erase(live(), this); }
+RenderTexture::~RenderTexture() {
+    ENGINE_EXPECT(!m_drawing, "a render texture is released between begin() and end()");
+    if (m_drawing) end();  // the renderer must not go on drawing into a target that is gone
+    std::erase(live(), this);
+}
+
+void RenderTexture::endOpenPasses() {
+    for (RenderTexture* rt : live()) {
+        ENGINE_EXPECT(!rt->m_drawing, "a frame is drawn while a render texture is between begin() and end()");
+        if (!rt->m_drawing) continue;
+        log("RenderTexture: begin() without end() before the frame; ended it");
+        rt->end();
+    }
+}
 
 std::vector<RenderTexture*> RenderTexture::liveRenderTextures() { return live(); }
 
@@ -36,15 +51,19 @@ std::shared_ptr<RenderTexture> RenderTexture::create(int width, int height) {
 }
 
 void RenderTexture::begin() {
+    ENGINE_EXPECT(!m_drawing, "a render texture begins again before its end()");
     if (!m_target || m_drawing) return;
     Director::instance().renderer().beginTarget(*m_target, std::nullopt);
     m_drawing = true;
+    m_saved = Image{};  // the content changes: a copy would be stale
 }
 
 void RenderTexture::beginWithClear(Color4F colour) {
+    ENGINE_EXPECT(!m_drawing, "a render texture begins again before its end()");
     if (!m_target || m_drawing) return;
     Director::instance().renderer().beginTarget(*m_target, colour);
     m_drawing = true;
+    m_saved = Image{};
 }
 
 void RenderTexture::drawNode(Node& node) {

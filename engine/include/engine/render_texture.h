@@ -1,4 +1,16 @@
 // A render texture: an off-screen picture that nodes are drawn into, shown like a sprite.
+//
+// Guarantees:
+//  - A new render texture is fully transparent (every channel 0) on every backend: it never
+//    shows what the graphics memory held before, so nothing old can reach a saved picture.
+//  - Its content survives a lost graphics context when the loss was announced: the director's
+//    preserveGraphics() keeps a copy of every render texture's pixels in memory, and
+//    recoverGraphics() puts them back exactly. A render texture whose content was not kept
+//    comes back transparent.
+//  - Drawing is bracketed: every begin() has its end() before the frame is drawn, before the
+//    same render texture begins again and before it is released. Debug builds stop at a
+//    break of that rule; release builds end the open pass (with one log line before a frame)
+//    and ignore a second begin().
 #pragma once
 
 #include <memory>
@@ -17,7 +29,7 @@ class RenderTexture : public Node {
 public:
     RenderTexture();
     ~RenderTexture() override;
-    // A transparent picture of the given pixel size, centred on its position.
+    // A fully transparent picture of the given pixel size, centred on its position.
     static std::shared_ptr<RenderTexture> create(int width, int height);
     std::string_view typeName() const override { return "RenderTexture"; }
 
@@ -58,12 +70,17 @@ public:
     void setBlendFunc(BlendFunc b) { m_blend = b; }
 
     void draw(DrawContext& ctx, const Affine& transform) override;
-    // Re-creates the backend target after the graphics context was lost, putting back the
-    // content saved by saveContent() when there is one.
+    // Keeps a copy of the picture's pixels in memory, until the picture is drawn into again or
+    // recreate() has put it back.
     void saveContent();
+    bool hasSavedContent() const { return !m_saved.empty(); }
+    // Re-creates the backend target after the graphics context was lost, putting back the
+    // content saved by saveContent() when there is one (else the picture is transparent).
     void recreate();
     // Every render texture still alive (for graphics recovery).
     static std::vector<RenderTexture*> liveRenderTextures();
+    // Ends every pass left open (called by the director before it draws a frame).
+    static void endOpenPasses();
 
 private:
     int m_width = 0;

@@ -1,5 +1,5 @@
-// Render textures on the logic-only backend: stamp positions along a brush path, and the
-// stroke eraser's bookkeeping.
+// Render textures on the logic-only backend: new ones are transparent, stamp positions along
+// a brush path, and the stroke eraser's bookkeeping.
 #include <gtest/gtest.h>
 
 #include "engine/render_texture.h"
@@ -10,6 +10,13 @@ using namespace engine;
 using enginetest::EngineFixture;
 
 namespace {
+
+TEST_F(EngineFixture, NewRenderTextureIsTransparentOnTheLogicOnlyBackend) {
+    const Image image = RenderTexture::create(33, 17)->readImage();
+    ASSERT_EQ(image.width, 33);
+    ASSERT_EQ(image.height, 17);
+    for (uint8_t byte : image.pixels) ASSERT_EQ(byte, 0);
+}
 
 TEST(StampPositions, OneUnitApartFromTheStartLeavingTheEndForTheNextMove) {
     struct Case {
