@@ -2,7 +2,6 @@
 
 #include <engine/audio.h>
 #include <engine/director.h>
-#include <engine/render_texture.h>
 #include <engine/user_defaults.h>
 
 #include "bridge/GoogleAnalytics.h"
@@ -39,9 +38,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() {
     engine::Director::instance().stopAnimation();
-    // The graphics context may be lost while the game is away: keep what the render textures
-    // hold (the child's rubbing on the bath's canvas) so that their recovery puts it back.
-    for (engine::RenderTexture* target : engine::RenderTexture::liveRenderTextures()) target->saveContent();
     if (sound_On_Off == 1) {
         engine::audio().setBackgroundMusicVolume(0.0f);
         engine::audio().setEffectsVolume(0.0f);
