@@ -18,12 +18,7 @@ constexpr const char* kPressSound = "BtnpressSound.mp3";
 constexpr const char* kShowerSound = "Shower.m4a";
 constexpr const char* kDryHair = "santa_Dry_Hair_bath_ipad.png";
 constexpr const char* kWetHair = "santa_Wet_Hair_bath_ipad.png";
-constexpr int kFoamPatchCount = 7;
 constexpr int kShowerFrameCount = 35;
-
-// Where the foam patches sit on the head, patch 1 to 7.
-constexpr engine::Vec2 kFoamPatchAt[kFoamPatchCount] = {{408, 538}, {448, 613}, {505, 652}, {594, 670},
-                                                       {696, 652}, {765, 570}, {816, 514}};
 
 // Where Menu_Position parks the tools and where the foam hand waits out of play.
 constexpr engine::Vec2 kBottleParked{-100, 334};
