@@ -47,7 +47,7 @@ protected:
         d.dispatchTouch(engine::TouchPhase::Cancelled, 0, d.convertToView(at));
     }
     // Selects a tool or swatch by touching it (the touch ends at once).
-    void select(engine::Sprite& item) { tap(item.position()); }
+    void select(engine::Sprite& item) { tap(item.parent()->convertToWorldSpace(item.position())); }
     // Which strands a finger at `at` reaches now.
     std::vector<int> reached(engine::Vec2 at) const {
         engine::Sprite& dot = *salon().touchDot;
@@ -264,6 +264,21 @@ TEST_F(SalonTest, ScissorsCutByDistanceAndUpsetThePetOncePerTouch) {
     EXPECT_FLOAT_EQ(strand(i).scaleY(), 0.1f);
     EXPECT_EQ(plays("Wierd_cat.mp3"), 1u);
     EXPECT_EQ(s.petSprite->pictureName(), "panda_play_anger1.png");
+}
+
+// Squeezed around the banner, the scene is drawn shorter: every handler reads the finger in
+// the layer's own coordinates, so the tools still work where the child sees the hair.
+TEST_F(SalonTest, ToolsWorkUnderTheFingerWhileTheSceneIsSqueezed) {
+    Salon& s = open();
+    running()->setAnchorPoint({0.5f, 1.0f});
+    running()->setScaleY(0.92f);
+    select(*s.scissorsSprite);
+    const engine::Vec2 onScreen = s.convertToWorldSpace(root(80) + engine::Vec2{0, 45});
+    down(onScreen);
+    move(onScreen);
+    up(onScreen);
+    EXPECT_FLOAT_EQ(strand(80).scaleY(), 0.2f);
+    EXPECT_NEAR(s.touchNow.y, root(80).y + 45, 1e-3);
 }
 
 TEST_F(SalonTest, ScissorsBetweenBandsCutNothingButStillSoundAndShed) {
