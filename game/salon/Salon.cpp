@@ -256,8 +256,8 @@ void Salon::onTouchesMoved(const std::vector<engine::Touch>& touches) {
     if (dryerOn == 1) return dryerMove();
     if (scissorsOn == 1) return scissors();
     if (oilOn == 1) return hairOil();
-    if (curlerOn == 1) return restyle(true, "CSC.m4a", curlSoundId);
-    if (straightenerOn == 1) return restyle(false, "CSC.m4a", curlSoundId);
+    if (curlerOn == 1) return restyle(true);
+    if (straightenerOn == 1) return restyle(false);
     for (int k = 1; k <= 15; ++k) {
         if (colorOn[static_cast<size_t>(k)] == 1) return dye(k);
     }
@@ -358,11 +358,12 @@ void Salon::hairOil() {
 
 // --- Roller, straightener, colours --------------------------------------------------------
 
-void Salon::restyle(bool curly, const char* sound, unsigned& soundId) {
+// The roller and the straightener: the same stroke, curling or uncurling.
+void Salon::restyle(bool curly) {
     moodOnce(happyOnce, Mood::Happy);
     auto& audio = engine::audio();
     audio.stopAllEffects();
-    soundId = audio.playEffect(sound);
+    curlSoundId = audio.playEffect("CSC.m4a");
     StrandMembers& m = strand();
     for (int i = 0; i < hair::kStrandCount; ++i) {
         if (!underFinger(i)) continue;

@@ -154,7 +154,7 @@ private:
     void spawnFallingHair(int i);
     void sweepFallingHair();
     void hairOil();
-    void restyle(bool curly, const char* sound, unsigned& soundId);
+    void restyle(bool curly);
     void dye(int k);
     void dryerStart();
     void dryerMove();
