@@ -15,7 +15,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -301,21 +303,36 @@ BENCHMARK(BM_DryerMove)->Unit(benchmark::kMicrosecond);
 
 // --- A long session -----------------------------------------------------------------------
 
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// What one minute of the session cost: per frame, the wall time and the processor time of
+// the whole process (the GL driver's threads included); the nodes in the scene, on average
+// and at most.
+struct MinuteFigures {
+    double wallMs = 0, cpuMs = 0, nodesSum = 0;
+    size_t nodesMax = 0, samples = 0;
+};
+
 // Ten minutes on the virtual clock: touches and frames as the headless runner plays them,
 // the finger cutting and dyeing without a pause: four seconds of scissors, then two of a
-// colour, with a little hair oil now and then so that the scissors keep finding hair to cut.
+// colour, then two of hair oil so that the scissors keep finding hair to cut.
 void BM_LongSession_TenMinutes(benchmark::State& state) {
     for (auto _ : state) {
         Salon& s = openSalon();
         Director& d = Director::instance();
         const std::vector<Vec2> path = pathOverTheHead();
         const int minute = 3600;
-        double costMinute1 = 0, costMinute10 = 0;
-        size_t nodes1 = 0, nodes10 = 0, spawned = 0;
+        MinuteFigures first, last;
+        size_t spawned = 0;
         int colour = 1;
         for (int frame = 0; frame < 10 * minute; ++frame) {
-            const int phase = frame % 480;  // 8 s: 4 s scissors, 2 s colour, 2 s oil
+            const int phase = frame % 480;
             const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = processCpuMs();
             const size_t before = s.fallingHairCount();
             if (phase == 0) tap(s.scissorsSprite->position());
             if (phase == 240) tap(s.colorSwatch[static_cast<size_t>(colour = colour % 15 + 1)]->position());
@@ -327,18 +344,26 @@ void BM_LongSession_TenMinutes(benchmark::State& state) {
             d.mainLoop(kFrame);
             audio().advance(kFrame);
             glFinish();
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            if (frame < minute) costMinute1 += ms;
-            if (frame >= 9 * minute) costMinute10 += ms;
-            if (frame == minute - 1) nodes1 = nodeCount(*d.runningScene());
+            MinuteFigures* m = frame < minute ? &first : frame >= 9 * minute ? &last : nullptr;
+            if (m == nullptr) continue;
+            m->wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            m->cpuMs += processCpuMs() - c0;
+            if (frame % 30 == 0) {
+                const size_t nodes = nodeCount(*d.runningScene());
+                m->nodesSum += static_cast<double>(nodes);
+                m->nodesMax = std::max(m->nodesMax, nodes);
+                ++m->samples;
+            }
         }
-        nodes10 = nodeCount(*d.runningScene());
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        state.counters["frameMs_minute1"] = costMinute1 / minute;
-        state.counters["frameMs_minute10"] = costMinute10 / minute;
-        state.counters["nodes_minute1"] = static_cast<double>(nodes1);
-        state.counters["nodes_minute10"] = static_cast<double>(nodes10);
+        for (auto [name, m] : {std::pair{"minute1", &first}, std::pair{"minute10", &last}}) {
+            const std::string n(name);
+            state.counters["wallMsPerFrame_" + n] = m->wallMs / minute;
+            state.counters["cpuMsPerFrame_" + n] = m->cpuMs / minute;
+            state.counters["nodesMean_" + n] = m->nodesSum / static_cast<double>(m->samples);
+            state.counters["nodesMax_" + n] = static_cast<double>(m->nodesMax);
+        }
         state.counters["fallingHairSpawned"] = static_cast<double>(spawned);
         state.counters["peakRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
         d.reset();
