@@ -37,6 +37,8 @@
 #include "engine/texture.h"
 #include "salon/Level4_Cat_HairCut.h"
 
+#include "alloc_count.h"
+
 namespace {
 
 using namespace engine;
@@ -124,11 +126,14 @@ void BM_Engine_SalonFrame(benchmark::State& state) {
     }
     dressForFrame(s);
     Director& d = Director::instance();
-    for (int i = 0; i < 10; ++i) d.mainLoop(kFrame);
+    for (int i = 0; i < 60; ++i) d.mainLoop(kFrame);  // warmed up
+    const long before = qt_bench::g_allocations.load();
     for (auto _ : state) {
         d.mainLoop(kFrame);
         glFinish();
     }
+    state.counters["allocs/frame"] =
+        static_cast<double>(qt_bench::g_allocations.load() - before) / static_cast<double>(state.iterations());
     const RendererStats stats = d.renderer().stats();
     state.counters["drawCalls"] = static_cast<double>(stats.drawCalls);
     state.counters["quads"] = static_cast<double>(stats.quads);
@@ -271,6 +276,7 @@ void BM_ScissorsMove(benchmark::State& state) {
     touch(TouchPhase::Began, path[0]);
     DecodeWatch watch;
     size_t k = 0, emitters = 0;
+    const long before = qt_bench::g_allocations.load();
     for (auto _ : state) {
         touch(TouchPhase::Moved, path[k % path.size()]);
         if (++k % path.size() == 0) {
@@ -282,6 +288,8 @@ void BM_ScissorsMove(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    state.counters["allocs/move"] =
+        static_cast<double>(qt_bench::g_allocations.load() - before) / static_cast<double>(state.iterations());
     state.counters["fallingHairPerMove"] = k ? static_cast<double>(emitters + s.fallingHairCount()) / static_cast<double>(k) : 0;
     state.counters["redecoded"] = static_cast<double>(watch.redecoded());
     Director::instance().reset();
@@ -295,7 +303,10 @@ void BM_DryerMove(benchmark::State& state) {
     touch(TouchPhase::Began, path[0]);  // over the head: strand by strand, the fan, the flutter
     DecodeWatch watch;
     size_t k = 0;
+    const long before = qt_bench::g_allocations.load();
     for (auto _ : state) touch(TouchPhase::Moved, path[k++ % path.size()]);
+    state.counters["allocs/move"] =
+        static_cast<double>(qt_bench::g_allocations.load() - before) / static_cast<double>(state.iterations());
     state.counters["redecoded"] = static_cast<double>(watch.redecoded());
     Director::instance().reset();
 }
