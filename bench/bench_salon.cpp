@@ -35,6 +35,8 @@
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
+
+#include "sdl_renderer.h"
 #include "salon/Level4_Cat_HairCut.h"
 
 #include "alloc_count.h"
@@ -172,42 +174,8 @@ void collect(const Node& n, std::vector<SdlSprite>& out) {
     for (const auto& child : n.children()) collect(*child, out);
 }
 
-struct SdlWorld {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-
-    SdlWorld() {
-        world();
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-        SDL_RendererInfo info{};
-        if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name) != "opengles2") {
-            std::fprintf(stderr, "SDL has no opengles2 renderer here: %s\n", SDL_GetError());
-            std::exit(1);
-        }
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    }
-
-    SDL_Texture* upload(const std::string& picture) const {
-        const Image image = loadPng(assetPath(picture));
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image.width,
-                                           image.height);
-        SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        return t;
-    }
-
-    void finish() const {
-        SDL_RenderFlush(renderer);
-        uint8_t pixel[4];
-        const SDL_Rect one{0, 0, 1, 1};
-        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4);
-        benchmark::DoNotOptimize(pixel[0]);
-    }
-};
+// SDL's renderer, made after the engine's window, which starts SDL's video.
+using SdlWorld = qt_bench::SdlRenderer;
 
 void BM_Sdl_SalonFrame(benchmark::State& state) {
     Salon& s = openSalon();
@@ -216,12 +184,12 @@ void BM_Sdl_SalonFrame(benchmark::State& state) {
     collect(*Director::instance().runningScene(), sprites);
     Director::instance().reset();
 
-    SdlWorld& sdl = [] () -> SdlWorld& { static SdlWorld w; return w; }();
+    static SdlWorld sdl(kWidth, kHeight);
     std::map<std::string, SDL_Texture*> textures;
     std::vector<SDL_Texture*> byIndex;
     for (const SdlSprite& sp : sprites) {
         auto [it, fresh] = textures.try_emplace(sp.picture, nullptr);
-        if (fresh) it->second = sdl.upload(sp.picture);
+        if (fresh) it->second = sdl.upload(loadPng(assetPath(sp.picture)));
         byIndex.push_back(it->second);
     }
     for (auto _ : state) {
