@@ -298,8 +298,11 @@ struct MinuteFigures {
 
 // Ten minutes on the virtual clock: touches and frames as the headless runner plays them,
 // the finger cutting and dyeing without a pause: four seconds of scissors, then two of a
-// colour, then two of hair oil so that the scissors keep finding hair to cut.
+// colour, then two of hair oil so that the scissors keep finding hair to cut. With argument
+// 1 every frame is finished (glFinish), as a window's swap does; with 0 none is, as in the
+// headless runner, which leaves the GL driver to hold on to what each frame used.
 void BM_LongSession_TenMinutes(benchmark::State& state) {
+    const bool finishFrames = state.range(0) != 0;
     for (auto _ : state) {
         Salon& s = openSalon();
         Director& d = Director::instance();
@@ -322,7 +325,7 @@ void BM_LongSession_TenMinutes(benchmark::State& state) {
             if (s.fallingHairCount() > before) spawned += s.fallingHairCount() - before;
             d.mainLoop(kFrame);
             audio().advance(kFrame);
-            glFinish();
+            if (finishFrames) glFinish();
             MinuteFigures* m = frame < minute ? &first : frame >= 9 * minute ? &last : nullptr;
             if (m == nullptr) continue;
             m->wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -345,10 +348,11 @@ void BM_LongSession_TenMinutes(benchmark::State& state) {
         }
         state.counters["fallingHairSpawned"] = static_cast<double>(spawned);
         state.counters["peakRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        state.SetLabel(finishFrames ? "every frame finished" : "frames never finished, as headless");
         d.reset();
     }
 }
-BENCHMARK(BM_LongSession_TenMinutes)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LongSession_TenMinutes)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
