@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -72,7 +73,7 @@ protected:
         return -1;
     }
     static const Json* findNode(const Json& node, const std::string& name) {
-        if (node.value("name", "") == name) return &node;
+        if (node.contains("name") && node["name"] == name) return &node;
         for (const auto& child : node["children"])
             if (const Json* found = findNode(child, name)) return found;
         return nullptr;
@@ -311,6 +312,34 @@ TEST_F(ScriptRun, RubbedCreamSurvivesALostGraphicsContext) {
                     break;
                 }
     EXPECT_EQ(differing, 0);
+}
+
+// The salon example gives both pets a haircut through their bath's Saloon button: nothing is
+// missing, the dumps carry the salon's state by member name, and the penguin's back key
+// leads to the main menu.
+TEST_F(ScriptRun, SalonExampleGivesBothPetsAHaircut) {
+    std::string script;
+    ASSERT_TRUE(engine::readFile(QT_SALON_SCRIPT, script));
+    play(script);
+    std::vector<std::string> switches;
+    for (const auto& e : ofKind("scene")) switches.push_back(e["scene"].get<std::string>());
+    EXPECT_TRUE(ofKind("missing").empty());
+    EXPECT_EQ(switches, (std::vector<std::string>{"SplashActivity", "HelloWorld", "level_sel", "Level4_Cat_Bath",
+                                                  "Level4_Cat_HairCut", "level_sel", "Level3_Dog_Bath", "santa_female",
+                                                  "HelloWorld"}));
+
+    const Json after = dump("04-panda-after.json");
+    const Json& salon = after["root"]["children"][0];
+    ASSERT_TRUE(salon.contains("state"));
+    EXPECT_EQ(salon["state"]["combOn"], 1);
+    const auto colours = salon["state"]["strandColor"].get<std::vector<int>>();
+    const auto styles = salon["state"]["strandStyle"].get<std::vector<int>>();
+    for (int c : {1, 9, 14}) EXPECT_NE(std::count(colours.begin(), colours.end(), c), 0) << "colour " << c;
+    EXPECT_NE(std::count(styles.begin(), styles.end(), 1), 0);  // curls
+    const Json* cut = findNode(after["root"], "hairSprite[80]");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_LT((*cut)["scaleY"].get<double>(), 1.0);
+    EXPECT_EQ(dump("06-penguin-after.json")["scene"], "santa_female");
 }
 
 }  // namespace
