@@ -72,6 +72,15 @@ bool Host::install(const Options& options, bool headless, std::function<void()> 
         // task bars); a name set by hand is kept.
         ::setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
         ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+        // Only a real display will do: SDL would otherwise fall back to drawing nowhere (its
+        // offscreen driver) and the player would run invisibly. A driver chosen by hand in
+        // SDL_VIDEODRIVER (kmsdrm on a console kiosk, offscreen in tests) is taken as it is.
+        if (const char* driver = std::getenv("SDL_VIDEODRIVER"); !driver || !*driver) {
+            auto isSet = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
+            std::string drivers = isSet("DISPLAY") ? "x11" : "";
+            if (isSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.empty() ? "x11" : drivers.c_str());
+        }
         // The close button is a window event that the player answers itself; SDL's quit
         // event then only comes from a signal or the session ending.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");

@@ -79,7 +79,8 @@ void WindowPlayer::updateLayout() {
     engine::Director& director = engine::Director::instance();
     m_box = fitLetterbox(width, height, director.winSize());
     if (LetterboxRenderer* renderer = m_host.letterbox()) renderer->setWindowSize(width, height);
-    director.setFrameSize({static_cast<float>(m_box.width), static_cast<float>(m_box.height)});
+    // Before the game's first start its renderer initialisation attaches the view itself.
+    if (director.hasView()) director.setFrameSize({static_cast<float>(m_box.width), static_cast<float>(m_box.height)});
 }
 
 void WindowPlayer::setFullscreen(bool on) {

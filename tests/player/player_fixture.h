@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -104,6 +105,10 @@ protected:
         m_options.dataDir = (m_dir / "data").string();
         m_options.galleryDir = (m_dir / "gallery").string();
         m_options.mute = true;
+        // Nothing of a run lands in the real home folder: the log, config and pictures.
+        ::setenv("XDG_STATE_HOME", (m_dir / "state").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        ::setenv("XDG_PICTURES_DIR", (m_dir / "pictures").c_str(), 1);
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
 
