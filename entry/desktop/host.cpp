@@ -109,6 +109,7 @@ bool Host::install(const Options& options, bool headless, std::function<void()> 
     }
     if (sink) engine::setTraceSink(sink);
     if (!headless && !m_log.open(defaultLogFile())) warn("%s", m_log.error().c_str());
+    for (const std::string& warning : m_earlyWarnings) warn("%s", warning.c_str());
 
     engine::setAssetRoot(withSlash(options.assetDir));
     std::string data;

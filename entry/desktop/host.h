@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/gl_window.h"
 #include "gallery.h"
@@ -31,6 +32,8 @@ public:
         m_soundOn = hooks.soundOn;
         m_startWithSoundOff = hooks.startWithSoundOff;
     }
+    // Warnings found before the log was open (the config files'), reported by install().
+    void setEarlyWarnings(std::vector<std::string> warnings) { m_earlyWarnings = std::move(warnings); }
     // Installs everything but the window. On failure returns false with a message in error(),
     // and noDisplay() tells whether it was for want of a display.
     bool install(const Options& options, bool headless, std::function<void()> onLeaveApp);
@@ -61,6 +64,7 @@ private:
     LetterboxRenderer* m_letterbox = nullptr;  // owned by the director
     std::function<bool()> m_soundOn;
     std::function<void()> m_startWithSoundOff;
+    std::vector<std::string> m_earlyWarnings;
     std::unique_ptr<Gallery> m_gallery;
     std::unique_ptr<engine::GlWindow> m_window;
     std::string m_tempData;  // a fresh writable folder of a headless run, removed at the end

@@ -385,6 +385,7 @@ int runWindow(const Options& options, const GameHooks& hooks, const std::vector<
     engine::WindowSettings settings;
     settings.hidden = true;  // shown once it has its final place and size
     host.setGameSound(hooks);
+    host.setEarlyWarnings(warnings);
     if (!host.install(options, false, leave)) {
         if (host.noDisplay()) {
             std::fprintf(stderr, "quimbletoft: %s (%s)\n", kNoDisplay, host.error().c_str());
@@ -393,7 +394,6 @@ int runWindow(const Options& options, const GameHooks& hooks, const std::vector<
         std::fprintf(stderr, "quimbletoft: %s\n", host.error().c_str());
         return 1;
     }
-    for (const std::string& warning : warnings) warn("%s", warning.c_str());
     if (!host.openWindow(settings)) {
         std::fprintf(stderr, "quimbletoft: %s\n", host.error().c_str());
         return 1;
