@@ -81,7 +81,9 @@ void warn(const char* format, ...) {
 std::string defaultLogFile() { return xdgBaseFolder("XDG_STATE_HOME", ".local/state") + "/quimbletoft/quimbletoft.log"; }
 
 LogFile::~LogFile() {
-    routeSoundLibraryMessages(nullptr);
+#if QT_HAVE_ALSA
+    if (g_soundLog.load() == this) routeSoundLibraryMessages(nullptr);
+#endif
     if (m_file) std::fclose(m_file);
 }
 
@@ -114,7 +116,7 @@ void LogFile::writeLine(const std::string& line) {
     const int n = std::fprintf(m_file, "%s %s\n", stamp().c_str(), line.c_str());
     std::fflush(m_file);
     if (n > 0) m_bytes += n;
-    if (m_bytes > kMaxBytes) rotate();
+    if (m_bytes > m_maxBytes) rotate();
 }
 
 void LogFile::onEvent(const engine::TraceEvent& event) {

@@ -27,7 +27,10 @@ std::string defaultLogFile();
 // run, or of the first part of a very long run, is kept once as FILE.old.
 class LogFile : public engine::TraceSink {
 public:
-    LogFile() = default;
+    static constexpr long kMaxBytes = 8L * 1024 * 1024;
+
+    // `maxBytes` is where a long run moves its log aside and starts a fresh one.
+    explicit LogFile(long maxBytes = kMaxBytes) : m_maxBytes(maxBytes) {}
     ~LogFile() override;
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
@@ -42,13 +45,12 @@ public:
     const std::string& path() const { return m_path; }
     const std::string& error() const { return m_error; }
 
-    static constexpr long kMaxBytes = 8L * 1024 * 1024;
-
 private:
     void rotate();
 
     std::mutex m_mutex;
     std::FILE* m_file = nullptr;
+    long m_maxBytes;
     long m_bytes = 0;
     std::string m_path;
     std::string m_error;
