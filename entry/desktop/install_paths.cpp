@@ -8,6 +8,9 @@
 #ifndef QT_DEFAULT_ICON_DIR
 #define QT_DEFAULT_ICON_DIR ""
 #endif
+#ifndef QT_SHARE_FROM_BIN
+#define QT_SHARE_FROM_BIN "../share"
+#endif
 
 namespace player {
 namespace fs = std::filesystem;
@@ -20,7 +23,7 @@ std::string installedShareFolder() {
     std::error_code ec;
     const fs::path program = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
-    const fs::path share = (program.parent_path().parent_path() / "share").lexically_normal();
+    const fs::path share = (program.parent_path() / QT_SHARE_FROM_BIN).lexically_normal();
     if (!fs::is_directory(share / "quimbletoft", ec)) return {};
     return share.string();
 }

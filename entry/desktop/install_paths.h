@@ -9,8 +9,8 @@ namespace player {
 // The application id: the name of the desktop entry, the icon and the AppStream metainfo.
 inline constexpr const char* kAppId = "com.zerandim.Quimbletoft";
 
-// PREFIX/share when this player is installed (PREFIX/share/quimbletoft is a folder beside
-// the program's PREFIX/bin), else "".
+// PREFIX/share when this player is installed (PREFIX/share/quimbletoft is a folder where
+// the install puts it, seen from the program's PREFIX/bin), else "".
 std::string installedShareFolder();
 // The asset folder: PREFIX/share/quimbletoft when installed, else the built assets.
 std::string defaultAssetDir();
