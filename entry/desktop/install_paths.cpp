@@ -16,7 +16,7 @@ namespace player {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr const char* kWindowIcon = "icons/hicolor/64x64/apps/";
+constexpr const char* kWindowIcon = "hicolor/64x64/apps/";  // inside an icons folder
 }  // namespace
 
 std::string installedShareFolder() {
@@ -37,7 +37,7 @@ std::string windowIconFile() {
     const std::string name = std::string(kWindowIcon) + kAppId + ".png";
     std::error_code ec;
     if (const std::string share = installedShareFolder(); !share.empty()) {
-        const std::string file = share + "/" + name;
+        const std::string file = share + "/icons/" + name;
         if (fs::is_regular_file(file, ec)) return file;
     }
     const std::string built = std::string(QT_DEFAULT_ICON_DIR) + "/" + name;

@@ -55,7 +55,9 @@ struct Exit {
 
 class Process {
 public:
-    Process(const std::vector<std::string>& argv, const EnvChanges& env, const std::filesystem::path& outputs)
+    // `passFd`, when given, is the child's file descriptor 3 (as for Xvfb's -displayfd 3).
+    Process(const std::vector<std::string>& argv, const EnvChanges& env, const std::filesystem::path& outputs,
+            int passFd = -1)
         : m_out(outputs.string() + ".stdout"), m_err(outputs.string() + ".stderr") {
         std::vector<std::string> envText;
         for (char** e = environ; *e; ++e) {
@@ -78,6 +80,7 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (passFd >= 0) posix_spawn_file_actions_adddup2(&actions, passFd, 3);
         if (posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
