@@ -132,7 +132,7 @@ protected:
     }
     size_t countOf(const std::string& kind, const std::string& key, const std::string& value) const {
         size_t n = 0;
-        for (const auto& e : trace()) n += e.is_object() && e["kind"] == kind && e[key] == value;
+        for (const auto& e : trace()) n += e.is_object() && e["kind"] == kind && e.contains(key) && e[key] == value;
         return n;
     }
     std::string logFile() const { return readText(m_dir / "state" / "quimbletoft" / "quimbletoft.log"); }
