@@ -319,10 +319,13 @@ bool WindowPlayer::handleEvent(const SDL_Event& e) {
     return !m_quit;
 }
 
-void WindowPlayer::frame(double dt) {
+void WindowPlayer::frame(double elapsed) {
     if (m_background) return;
+    // A slow frame (a machine under load, a dialog that was up) moves the game on by at most
+    // kMaxFrameSeconds; the parent's keys are timed in real time all the same.
+    const double dt = std::min(kMaxFrameSeconds, elapsed);
     if (m_parentKeysHeld) {
-        *m_parentKeysHeld += dt;
+        *m_parentKeysHeld += elapsed;
         if (*m_parentKeysHeld >= kParentKeysSeconds) {
             m_parentKeysHeld.reset();
             if (requestQuit(QuitRequest::ParentKeys)) return;
@@ -360,9 +363,9 @@ int WindowPlayer::run() {
             if (!handleEvent(event)) return 0;
         }
         const Uint64 start = SDL_GetPerformanceCounter();
-        const double dt = std::min(0.1, static_cast<double>(start - last) / frequency);
+        const double elapsed = static_cast<double>(start - last) / frequency;
         last = start;
-        frame(dt);
+        frame(elapsed);
         // Vsync paces the loop where the driver has it; otherwise sleep out the frame.
         const double interval = engine::Director::instance().animationInterval();
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;

@@ -46,9 +46,10 @@ public:
     // Turns one SDL event into touches, keys, lifecycle calls or a quit. Returns false when
     // the player should stop (SDL's quit event, as on SIGTERM, or a confirmed quit).
     bool handleEvent(const SDL_Event& event);
-    // One frame of dt seconds: sound, the director's frame, an asked-for screenshot, swap.
-    // Does nothing while in the background (the frame loop is stopped there).
-    void frame(double dt);
+    // One frame after `elapsed` real seconds: sound, the director's frame (of at most
+    // kMaxFrameSeconds), an asked-for screenshot, swap. Does nothing while in the background
+    // (the frame loop is stopped there).
+    void frame(double elapsed);
     // Runs the real-time loop until the player stops. Returns the exit status.
     int run();
 
@@ -72,6 +73,7 @@ public:
     const std::string& lastScreenshot() const { return m_lastScreenshot; }
 
     static constexpr double kParentKeysSeconds = 2.0;
+    static constexpr double kMaxFrameSeconds = 0.1;
 
 private:
     void updateLayout();

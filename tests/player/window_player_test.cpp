@@ -354,7 +354,9 @@ TEST_F(KioskTest, NoWayOutButTheParentsKeysHeld) {
     EXPECT_FALSE(m_player->quitting());
     m_answer = 0;
     key(SDLK_q, KMOD_LCTRL | KMOD_LALT, SDL_KEYUP);
-    holdParentKeys(2.0);
+    // Held in real time: one slow frame of 2.5 s (a machine under load) is enough.
+    key(SDLK_q, KMOD_LCTRL | KMOD_LALT);
+    m_player->frame(2.5);
     EXPECT_EQ(m_questions.size(), 2u);
     EXPECT_TRUE(m_player->quitting());
 }
