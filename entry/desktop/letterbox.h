@@ -66,6 +66,10 @@ public:
                    engine::BlendFunc blend) override;
     void drawMesh(const engine::GpuTexture* texture, std::span<const engine::Vertex> vertices,
                   std::span<const uint16_t> indices, engine::BlendFunc blend) override;
+    void eraseAlpha(const engine::GpuTexture& brush, std::span<const engine::Vertex, 4> shape,
+                    std::span<const engine::Vec2> positions) override {
+        m_inner->eraseAlpha(brush, shape, positions);
+    }
     engine::Image readTarget(engine::GpuRenderTarget& target) override { return m_inner->readTarget(target); }
     // The game's frame only, without the bars (screenshots show the game).
     engine::Image readFramebuffer(int pixelWidth, int pixelHeight) override;

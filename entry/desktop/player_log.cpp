@@ -22,7 +22,7 @@ namespace {
 
 std::atomic<bool> g_warningsToTerminal{false};
 
-std::string vformat(const char* format, va_list args) {
+__attribute__((format(printf, 1, 0))) std::string vformat(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     const int needed = std::vsnprintf(nullptr, 0, format, copy);
@@ -52,7 +52,8 @@ const std::string* stringField(const engine::TraceEvent& event, const char* key)
 #if QT_HAVE_ALSA
 std::atomic<LogFile*> g_soundLog{nullptr};
 
-void alsaMessage(const char* file, int line, const char* function, int err, const char* format, ...) {
+__attribute__((format(printf, 5, 6))) void alsaMessage(const char* file, int line, const char* function, int err,
+                                                       const char* format, ...) {
     LogFile* log = g_soundLog.load();
     if (log == nullptr) return;
     va_list args;

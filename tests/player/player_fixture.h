@@ -22,8 +22,10 @@
 
 namespace playertest {
 
+using SeenTouch = std::pair<engine::TouchPhase, engine::Vec2>;
+
 struct Seen {
-    std::vector<std::pair<engine::TouchPhase, engine::Vec2>> touches;  // design units
+    std::vector<SeenTouch> touches;  // design units
     int backKeys = 0;
     int rendererInits = 0;
     int backgrounds = 0;
@@ -47,6 +49,17 @@ private:
     }
     Seen& m_seen;
 };
+
+// The touches the layer got are these, in this order, at these places (design units).
+inline void expectTouches(const Seen& seen, const std::vector<SeenTouch>& expected) {
+    ASSERT_EQ(seen.touches.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen.touches[i].first, expected[i].first);
+        EXPECT_NEAR(seen.touches[i].second.x, expected[i].second.x, 1e-3);
+        EXPECT_NEAR(seen.touches[i].second.y, expected[i].second.y, 1e-3);
+    }
+}
 
 // Hooks that start a scene with a red 100 x 100 square whose lower left corner is at
 // (100, 50) in design units, over black.

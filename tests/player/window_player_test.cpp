@@ -236,7 +236,6 @@ protected:
         m_windowWidth = 1200;
         m_windowHeight = 600;
     }
-    static constexpr float kScale = 600.0f / 768.0f;
 };
 
 TEST_F(LetterboxTest, PictureKeepsItsShapeInTheMiddle) {
@@ -281,20 +280,14 @@ TEST_F(LetterboxTest, TouchesFollowThePictureAndTheBarsAreNotTheGame) {
     finger(SDL_FINGERDOWN, 6, 0.5f, 0.5f);
     finger(SDL_FINGERUP, 6, 0.5f, 0.5f);
     m_player->frame(1.0 / 60.0);
-    const std::vector<std::pair<TouchPhase, engine::Vec2>> expected = {
+    const std::vector<SeenTouch> expected = {
         {TouchPhase::Began, {512, 576}},
         {TouchPhase::Moved, {0, 0}},  // held at the picture's edge
         {TouchPhase::Ended, {1024, 768}},
         {TouchPhase::Began, {512, 384}},
         {TouchPhase::Ended, {512, 384}},
     };
-    ASSERT_EQ(m_seen.touches.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(m_seen.touches[i].first, expected[i].first);
-        EXPECT_NEAR(m_seen.touches[i].second.x, expected[i].second.x, 1e-3);
-        EXPECT_NEAR(m_seen.touches[i].second.y, expected[i].second.y, 1e-3);
-    }
+    expectTouches(m_seen, expected);
 }
 
 TEST(LetterboxFit, EveryShapeOfWindow) {

@@ -11,28 +11,30 @@ namespace playertest {
 namespace {
 namespace fs = std::filesystem;
 
-// The newest F12 screenshot in the --out folder.
-engine::Image lastScreenshot(const fs::path& out) {
-    fs::path newest;
+// The F12 screenshots in the --out folder. A screenshot is renamed into place whole, so one
+// listed here is complete.
+std::vector<fs::path> screenshots(const fs::path& out) {
+    std::vector<fs::path> found;
     if (fs::exists(out)) {
         for (const auto& e : fs::directory_iterator(out)) {
-            if (newest.empty() || e.path().filename() > newest.filename()) newest = e.path();
+            const std::string name = e.path().filename().string();
+            if (name.rfind("quimbletoft-screenshot-", 0) == 0 && e.path().extension() == ".png") found.push_back(e.path());
         }
     }
-    return newest.empty() ? engine::Image{} : engine::loadPng(newest.string());
+    return found;
 }
 
 class XvfbWindow : public XvfbTest {
 protected:
     // F12, then the screenshot it wrote.
     engine::Image screenshot() {
-        const size_t before = fs::exists(m_dir / "out") ? std::distance(fs::directory_iterator(m_dir / "out"), {}) : 0;
+        const std::vector<fs::path> before = screenshots(m_dir / "out");
         EXPECT_TRUE(xdotool("key F12"));
-        EXPECT_TRUE(waitFor(
-            [&] { return fs::exists(m_dir / "out") && size_t(std::distance(fs::directory_iterator(m_dir / "out"), {})) > before; },
-            20));
-        frames();
-        return lastScreenshot(m_dir / "out");
+        EXPECT_TRUE(waitFor([&] { return screenshots(m_dir / "out").size() > before.size(); }, 20)) << "no screenshot";
+        for (const fs::path& shot : screenshots(m_dir / "out")) {
+            if (std::find(before.begin(), before.end(), shot) == before.end()) return engine::loadPng(shot.string());
+        }
+        return {};
     }
     // The screen shows the game's picture pixel for pixel at (x, y), black around it.
     void expectLetterboxed(const engine::Image& screen, const Geometry& window, int x, int y, const engine::Image& game) {
