@@ -60,5 +60,14 @@ TEST(Options, MistakesAreRefused) {
     }
 }
 
+TEST(Options, HelpListsWhatAParentCanSet) {
+    const std::string help = usage();
+    for (const char* text : {"--fullscreen", "--windowed", "--kiosk", "--mute", "--verbose", "Ctrl+Alt+Q",
+                             "/etc/quimbletoft/quimbletoft.conf", "$XDG_CONFIG_HOME/quimbletoft/quimbletoft.conf",
+                             "sound (on or off)", "$XDG_STATE_HOME/quimbletoft/quimbletoft.log"}) {
+        EXPECT_NE(help.find(text), std::string::npos) << text;
+    }
+}
+
 }  // namespace
 }  // namespace player
