@@ -36,9 +36,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How far a screen may grow beyond what it had when it was entered, before that counts as a
-// pile-up: twice its size and at least this many nodes (or running actions) more.
-constexpr size_t kGrowthAllowance = 500;
+// What a screen may hold beyond what it had when it was entered. While the child plays, effects
+// come and go (a cut sheds one falling hair per strand per move, each alive for seconds), so
+// only a runaway counts: four times the entry size and at least kBusyAllowance more. Once
+// nothing has touched the game for kRestFrames every such effect is over, and more than twice
+// the entry size and kRestAllowance more is a pile-up. The same holds for running actions.
+constexpr size_t kBusyAllowance = 5000;
+constexpr size_t kRestAllowance = 500;
+constexpr long kRestFrames = 360;
 // Live textures and render textures of the whole game at any time.
 constexpr size_t kMaxLiveTextures = 1500;
 constexpr size_t kMaxRenderTextures = 16;
@@ -448,6 +453,7 @@ private:
     Census m_entry;
     std::map<std::string, long> m_entryKinds;
     bool m_bathEntered = false;
+    long m_quietFrames = 0;  // frames since the last command that was not `frames`
 
     // Stay on a screen for a while: no buttons that were seen to leave it, no back key.
     long m_stayUntil = 0;
@@ -615,6 +621,7 @@ bool Player::execute(const player::Command& c) {
         return !failed();
     }
     if (c.kind == player::CommandKind::Quit) return true;
+    m_quietFrames = 0;
     player::Script one;
     one.commands.push_back(c);
     if (m_session->run(one) != 0) fail("runner", m_session->error());
@@ -628,6 +635,7 @@ void Player::frame() {
     const auto t0 = std::chrono::steady_clock::now();
     const double cpu0 = processCpuMs();
     m_session->step();
+    ++m_quietFrames;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     const double cpu = processCpuMs() - cpu0;
     ++m_summary.frames;
@@ -705,12 +713,16 @@ void Player::checkScreen() {
     noteScreen(*scene, now);
     size_t& peak = m_summary.peakNodes[cls];
     peak = std::max(peak, now.nodes);
-    const auto limit = [](size_t entry) { return std::max(entry * 2, entry + kGrowthAllowance); };
+    const bool resting = m_quietFrames >= kRestFrames;
+    const auto limit = [resting](size_t entry) {
+        return resting ? std::max(entry * 2, entry + kRestAllowance) : std::max(entry * 4, entry + kBusyAllowance);
+    };
+    const std::string when = resting ? " after " + std::to_string(m_quietFrames) + " frames without input" : "";
     if (now.nodes > limit(m_entry.nodes))
-        fail("nodes " + cls, cls + " has " + std::to_string(now.nodes) + " nodes, " + std::to_string(m_entry.nodes) +
-                                 " when it was entered: " + growth(m_entryKinds, *scene));
+        fail("nodes " + cls, cls + " has " + std::to_string(now.nodes) + " nodes" + when + ", " +
+                                 std::to_string(m_entry.nodes) + " when it was entered: " + growth(m_entryKinds, *scene));
     else if (now.actions > limit(m_entry.actions))
-        fail("actions " + cls, cls + " runs " + std::to_string(now.actions) + " actions, " +
+        fail("actions " + cls, cls + " runs " + std::to_string(now.actions) + " actions" + when + ", " +
                                    std::to_string(m_entry.actions) + " when it was entered");
 }
 
@@ -922,8 +934,8 @@ std::string Player::nextEvent() {
     m_lastTarget.clear();
 
     // The weights of what a child does, most often first.
-    enum Kind { Tap, DragTo, Long, Fast, Wild, Cancelled, Stray, Pause, Back, Away, GlLost, Scale, Ads, ScriptDrag };
-    static constexpr int kWeights[] = {30, 14, 6, 5, 5, 5, 2, 10, 2, 2, 1, 2, 2, 2};
+    enum Kind { Tap, DragTo, Long, Fast, Wild, Cancelled, Stray, Pause, Rest, Back, Away, GlLost, Scale, Ads, ScriptDrag };
+    static constexpr int kWeights[] = {30, 14, 6, 5, 5, 5, 2, 10, 1, 2, 2, 1, 2, 2, 2};
     int total = 0;
     for (int w : kWeights) total += w;
     int roll = range(0, total - 1);
@@ -1022,6 +1034,9 @@ std::string Player::nextEvent() {
         }
         case Pause:
             frames(chance(0.05) ? range(60, 900) : range(1, 20));
+            break;
+        case Rest:  // the child stops and watches: every passing effect should be over by then
+            frames(range(static_cast<int>(kRestFrames), static_cast<int>(kRestFrames) + 60));
             break;
         case Back:
             s << "back\n";
