@@ -4,10 +4,11 @@
 // failing seed's script, then shrinks it to a small one that still shows the same fault.
 //
 //   quimbletoft_soak [--events N] [--seed S] [--jobs J] [--work DIR] [--assets DIR]
-//                    [--shrink-seconds T] [--keep-going]
+//                    [--shrink-seconds T] [--keep-going] [--seconds T]
 //
 // With --keep-going a seed that found a fault hands the rest of its events to a new seed, so
 // a long run plays all its events and counts every fault; each kind is written up once.
+// --seconds T ends the run after T seconds (the summary counts what was played).
 //   quimbletoft_soak --replay FILE [--work DIR]       plays a script with every check
 #include <fcntl.h>
 #include <spawn.h>
@@ -37,6 +38,11 @@ namespace fs = std::filesystem;
 
 constexpr int kFaultStatus = 3;
 
+std::chrono::steady_clock::time_point startTime() {
+    static const auto start = std::chrono::steady_clock::now();
+    return start;
+}
+
 struct Args {
     long events = 1000;
     uint64_t seed = 1;
@@ -48,13 +54,14 @@ struct Args {
     bool worker = false;
     long crashAt = 0;  // the worker crashes itself at this event (tests of the crash path)
     bool keepGoing = false;
+    long seconds = 0;  // stop every worker after this long (0: play all events)
 };
 
 [[noreturn]] void usage(const char* problem) {
     std::fprintf(stderr,
                  "quimbletoft_soak: %s\n"
                  "usage: quimbletoft_soak [--events N] [--seed S] [--jobs J] [--work DIR] [--assets DIR] "
-                 "[--shrink-seconds T] [--keep-going]\n"
+                 "[--shrink-seconds T] [--keep-going] [--seconds T]\n"
                  "       quimbletoft_soak --replay FILE [--work DIR]\n",
                  problem);
     std::exit(2);
@@ -85,6 +92,7 @@ Args parseArgs(int argc, char** argv) {
         else if (name == "--worker") a.worker = true;
         else if (name == "--crash-at") a.crashAt = number(1);
         else if (name == "--keep-going") a.keepGoing = true;
+        else if (name == "--seconds") a.seconds = number(1);
         else usage(("unknown argument " + name).c_str());
     }
     return a;
@@ -110,6 +118,7 @@ int work(const Args& a) {
     settings.events = a.events;
     settings.workDir = dir.string();
     settings.assetDir = a.assets;
+    settings.seconds = static_cast<double>(a.seconds);
     soak::Soak soak(settings);
     const int log = ::open((dir / "events.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     soak.onEventLines([log, crashAt = a.crashAt](long event, const std::string& lines) {
@@ -174,6 +183,12 @@ std::vector<std::string> workerArgs(const Args& a, uint64_t seed, long events, c
                                   "--work", dir.string()};
     if (!a.assets.empty()) v.insert(v.end(), {"--assets", a.assets});
     if (a.crashAt > 0) v.insert(v.end(), {"--crash-at", std::to_string(a.crashAt)});
+    if (a.seconds > 0) {
+        // A worker started later gets what is left of the time.
+        const long left = a.seconds - static_cast<long>(std::chrono::duration<double>(
+                                                            std::chrono::steady_clock::now() - startTime()).count());
+        v.insert(v.end(), {"--seconds", std::to_string(std::max(1L, left))});
+    }
     return v;
 }
 
@@ -359,6 +374,7 @@ int supervise(const Args& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    startTime();
     const Args a = parseArgs(argc, argv);
     if (a.worker) return work(a);
     if (!a.replay.empty()) {

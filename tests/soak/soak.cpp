@@ -652,7 +652,10 @@ void Player::frame() {
 }
 
 void Player::runRandom() {
+    const auto deadline = m_begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                        std::chrono::duration<double>(m_settings.seconds));
     while (m_summary.events < m_settings.events && !failed()) {
+        if (m_settings.seconds > 0 && m_summary.events % 100 == 0 && std::chrono::steady_clock::now() > deadline) break;
         if (!play(nextEvent())) break;
     }
 }

@@ -28,6 +28,8 @@ struct Settings {
     std::string workDir;
     // The game's assets; the built ones when empty.
     std::string assetDir;
+    // Stop earlier, after this many seconds of play (0: no limit); the summary counts what ran.
+    double seconds = 0.0;
 };
 
 // The first thing found wrong. `key` names the fault class and its subject (for instance
