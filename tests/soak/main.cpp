@@ -12,6 +12,7 @@
 //   quimbletoft_soak --replay FILE [--work DIR]       plays a script with every check
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,9 @@ void writeSummary(const soak::Summary& s, const fs::path& dir) {
 
 // The worker's side: plays one seed (or a script), logging each event before it runs.
 int work(const Args& a) {
+    // A worker ends with its supervisor. (It cannot rely on SIGTERM: SDL turns that into a
+    // quit event that a headless run does not read.)
+    if (!a.replay.empty() || a.worker) ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     const fs::path dir = a.work;
     std::error_code ec;
     fs::create_directories(dir, ec);
