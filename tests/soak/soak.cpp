@@ -543,6 +543,9 @@ void Player::onEvent(const engine::TraceEvent& e) {
             else
                 m_summary.unbuilt.insert(from + " -> " + target);
             m_sceneRequested = true;
+            // The move ran its steps before the switch (a salon's DressupAction raises
+            // Level_Maintain), so it counts as one of the event's moves.
+            m_moves.push_back(findMove(from, target, m_command == player::CommandKind::Back));
         }
     } else if (e.kind == "missing") {
         fail("missing " + text(e, "name"), "the picture or sound \"" + text(e, "name") + "\" is missing");
@@ -603,11 +606,12 @@ bool Player::play(const std::string& lines) {
         if (!execute(c)) return false;
     }
     afterEvent();
-    if (m_settings.events >= 10 && m_event % (m_settings.events / 10) == 0)
+    const long played = m_summary.events;
+    if (m_settings.events >= 10 && played % (m_settings.events / 10) == 0)
         m_summary.rssSamplesKiB.push_back(statusKiB("VmRSS"));
-    if (m_event == std::min(kWarmUpEvents, std::max(1L, m_settings.events / 10))) {
+    if (played == std::min(kWarmUpEvents, std::max(1L, m_settings.events / 10))) {
         m_summary.rssStartKiB = peakRssKiB();
-        m_summary.rssStartEvent = m_event;
+        m_summary.rssStartEvent = played;
     }
     return !failed();
 }
