@@ -106,7 +106,7 @@ std::string read(const fs::path& p) {
 }
 
 void writeSummary(const soak::Summary& s, const fs::path& dir) {
-    std::ofstream(dir / "summary.json") << s.toJson().dump(1) << "\n";
+    std::ofstream(dir / "summary.json") << s.toJson().dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
 }
 
 // The worker's side: plays one seed (or a script), logging each event before it runs.

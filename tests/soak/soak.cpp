@@ -460,7 +460,7 @@ private:
     std::map<std::string, std::set<std::string>> m_leaves;  // screen -> targets that moved away
     std::string m_lastTarget;
     std::string m_eventScreen;  // the screen the event began on
-    std::vector<const Move*> m_moves;  // the moves the event asked for (null: none of the table)
+    std::vector<const Move*> m_moves;  // the moves the event asked for (null: to a screen not built yet)
     std::string m_lastDestination;     // where the event's last move went
     // screen -> target -> the screen it led to: how the child finds its way to rare screens.
     std::map<std::string, std::map<std::string, std::string>> m_routes;
@@ -544,8 +544,8 @@ void Player::onEvent(const engine::TraceEvent& e) {
                 m_summary.unbuilt.insert(from + " -> " + target);
             m_sceneRequested = true;
             // The move ran its steps before the switch (a salon's DressupAction raises
-            // Level_Maintain), so it counts as one of the event's moves.
-            m_moves.push_back(findMove(from, target, m_command == player::CommandKind::Back));
+            // Level_Maintain) but not those after it, so what it leaves in the flag is open.
+            m_moves.push_back(nullptr);
         }
     } else if (e.kind == "missing") {
         fail("missing " + text(e, "name"), "the picture or sound \"" + text(e, "name") + "\" is missing");
