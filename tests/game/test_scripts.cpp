@@ -34,6 +34,7 @@ protected:
     }
 
     // Plays a script; the writable folder is dir/data, outputs and the trace go to dir/out.
+    // A missing picture or sound fails the test.
     void play(const std::string& script) {
         std::ofstream(dir / "script.txt") << script;
         const std::string command = std::string("'") + QT_PLAYER_EXE + "' --headless --script '" +
@@ -45,6 +46,8 @@ protected:
         ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read(dir / "stderr.txt");
         std::ifstream in(dir / "trace.jsonl");
         for (std::string line; std::getline(in, line);) events.push_back(Json::parse(line));
+        // Every picture and sound the journey asked for was there.
+        for (const Json& e : ofKind("missing")) ADD_FAILURE() << "missing asset: " << e.dump();
     }
     static std::string read(const fs::path& p) {
         std::string out;
