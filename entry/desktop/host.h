@@ -10,6 +10,7 @@
 #include "gallery.h"
 #include "game_hooks.h"
 #include "options.h"
+#include "run_folder.h"
 #include "trace_writer.h"
 
 namespace player {
@@ -31,6 +32,8 @@ public:
 
     engine::GlWindow* window() { return m_window.get(); }
     Gallery* gallery() { return m_gallery.get(); }
+    // The trace file's writer; null without --trace.
+    const JsonLinesTraceWriter* trace() const { return m_trace.get(); }
     const std::string& error() const { return m_error; }
     // Folder where shots and dumps go (created when installing).
     const std::string& outDir() const { return m_outDir; }
@@ -39,7 +42,7 @@ private:
     std::unique_ptr<JsonLinesTraceWriter> m_trace;
     std::unique_ptr<Gallery> m_gallery;
     std::unique_ptr<engine::GlWindow> m_window;
-    std::string m_tempData;  // a fresh writable folder of a headless run, removed at the end
+    RunFolder m_tempData;  // a fresh writable folder of a headless run, removed at the end
     std::string m_outDir;
     std::string m_error;
     bool m_installed = false;
