@@ -95,7 +95,7 @@ int removeStaleRunFolders(const std::string& parent) {
         const std::string path = it->path().string();
         const int fd = openOwnFolder(path);
         if (fd < 0) continue;
-        // A free lock means no run holds it any more (a pid can be reused; the lock cannot).
+        // A free lock means no run holds it, not even one in another pid namespace.
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             std::error_code removeError;
             if (fs::remove_all(path, removeError) > 0 && !removeError) ++removed;
