@@ -65,7 +65,8 @@ private:
 };
 
 // Reads and parses the script, sets the host up and runs the session. Returns the exit
-// status: 0 done, 1 failure, 2 bad script line.
+// status: 0 done, 1 failure, 2 bad script line. A stop signal takes everything down (the
+// trace closed, the temporary folder removed) and then ends the process by that signal.
 int runHeadless(const Options& options, const GameHooks& hooks);
 
 }  // namespace player
