@@ -26,6 +26,32 @@ Json pictureOf(const engine::Node& node) {
     return *name;
 }
 
+}  // namespace
+
+Json stateToJson(const engine::StateValue& v) {
+    using Kind = engine::StateValue::Kind;
+    switch (v.kind()) {
+    case Kind::Null: return nullptr;
+    case Kind::Bool: return v.asBool();
+    case Kind::Int: return v.asInt();
+    case Kind::Number: return tidy(static_cast<float>(v.asNumber()));
+    case Kind::Text: return v.asText();
+    case Kind::List: {
+        Json out = Json::array();
+        for (const engine::StateValue& item : v.asList()) out.push_back(stateToJson(item));
+        return out;
+    }
+    case Kind::Object: {
+        Json out = Json::object();
+        for (const auto& [name, item] : v.asObject()) out[name] = stateToJson(item);
+        return out;
+    }
+    }
+    return nullptr;
+}
+
+namespace {
+
 Json sceneName() {
     const engine::Scene* scene = engine::Director::instance().runningScene();
     if (!scene) return nullptr;
@@ -86,6 +112,10 @@ Json dumpNode(const engine::Node& node) {
     out["worldBox"] = box(node.worldBoundingBox());
     out["actions"] = node.numberOfRunningActions();
     if (const auto* item = dynamic_cast<const engine::MenuItem*>(&node)) out["enabled"] = item->isEnabled();
+    if (const auto* layer = dynamic_cast<const engine::Layer*>(&node)) {
+        engine::StateValue state = layer->describeState();
+        if (!state.isNull()) out["state"] = stateToJson(state);
+    }
     Json children = Json::array();
     for (const engine::NodePtr& child : node.children()) children.push_back(dumpNode(*child));
     out["children"] = std::move(children);

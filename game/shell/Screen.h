@@ -31,3 +31,9 @@ engine::SpritePtr placeSprite(engine::Node& parent, const char* picture, const c
                               float scaleX, float scaleY, int z = 0);
 
 }  // namespace quimbletoft
+
+#include <engine/state.h>
+
+// Sets the member of a screen's dump state named as the member itself, so the dump reads like
+// the code: QT_STATE(state, creamFlag) sets "creamFlag" to the member's value.
+#define QT_STATE(state, member) (state).set(#member, ::engine::StateValue(member))

@@ -26,7 +26,16 @@ using Json = nlohmann::ordered_json;
 class PetRoom : public engine::Layer {
 public:
     std::string_view typeName() const override { return "PetRoom"; }
+    engine::StateValue describeState() const override {
+        engine::StateValue state = engine::StateValue::object();
+        state.set("towelCount", 200).set("creamFlag", true).set("touchPoint", engine::Vec2{12.5f, 40});
+        state.set("foamPatches", engine::indexedList(patches, 1, 3));
+        return state;
+    }
+    int patches[4] = {0, 7, 8, 9};
 };
+
+class BareLayer : public engine::Layer {};
 
 class DumpTest : public ::testing::Test {
 protected:
@@ -51,6 +60,20 @@ protected:
     }
     fs::path m_dir;
 };
+
+TEST_F(DumpTest, ScreenStateIsWrittenByMemberName) {
+    auto scene = engine::Scene::create();
+    auto room = std::make_shared<PetRoom>();
+    room->init();
+    scene->addChild(room);
+    auto bare = std::make_shared<BareLayer>();
+    bare->init();
+    room->addChild(bare);
+    const Json dump = dumpNode(*scene);
+    const Json& state = dump["children"][0]["state"];
+    EXPECT_EQ(state, Json::parse(R"({"towelCount":200,"creamFlag":true,"touchPoint":[12.5,40],"foamPatches":[null,7,8,9]})"));
+    EXPECT_FALSE(dump["children"][0]["children"][0].contains("state"));  // a layer that keeps none
+}
 
 const Json* childNamed(const Json& node, const std::string& name) {
     for (const Json& c : node["children"]) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/node.h"
+#include "engine/state.h"
 
 namespace engine {
 
@@ -53,6 +54,10 @@ public:
     virtual void onTouchesEnded(const std::vector<Touch>& touches);
     virtual void onTouchesCancelled(const std::vector<Touch>& touches);
     virtual void keyBackClicked();
+
+    // The screen's own state by member name, read from its live members for dumps; null for
+    // a layer that keeps none.
+    virtual StateValue describeState() const { return {}; }
 
 private:
     bool m_touchEnabled = false;

@@ -1,0 +1,46 @@
+// The pet's moods: short looping frame animations with a sound, played on the pet sprite of
+// every activity screen. Which pictures, sound and pace each screen's moods use is data (the
+// table in Mood.cpp, one row per screen class and mood); how a mood is played is written once.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include <engine/actions.h>
+#include <engine/sprite.h>
+
+namespace quimbletoft {
+
+enum class Mood { Normal, Happy, Sad, Blow, Weird };
+
+// One screen's version of one mood.
+struct MoodRow {
+    std::string_view sceneClass;
+    Mood mood;
+    // Played once when the mood starts; null for a mood that neither plays nor stops sound.
+    const char* sound;
+    // Frames in the order shown; a picture may appear twice.
+    std::array<const char*, 3> frames;
+    int frameCount;
+    float delay;  // seconds per frame
+};
+
+// The row for that screen class and mood, or null when the screen has no such mood.
+const MoodRow* findMood(std::string_view sceneClass, Mood mood);
+
+// What the last mood started on the pet: its frame animation, the animate action built from
+// it and the repeat-forever action around that. Each mood replaces all three.
+struct MoodAnimation {
+    engine::AnimationPtr animation;
+    engine::FiniteActionPtr animate;
+    engine::ActionPtr repeat;
+};
+
+// Plays a mood on the pet: stops every sound effect and plays the mood's sound once, keeping
+// its id in `soundId` (neither for a silent mood), then loops the frames on the pet for ever,
+// the first frame at once. It does not stop what already runs on the pet: callers stop the
+// pet's actions first so that one mood replaces the other. `soundId` may be null for a
+// silent mood.
+void playMood(const MoodRow& row, engine::Sprite& pet, MoodAnimation& moodAnimation, unsigned* soundId);
+
+}  // namespace quimbletoft
