@@ -113,7 +113,8 @@ void BM_Headless_Frames(benchmark::State& state) {
     state.counters["MiB_after_start"] = g.startMiB;
     state.counters["MiB_peak"] = statusMiB("VmHWM");
     state.counters["frames"] = static_cast<double>(frames);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Headless_Frames)->Arg(600)->Arg(6000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -146,14 +146,15 @@ TEST(ScriptParser, BadWordsAreEchoedShortAndVisible) {
         {"\x1b[2Jclear"sv, "line 1: unknown command '\\x1B[2Jclear'"},
         {"tap 1 \x7f"sv, "line 1: 'tap': '\\x7F' is not a number"},
         {"tap 1 a\\b"sv, "line 1: 'tap': 'a\\\\b' is not a number"},
-        // UTF-8 reads as it is; bytes that are not UTF-8, C1 controls and invisible marks are escaped.
-        {"b\xC3\xA4" "ck"sv, "line 1: unknown command 'b\xC3\xA4" "ck'"},
-        {"b\xC3" "ck"sv, "line 1: unknown command 'b\\xC3ck'"},
+        // UTF-8 reads as it is; bytes that are not UTF-8, C1 controls and invisible marks are
+        // escaped. (Octal escapes here, as a hex escape would swallow the letters after it.)
+        {"b\303\244ck"sv, "line 1: unknown command 'b\303\244ck'"},
+        {"b\303ck"sv, "line 1: unknown command 'b\\xC3ck'"},
         {"\xFF\xFE"sv, "line 1: unknown command '\\xFF\\xFE'"},
         {"x\xC2\x85"sv, "line 1: unknown command 'x\\xC2\\x85'"},
         {"\xED\xA0\x80"sv, "line 1: unknown command '\\xED\\xA0\\x80'"},  // a surrogate
-        {"frames 1\n\xEF\xBB\xBF" "frames 2"sv, "line 2: unknown command '\\xEF\\xBB\\xBFframes'"},
-        {"a\xE2\x80\xAE" "b"sv, "line 1: unknown command 'a\\xE2\\x80\\xAEb'"},  // right-to-left override
+        {"frames 1\n\357\273\277frames 2"sv, "line 2: unknown command '\\xEF\\xBB\\xBFframes'"},
+        {"a\342\200\256b"sv, "line 1: unknown command 'a\\xE2\\x80\\xAEb'"},  // right-to-left override
         // Long words are cut at 40 characters.
         {"abcdefghijklmnopqrstuvwxyzabcdefghijklmn"sv, "line 1: unknown command 'abcdefghijklmnopqrstuvwxyzabcdefghijklmn'"},
         {"abcdefghijklmnopqrstuvwxyzabcdefghijklmno"sv,
@@ -175,7 +176,7 @@ TEST(ScriptParser, BadWordsAreEchoedShortAndVisible) {
 }
 
 TEST(ScriptParser, AByteOrderMarkStartsAFile) {
-    const ParseResult r = parseScript("\xEF\xBB\xBF" "frames 2\ntap 1 2\n");
+    const ParseResult r = parseScript("\357\273\277frames 2\ntap 1 2\n");
     ASSERT_FALSE(r.error) << r.error->message;
     ASSERT_EQ(r.script->commands.size(), 2u);
     EXPECT_EQ(r.script->commands[0].kind, CommandKind::Frames);
