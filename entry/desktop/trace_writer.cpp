@@ -59,8 +59,8 @@ void JsonLinesTraceWriter::onEvent(const engine::TraceEvent& event) {
     const bool written = std::fwrite(line.data(), 1, line.size(), m_file) == line.size() &&
                          std::fputc('\n', m_file) != EOF && std::fflush(m_file) == 0;
     if (!written) {
-        m_failure = "cannot write the trace file " + m_path + ": " +
-                    (errno != 0 ? std::strerror(errno) : "write error");
+        m_failure =
+            "cannot write the trace file " + m_path + ": " + (errno != 0 ? std::strerror(errno) : "write error");
     }
 }
 

@@ -69,10 +69,10 @@ protected:
     RunResult runFile(const std::string& name, const fs::path& scriptPath, const std::string& extra = "") {
         const fs::path out = m_dir / name;
         const fs::path errPath = m_dir / (name + ".stderr");
-        const std::string command = "TMPDIR=" + quoted((m_dir / "tmp").string()) + " " + quoted(QT_PLAYER_EXE) + " --headless --script " +
-                                    quoted(scriptPath.string()) + " --out " + quoted(out.string()) + " --trace " +
-                                    quoted((out / "trace.jsonl").string()) + " " + extra + " 2>" +
-                                    quoted(errPath.string());
+        const std::string command = "TMPDIR=" + quoted((m_dir / "tmp").string()) + " " + quoted(QT_PLAYER_EXE) +
+                                    " --headless --script " + quoted(scriptPath.string()) + " --out " +
+                                    quoted(out.string()) + " --trace " + quoted((out / "trace.jsonl").string()) + " " +
+                                    extra + " 2>" + quoted(errPath.string());
         RunResult r;
         const int raw = std::system(command.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -121,8 +121,8 @@ public:
         const std::string errPath = (dir / "bg.stderr").string();
         const std::string scriptArg = script.string(), out = (dir / "bg").string(),
                           traceArg = (dir / "bg" / "trace.jsonl").string();
-        const char* argv[] = {QT_PLAYER_EXE, "--headless", "--script", scriptArg.c_str(), "--out", out.c_str(),
-                              "--trace", traceArg.c_str(), nullptr};
+        const char* argv[] = {QT_PLAYER_EXE, "--headless",     "--script", scriptArg.c_str(), "--out", out.c_str(),
+                              "--trace",     traceArg.c_str(), nullptr};
         std::vector<const char*> env;
         for (char** e = environ; *e; ++e) {
             if (std::string_view(*e).rfind("TMPDIR=", 0) != 0) env.push_back(*e);
@@ -160,7 +160,9 @@ public:
         return raw;
     }
     // Whether the main menu has started (its scene is in the trace).
-    bool onTheMainMenu() const { return readAll(m_dir / "bg" / "trace.jsonl").find("\"HelloWorld\"") != std::string::npos; }
+    bool onTheMainMenu() const {
+        return readAll(m_dir / "bg" / "trace.jsonl").find("\"HelloWorld\"") != std::string::npos;
+    }
 
 private:
     fs::path m_dir;
@@ -395,7 +397,8 @@ TEST_F(PlayerRun, TraceAndDataThatCannotBeWrittenAreRefusedUpFront) {
                                   ": frame 0: cannot write the trace file /dev/full: No space left on device"},
         {"--trace " + quoted(m_dir.string()), "quimbletoft: cannot write the trace file " + m_dir.string()},
         {"--data " + quoted(file), "quimbletoft: cannot use " + file + " as the data folder: Not a directory"},
-        {"--data " + quoted(file + "/data"), "quimbletoft: cannot use " + file + "/data as the data folder: Not a directory"},
+        {"--data " + quoted(file + "/data"),
+         "quimbletoft: cannot use " + file + "/data as the data folder: Not a directory"},
         {"--data /dev/null", "quimbletoft: cannot use /dev/null as the data folder: Not a directory"},
     };
     for (const auto& c : cases) {
@@ -415,11 +418,12 @@ TEST_F(PlayerRun, TraceAndDataThatCannotBeWrittenAreRefusedUpFront) {
 TEST_F(PlayerRun, ATraceThatFailsLaterEndsTheRunWithStatus1) {
     // Files may grow to a few KiB only, and a write past that fails (EFBIG) rather than ending
     // the process. Standard error goes through a pipe, which the limit does not touch.
-    const std::string command = "trap '' XFSZ; ulimit -f 6; export TMPDIR=" + quoted((m_dir / "tmp").string()) +
-                                "; exec " + quoted(QT_PLAYER_EXE) + " --headless --script " +
-                                quoted(writeScript("late", "frames 2\ntap 538 203\nwait 600\nshot never.png\n").string()) +
-                                " --out " + quoted((m_dir / "late").string()) + " --trace " +
-                                quoted((m_dir / "late" / "trace.jsonl").string()) + " 2>&1 >/dev/null";
+    const std::string command =
+        "trap '' XFSZ; ulimit -f 6; export TMPDIR=" + quoted((m_dir / "tmp").string()) + "; exec " +
+        quoted(QT_PLAYER_EXE) + " --headless --script " +
+        quoted(writeScript("late", "frames 2\ntap 538 203\nwait 600\nshot never.png\n").string()) + " --out " +
+        quoted((m_dir / "late").string()) + " --trace " + quoted((m_dir / "late" / "trace.jsonl").string()) +
+        " 2>&1 >/dev/null";
     std::FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string err;
@@ -453,9 +457,9 @@ TEST_F(PlayerRun, AStopSignalEndsTheRunCleanly) {
         // Ended as by the signal, so the shell reports 128 + its number.
         EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal) << raw;
         const std::string err = readAll(m_dir / "bg.stderr");
-        EXPECT_TRUE(std::regex_search(err, std::regex(std::string("quimbletoft: .*long.txt: stopped by ") +
-                                                      (signal == SIGTERM ? "SIGTERM" : "SIGINT") +
-                                                      " at frame [0-9]+\n$")))
+        EXPECT_TRUE(
+            std::regex_search(err, std::regex(std::string("quimbletoft: .*long.txt: stopped by ") +
+                                              (signal == SIGTERM ? "SIGTERM" : "SIGINT") + " at frame [0-9]+\n$")))
             << err;
         // The trace is whole lines to its end, and the temporary folder is gone.
         const std::string trace = readAll(m_dir / "bg" / "trace.jsonl");

@@ -22,7 +22,7 @@ TEST(ScriptParser, GoodLinesBecomeTheirCommands) {
         {"frames 216000", CommandKind::Frames, 216000, 0, 0, 0, 0, "", ""},  // the largest: an hour
         {"wait 3600", CommandKind::Frames, 216000, 0, 0, 0, 0, "", ""},
         {"wait 0.5", CommandKind::Frames, 30, 0, 0, 0, 0, "", ""},
-        {"wait 0.1", CommandKind::Frames, 6, 0, 0, 0, 0, "", ""},  // not 7: 0.1 * 60 is 6.000000000000001
+        {"wait 0.1", CommandKind::Frames, 6, 0, 0, 0, 0, "", ""},   // not 7: 0.1 * 60 is 6.000000000000001
         {"wait 0.01", CommandKind::Frames, 1, 0, 0, 0, 0, "", ""},  // rounded up
         {"wait 0", CommandKind::Frames, 0, 0, 0, 0, 0, "", ""},
         {"down 538 203", CommandKind::Down, 0, 538, 203, 0, 0, "", ""},
@@ -96,8 +96,10 @@ TEST(ScriptParser, BadLinesAreReportedWithTheirLineNumber) {
         {"frames -1", "line 1: 'frames': '-1' is not a whole number from 0 to 216000"},
         {"frames 2.5", "line 1: 'frames': '2.5' is not a whole number from 0 to 216000"},
         {"frames 216001", "line 1: 'frames': '216001' is not a whole number from 0 to 216000"},
-        {"frames 9223372036854775807", "line 1: 'frames': '9223372036854775807' is not a whole number from 0 to 216000"},
-        {"frames 99999999999999999999", "line 1: 'frames': '99999999999999999999' is not a whole number from 0 to 216000"},
+        {"frames 9223372036854775807",
+         "line 1: 'frames': '9223372036854775807' is not a whole number from 0 to 216000"},
+        {"frames 99999999999999999999",
+         "line 1: 'frames': '99999999999999999999' is not a whole number from 0 to 216000"},
         {"frames 1 2", "line 1: 'frames' takes 1 argument (N), got 2 arguments"},
         {"wait soon", "line 1: 'wait': 'soon' is not a number of seconds from 0 to 3600"},
         {"wait -1", "line 1: 'wait': '-1' is not a number of seconds from 0 to 3600"},
@@ -119,10 +121,12 @@ TEST(ScriptParser, BadLinesAreReportedWithTheirLineNumber) {
         {"shot a.jpg", "line 1: 'shot': the file name must end in .png, got 'a.jpg'"},
         {"shot .png", "line 1: 'shot': the file name must end in .png, got '.png'"},
         {"dump a.txt", "line 1: 'dump': the file name must end in .json, got 'a.txt'"},
-        {"java", "line 1: 'java' needs a callback name (ScaleMyView, isAdColonyAdAvailable, AdColonyVideoShown, "
-                 "saveShareCallback)"},
-        {"java showMore", "line 1: 'java': unknown callback 'showMore' (known: ScaleMyView, isAdColonyAdAvailable, "
-                          "AdColonyVideoShown, saveShareCallback)"},
+        {"java",
+         "line 1: 'java' needs a callback name (ScaleMyView, isAdColonyAdAvailable, AdColonyVideoShown, "
+         "saveShareCallback)"},
+        {"java showMore",
+         "line 1: 'java': unknown callback 'showMore' (known: ScaleMyView, isAdColonyAdAvailable, "
+         "AdColonyVideoShown, saveShareCallback)"},
         {"java ScaleMyView", "line 1: 'java ScaleMyView' needs a TEXT (the view scale, e.g. 90)"},
         {"java saveShareCallback now", "line 1: 'java saveShareCallback' takes no arguments, got 1"},
     };
@@ -156,7 +160,8 @@ TEST(ScriptParser, BadWordsAreEchoedShortAndVisible) {
         {"frames 1\n\357\273\277frames 2"sv, "line 2: unknown command '\\xEF\\xBB\\xBFframes'"},
         {"a\342\200\256b"sv, "line 1: unknown command 'a\\xE2\\x80\\xAEb'"},  // right-to-left override
         // Long words are cut at 40 characters.
-        {"abcdefghijklmnopqrstuvwxyzabcdefghijklmn"sv, "line 1: unknown command 'abcdefghijklmnopqrstuvwxyzabcdefghijklmn'"},
+        {"abcdefghijklmnopqrstuvwxyzabcdefghijklmn"sv,
+         "line 1: unknown command 'abcdefghijklmnopqrstuvwxyzabcdefghijklmn'"},
         {"abcdefghijklmnopqrstuvwxyzabcdefghijklmno"sv,
          "line 1: unknown command 'abcdefghijklmnopqrstuvwxyzabcdefghijklmn...'"},
         {"\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01"sv,
@@ -172,7 +177,8 @@ TEST(ScriptParser, BadWordsAreEchoedShortAndVisible) {
     const std::string tenMiB(10 << 20, '7');
     const ParseResult r = parseScript("frames " + tenMiB);
     ASSERT_TRUE(r.error);
-    EXPECT_EQ(r.error->message, "line 1: 'frames': '" + tenMiB.substr(0, 40) + "...' is not a whole number from 0 to 216000");
+    EXPECT_EQ(r.error->message,
+              "line 1: 'frames': '" + tenMiB.substr(0, 40) + "...' is not a whole number from 0 to 216000");
 }
 
 TEST(ScriptParser, AByteOrderMarkStartsAFile) {
