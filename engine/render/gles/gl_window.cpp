@@ -4,6 +4,7 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
+#include "engine/director.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -90,6 +91,7 @@ bool GlWindow::isFullscreen() const { return m_fullscreen; }
 
 bool GlWindow::recreateContext() {
     if (m_context != nullptr) {
+        Director::instance().preserveGraphics();
         SDL_GL_MakeCurrent(m_window, nullptr);
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
         m_context = nullptr;
