@@ -18,7 +18,7 @@ inline constexpr double kFrameSeconds = 1.0 / 60.0;
 // swaps, and a software driver would otherwise queue frame after frame, its memory growing
 // with the queue. Waiting more often saves little memory and costs much time: each wait
 // makes the driver draw a whole frame that it may otherwise drop when the next one clears it.
-inline constexpr int kFramesPerFinish = 8;
+inline constexpr int kFramesPerFinish = 4;
 // Largest script the runner reads; bigger is refused (it would only be a mistake, such as
 // /dev/zero given as the script).
 inline constexpr size_t kMaxScriptBytes = size_t{256} << 20;
