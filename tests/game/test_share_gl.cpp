@@ -2,38 +2,20 @@
 // the play sprite and without the settings panel.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 
 #include <engine/director.h>
-#include <engine/gl_window.h>
 #include <engine/image.h>
 #include <engine/render_texture.h>
 
-#include "game_fixture.h"
+#include "gl_game_fixture.h"
 
 namespace qt_test {
 namespace {
 
-class ShareGlTest : public GameTest {
+class ShareGlTest : public GlGameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        engine::WindowSettings settings;
-        settings.hidden = true;
-        window = engine::GlWindow::create(settings);
-        ASSERT_NE(window, nullptr);
-        engine::Director::instance().setRenderer(engine::createGlesRenderer());
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        engine::Director::instance().setRenderer(engine::createNullRenderer());
-        window.reset();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
 
     // The running scene drawn into a picture of the design size, as it stands now.
     engine::Image render() {
@@ -65,8 +47,6 @@ protected:
         const engine::Rect own = find(name)->boundingBox();
         return {c.x - own.width / 2, c.y - own.height / 2, own.width, own.height};
     }
-
-    std::unique_ptr<engine::GlWindow> window;
 };
 
 TEST_F(ShareGlTest, SavedPictureShowsNeitherThePlaySpriteNorThePanel) {

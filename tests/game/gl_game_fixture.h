@@ -1,0 +1,38 @@
+// The running game of GameTest drawn by the GL renderer into a hidden window, for tests that
+// look at real pixels.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include <engine/director.h>
+#include <engine/gl_window.h>
+
+#include "game_fixture.h"
+
+namespace qt_test {
+
+class GlGameTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        engine::WindowSettings settings;
+        settings.hidden = true;
+        window = engine::GlWindow::create(settings);
+        ASSERT_NE(window, nullptr);
+        engine::Director::instance().setRenderer(engine::createGlesRenderer());
+    }
+    void TearDown() override {
+        GameTest::TearDown();
+        // The GL renderer goes while its context is still there.
+        engine::Director::instance().setRenderer(engine::createNullRenderer());
+        window.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    std::unique_ptr<engine::GlWindow> window;
+};
+
+}  // namespace qt_test
