@@ -261,6 +261,7 @@ int runHeadless(const Options& options, const GameHooks& hooks) {
 
     installStopSignals();
     Host host;
+    host.setGameSound(hooks);
     engine::WindowSettings window;
     window.width = 1024;
     window.height = 768;
