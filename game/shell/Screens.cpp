@@ -4,6 +4,8 @@
 
 #include <engine/log.h>
 
+#include "dressup/Level3_Dog_DressUp.h"
+#include "dressup/Level4_Cat_DressUp.h"
 #include "frontend/HelloWorld.h"
 #include "frontend/SplashActivity.h"
 #include "frontend/level_sel.h"
@@ -45,10 +47,10 @@ engine::ScenePtr buildScene(ScreenClass screen) {
     case ScreenClass::level_sel: return level_sel::scene();
     case ScreenClass::Level3_Dog_Bath: return nullptr;
     case ScreenClass::santa_female: return nullptr;
-    case ScreenClass::Level3_Dog_DressUp: return nullptr;
+    case ScreenClass::Level3_Dog_DressUp: return Level3_Dog_DressUp::scene();
     case ScreenClass::Level4_Cat_Bath: return nullptr;
     case ScreenClass::Level4_Cat_HairCut: return nullptr;
-    case ScreenClass::Level4_Cat_DressUp: return nullptr;
+    case ScreenClass::Level4_Cat_DressUp: return Level4_Cat_DressUp::scene();
     }
     return nullptr;
 }
