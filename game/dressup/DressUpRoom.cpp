@@ -194,11 +194,11 @@ void DressUpRoom::NormalAnimation() {
     if (const MoodRow* row = findMood(m_profile.className, Mood::Normal)) playMood(*row, *petSprite, moodAnimation, nullptr);
 }
 
-void DressUpRoom::setCharacterShortHair() {}
+void DressUpRoom::setCharacterShortHair() { strands.setCharacterShortHair(*this, sceneScaleX, sceneScaleY); }
 
-void DressUpRoom::setCharacterHair() {}
+void DressUpRoom::setCharacterHair() { strands.setCharacterHair(*this, sceneScaleX, sceneScaleY); }
 
-void DressUpRoom::Reset_Hair() {}
+void DressUpRoom::Reset_Hair() { strands.Reset_Hair(); }
 
 void DressUpRoom::Reset_Dress() {
     dressSprite->setPicture(numbered("dress%d_character_ipad.png", cat_dressup_dress));
@@ -554,9 +554,9 @@ void DressUpRoom::takePhoto() {
     engine::log("Photo_7");
     photoCanvas->drawNode(*petSprite);
     engine::log("Photo_7.1");
-    for (int i = 0; i < kHairStrandCount; ++i) {
-        if (shortHairSprite[i]) photoCanvas->drawNode(*shortHairSprite[i]);
-        if (hairSprite[i]) photoCanvas->drawNode(*hairSprite[i]);
+    for (int i = 0; i < hair::kStrandCount; ++i) {
+        photoCanvas->drawNode(*strands.shortHairSprite[static_cast<size_t>(i)]);
+        photoCanvas->drawNode(*strands.hairSprite[static_cast<size_t>(i)]);
     }
     engine::log("Photo_7.2");
     photoCanvas->drawNode(*scarfSprite);

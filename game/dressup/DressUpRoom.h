@@ -23,6 +23,7 @@
 #include <engine/sprite.h>
 
 #include "dressup/DressUpProfile.h"
+#include "model/HairStrands.h"
 #include "shell/GameState.h"
 #include "shell/Mood.h"
 
@@ -154,7 +155,8 @@ private:
     engine::SpritePtr pageDownArrow{}, pageUpArrow{};
     engine::SpritePtr petBase{};
     engine::SpritePtr petSprite{};
-    std::array<engine::SpritePtr, kHairStrandCount> shortHairSprite{}, hairSprite{};
+    // The 95 strands (`shortHairSprite`, `hairSprite`), shown as the salon left them.
+    HairStrands strands{HairMode::DressUp};
     engine::SpritePtr dressSprite{};
     engine::SpritePtr hatToolFrame{}, hatDeleteButton{}, hatRotateLeftButton{}, hatRotateRightButton{};
     engine::SpritePtr glassesSprite{}, toySprite{}, scarfSprite{};

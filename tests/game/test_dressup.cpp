@@ -463,6 +463,54 @@ TEST_F(DressUpTest, NothingIsRestoredWithoutACarriedHairdo) {
     EXPECT_EQ(picture("dressupBackground"), "dress-Bg1.png");
 }
 
+// --- The hair ------------------------------------------------------------------------------
+
+TEST_F(DressUpTest, CarriedHairdoIsShownOverThePetAndUnderEverythingWorn) {
+    for (ScreenClass pet : {ScreenClass::Level3_Dog_DressUp, ScreenClass::Level4_Cat_DressUp}) {
+        SCOPED_TRACE(std::string(quimbletoft::screenClassName(pet)));
+        quimbletoft::resetGameState();
+        for (int i = 0; i < kHairStrandCount; ++i) Character_HairScaleX[i] = Character_HairScaleY[i] = 1.0f;
+        Character_HairStyle[5] = 1;
+        Character_HairColor[5] = 7;
+        Character_HairRotate[5] = 30.0f;
+        Character_HairScaleY[5] = 0.25f;
+        Character_HairColor[6] = 25;  // no such picture: the strand keeps its own
+        Character_HairRotate[6] = -12.5f;
+        Level_Maintain = 1;
+        enter(pet);
+        EXPECT_EQ(picture("hairSprite[5]"), "Character_CurlyHair7_ipad.png");
+        EXPECT_EQ(picture("shortHairSprite[5]"), "Short_Hair7_ipad.png");
+        EXPECT_FLOAT_EQ(find("hairSprite[5]")->rotation(), 30.0f);
+        EXPECT_FLOAT_EQ(find("hairSprite[5]")->scaleY(), 0.25f);
+        EXPECT_EQ(picture("hairSprite[6]"), "Character_Hair2_ipad.png");
+        EXPECT_FLOAT_EQ(find("hairSprite[6]")->rotation(), -12.5f);
+        EXPECT_EQ(picture("hairSprite[7]"), "Character_Hair2_ipad.png");
+        EXPECT_EQ(find("hairSprite[5]")->zOrder(), 0);
+        EXPECT_GT(find("shortHairSprite[86]")->drawOrder(), find("petSprite")->drawOrder());
+        EXPECT_GT(find("hairSprite[0]")->drawOrder(), find("shortHairSprite[85]")->drawOrder());
+        EXPECT_LT(find("hairSprite[85]")->drawOrder(), find("dressSprite")->drawOrder());
+        // The room only shows the hair: the arrays stay as they came.
+        EXPECT_FLOAT_EQ(Character_HairRotate[5], 30.0f);
+        EXPECT_EQ(Level_Maintain, 1);
+    }
+}
+
+TEST_F(DressUpTest, HairIsNaturalWithoutACarriedHairdo) {
+    Character_HairColor[5] = 7;
+    Character_HairRotate[5] = 30.0f;
+    for (int carried : {0, 2}) {
+        SCOPED_TRACE(carried);
+        Level_Maintain = carried;
+        enterPenguin();
+        for (int i = 0; i < kHairStrandCount; ++i) {
+            const std::string strand = item("hairSprite", i);
+            EXPECT_EQ(picture(strand), "Character_Hair2_ipad.png") << strand;
+            EXPECT_EQ(picture(item("shortHairSprite", i)), "Short_Hair2_ipad.png");
+            EXPECT_EQ(find(strand)->rotation(), 0.0f) << strand;
+        }
+    }
+}
+
 // --- The photo ----------------------------------------------------------------------------
 
 std::vector<std::string> photoLogs(const RecordingTrace& trace) {
