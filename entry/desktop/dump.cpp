@@ -26,7 +26,9 @@ Json pictureOf(const engine::Node& node) {
     return *name;
 }
 
-Json toJson(const engine::StateValue& v) {
+}  // namespace
+
+Json stateToJson(const engine::StateValue& v) {
     using Kind = engine::StateValue::Kind;
     switch (v.kind()) {
     case Kind::Null: return nullptr;
@@ -36,17 +38,19 @@ Json toJson(const engine::StateValue& v) {
     case Kind::Text: return v.asText();
     case Kind::List: {
         Json out = Json::array();
-        for (const engine::StateValue& item : v.asList()) out.push_back(toJson(item));
+        for (const engine::StateValue& item : v.asList()) out.push_back(stateToJson(item));
         return out;
     }
     case Kind::Object: {
         Json out = Json::object();
-        for (const auto& [name, item] : v.asObject()) out[name] = toJson(item);
+        for (const auto& [name, item] : v.asObject()) out[name] = stateToJson(item);
         return out;
     }
     }
     return nullptr;
 }
+
+namespace {
 
 Json sceneName() {
     const engine::Scene* scene = engine::Director::instance().runningScene();
@@ -105,7 +109,7 @@ Json dumpNode(const engine::Node& node) {
     if (const auto* item = dynamic_cast<const engine::MenuItem*>(&node)) out["enabled"] = item->isEnabled();
     if (const auto* layer = dynamic_cast<const engine::Layer*>(&node)) {
         engine::StateValue state = layer->describeState();
-        if (!state.isNull()) out["state"] = toJson(state);
+        if (!state.isNull()) out["state"] = stateToJson(state);
     }
     Json children = Json::array();
     for (const engine::NodePtr& child : node.children()) children.push_back(dumpNode(*child));

@@ -5,11 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/node.h"
+#include "engine/state.h"
 
 namespace player {
 
 // One node and its children: type, name, picture, place, look, boxes, actions, children.
 nlohmann::ordered_json dumpNode(const engine::Node& node);
+// A screen's described state as JSON: numbers tidied to their shortest float form.
+nlohmann::ordered_json stateToJson(const engine::StateValue& value);
 // The engine's side of the dump: frame, scene, animating, defaults, audio and root.
 nlohmann::ordered_json dumpEngineState();
 // The whole dump: frame, scene, animating, globals (as given: the game's shared variables

@@ -4,41 +4,12 @@
 #include "bridge/Callbacks.h"
 #include "shell/GameState.h"
 #include "shell/Startup.h"
-#include "trace_writer.h"
+#include "dump.h"
 
 namespace player {
 namespace {
 
-nlohmann::ordered_json globals() {
-    using Json = nlohmann::ordered_json;
-    auto ints = [](const int32_t* values) {
-        Json a = Json::array();
-        for (int i = 0; i < kHairStrandCount; ++i) a.push_back(values[i]);
-        return a;
-    };
-    auto floats = [](const float* values) {
-        Json a = Json::array();
-        for (int i = 0; i < kHairStrandCount; ++i) a.push_back(tidy(values[i]));
-        return a;
-    };
-    Json g;
-    g["sound_On_Off"] = sound_On_Off;
-    g["Level_Maintain"] = Level_Maintain;
-    g["Character_HairStyle"] = ints(Character_HairStyle);
-    g["Character_HairColor"] = ints(Character_HairColor);
-    g["Character_HairRotate"] = floats(Character_HairRotate);
-    g["Character_HairScaleX"] = floats(Character_HairScaleX);
-    g["Character_HairScaleY"] = floats(Character_HairScaleY);
-    g["cat_dressup_background"] = cat_dressup_background;
-    g["cat_dressup_dress"] = cat_dressup_dress;
-    g["cat_dressup_sunglass"] = cat_dressup_sunglass;
-    g["cat_dressup_toy"] = cat_dressup_toy;
-    g["cat_dressup_scaf"] = cat_dressup_scaf;
-    g["cat_dressup_shoes"] = cat_dressup_shoes;
-    g["ScalePixels"] = tidy(ScalePixels);
-    g["deviceCheck"] = deviceCheck;
-    return g;
-}
+nlohmann::ordered_json globals() { return stateToJson(quimbletoft::describeGameState()); }
 
 }  // namespace
 

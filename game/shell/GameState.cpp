@@ -3,40 +3,32 @@
 #include <algorithm>
 #include <iterator>
 
-int32_t sound_On_Off = 1;
-int32_t Level_Maintain = 0;
-int32_t Character_HairStyle[kHairStrandCount] = {};
-int32_t Character_HairColor[kHairStrandCount] = {};
-float Character_HairRotate[kHairStrandCount] = {};
-float Character_HairScaleX[kHairStrandCount] = {};
-float Character_HairScaleY[kHairStrandCount] = {};
-int32_t cat_dressup_background = 1;
-int32_t cat_dressup_dress = 0;
-int32_t cat_dressup_sunglass = 0;
-int32_t cat_dressup_toy = 0;
-int32_t cat_dressup_scaf = 0;
-int32_t cat_dressup_shoes = 0;
-float ScalePixels = 100.0f;
-int32_t deviceCheck = 0;
+#define QUIMBLETOFT_DEFINE_SCALAR(type, name, start) type name = start;
+// Arrays are zero-filled at load, which is every array's start value; a reset writes the
+// start value the table gives.
+#define QUIMBLETOFT_DEFINE_ARRAY(type, name, count, start) type name[count] = {};
+QUIMBLETOFT_SHARED_STATE(QUIMBLETOFT_DEFINE_SCALAR, QUIMBLETOFT_DEFINE_ARRAY)
+#undef QUIMBLETOFT_DEFINE_SCALAR
+#undef QUIMBLETOFT_DEFINE_ARRAY
 
 namespace quimbletoft {
 
 void resetGameState() {
-    sound_On_Off = 1;
-    Level_Maintain = 0;
-    std::fill(std::begin(Character_HairStyle), std::end(Character_HairStyle), 0);
-    std::fill(std::begin(Character_HairColor), std::end(Character_HairColor), 0);
-    std::fill(std::begin(Character_HairRotate), std::end(Character_HairRotate), 0.0f);
-    std::fill(std::begin(Character_HairScaleX), std::end(Character_HairScaleX), 0.0f);
-    std::fill(std::begin(Character_HairScaleY), std::end(Character_HairScaleY), 0.0f);
-    cat_dressup_background = 1;
-    cat_dressup_dress = 0;
-    cat_dressup_sunglass = 0;
-    cat_dressup_toy = 0;
-    cat_dressup_scaf = 0;
-    cat_dressup_shoes = 0;
-    ScalePixels = 100.0f;
-    deviceCheck = 0;
+#define QUIMBLETOFT_RESET_SCALAR(type, name, start) name = start;
+#define QUIMBLETOFT_RESET_ARRAY(type, name, count, start) std::fill(std::begin(name), std::end(name), start);
+    QUIMBLETOFT_SHARED_STATE(QUIMBLETOFT_RESET_SCALAR, QUIMBLETOFT_RESET_ARRAY)
+#undef QUIMBLETOFT_RESET_SCALAR
+#undef QUIMBLETOFT_RESET_ARRAY
+}
+
+engine::StateValue describeGameState() {
+    engine::StateValue out = engine::StateValue::object();
+#define QUIMBLETOFT_DESCRIBE_SCALAR(type, name, start) out.set(#name, engine::StateValue(name));
+#define QUIMBLETOFT_DESCRIBE_ARRAY(type, name, count, start) out.set(#name, engine::indexedList(name, 0, (count) - 1));
+    QUIMBLETOFT_SHARED_STATE(QUIMBLETOFT_DESCRIBE_SCALAR, QUIMBLETOFT_DESCRIBE_ARRAY)
+#undef QUIMBLETOFT_DESCRIBE_SCALAR
+#undef QUIMBLETOFT_DESCRIBE_ARRAY
+    return out;
 }
 
 }  // namespace quimbletoft
