@@ -3,8 +3,8 @@
 //   building the penguin's room with a carried hairdo and restored items (120 thumbnails,
 //   190 strands), with the pictures already in the texture cache and with an empty cache;
 //   one frame of the room, the 60 Hz budget it is measured against;
-//   the photo as the camera button takes it, and its parts: drawing the 193 nodes into a new
-//   canvas, reading it back, encoding and writing the PNG;
+//   the photo as the camera button takes it, and its parts: drawing its nodes (background, pet,
+//   190 strands, scarf, glasses) into a new canvas, reading it back, encoding and writing the PNG;
 //   paging through every page of every category, counting the nodes and pictures it makes.
 // Run: SDL_VIDEODRIVER=offscreen ./bench_dressup
 #include <GLES2/gl2.h>
@@ -190,7 +190,7 @@ std::vector<Node*> photoNodes(Scene& scene) {
     return nodes;
 }
 
-void BM_DressUp_Photo_Draw193Nodes(benchmark::State& state) {
+void BM_DressUp_Photo_DrawNodes(benchmark::State& state) {
     world();
     ScenePtr scene = runningRoom();
     const std::vector<Node*> nodes = photoNodes(*scene);
@@ -204,7 +204,7 @@ void BM_DressUp_Photo_Draw193Nodes(benchmark::State& state) {
     state.counters["nodes"] = static_cast<double>(nodes.size());
     Director::instance().reset();
 }
-BENCHMARK(BM_DressUp_Photo_Draw193Nodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DressUp_Photo_DrawNodes)->Unit(benchmark::kMillisecond);
 
 void BM_DressUp_Photo_ReadBack(benchmark::State& state) {
     world();
