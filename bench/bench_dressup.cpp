@@ -190,17 +190,21 @@ std::vector<Node*> photoNodes(Scene& scene) {
     return nodes;
 }
 
+// A new canvas of the window's size with the photo's nodes drawn into it, finished on the GPU.
+RenderTexturePtr drawnPhoto(const std::vector<Node*>& nodes) {
+    auto canvas = RenderTexture::create(kWidth, kHeight);
+    canvas->begin();
+    for (Node* n : nodes) canvas->drawNode(*n);
+    canvas->end();
+    glFinish();
+    return canvas;
+}
+
 void BM_DressUp_Photo_DrawNodes(benchmark::State& state) {
     world();
     ScenePtr scene = runningRoom();
     const std::vector<Node*> nodes = photoNodes(*scene);
-    for (auto _ : state) {
-        auto canvas = RenderTexture::create(kWidth, kHeight);
-        canvas->begin();
-        for (Node* n : nodes) canvas->drawNode(*n);
-        canvas->end();
-        glFinish();
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(drawnPhoto(nodes));
     state.counters["nodes"] = static_cast<double>(nodes.size());
     Director::instance().reset();
 }
@@ -209,11 +213,7 @@ BENCHMARK(BM_DressUp_Photo_DrawNodes)->Unit(benchmark::kMillisecond);
 void BM_DressUp_Photo_ReadBack(benchmark::State& state) {
     world();
     ScenePtr scene = runningRoom();
-    auto canvas = RenderTexture::create(kWidth, kHeight);
-    canvas->begin();
-    for (Node* n : photoNodes(*scene)) canvas->drawNode(*n);
-    canvas->end();
-    glFinish();
+    auto canvas = drawnPhoto(photoNodes(*scene));
     for (auto _ : state) benchmark::DoNotOptimize(canvas->readImage());
     Director::instance().reset();
 }
@@ -222,11 +222,7 @@ BENCHMARK(BM_DressUp_Photo_ReadBack)->Unit(benchmark::kMillisecond);
 void BM_DressUp_Photo_EncodeAndWritePng(benchmark::State& state) {
     world();
     ScenePtr scene = runningRoom();
-    auto canvas = RenderTexture::create(kWidth, kHeight);
-    canvas->begin();
-    for (Node* n : photoNodes(*scene)) canvas->drawNode(*n);
-    canvas->end();
-    const Image photo = canvas->readImage();
+    const Image photo = drawnPhoto(photoNodes(*scene))->readImage();
     const std::string path = writablePath() + "Image_Save.png";
     for (auto _ : state) benchmark::DoNotOptimize(savePng(photo, path));
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));

@@ -3,41 +3,23 @@
 // the room; a new photo canvas starts fully transparent, whatever the GPU held before.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include <engine/director.h>
 #include <engine/files.h>
-#include <engine/gl_window.h>
 #include <engine/image.h>
 #include <engine/render_texture.h>
 
 #include "dressup_fixture.h"
+#include "game_gl_fixture.h"
 
 namespace qt_test {
 namespace {
 
-class PhotoGlTest : public DressUpTest {
+class PhotoGlTest : public WithGl<DressUpTest> {
 protected:
-    void SetUp() override {
-        DressUpTest::SetUp();
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        engine::WindowSettings settings;
-        settings.hidden = true;
-        window = engine::GlWindow::create(settings);
-        ASSERT_NE(window, nullptr);
-        engine::Director::instance().setRenderer(engine::createGlesRenderer());
-    }
-    void TearDown() override {
-        DressUpTest::TearDown();
-        engine::Director::instance().setRenderer(engine::createNullRenderer());
-        window.reset();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
     // Presses the camera (column page 2) and reads the saved photo back.
     engine::Image photo() {
         if (find("cameraItem")->position().x > 1000) press("menuNextArrow");
@@ -62,10 +44,8 @@ protected:
         return n;
     }
     void keep(const engine::Image& image, const char* name) {
-        if (HasFailure() || std::getenv("QT_KEEP_PHOTOS")) engine::savePng(image, name);
+        if (this->HasFailure()) engine::savePng(image, name);
     }
-
-    std::unique_ptr<engine::GlWindow> window;
 };
 
 TEST_F(PhotoGlTest, PhotoShowsBackgroundKBehindThePetAndNothingOfTheRoom) {

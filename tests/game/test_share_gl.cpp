@@ -13,28 +13,13 @@
 #include <engine/render_texture.h>
 
 #include "game_fixture.h"
+#include "game_gl_fixture.h"
 
 namespace qt_test {
 namespace {
 
-class ShareGlTest : public GameTest {
+class ShareGlTest : public WithGl<GameTest> {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        engine::WindowSettings settings;
-        settings.hidden = true;
-        window = engine::GlWindow::create(settings);
-        ASSERT_NE(window, nullptr);
-        engine::Director::instance().setRenderer(engine::createGlesRenderer());
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        engine::Director::instance().setRenderer(engine::createNullRenderer());
-        window.reset();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
     // The running scene drawn into a picture of the design size, as it stands now.
     engine::Image render() {
         auto target = engine::RenderTexture::create(1024, 768);
@@ -65,8 +50,6 @@ protected:
         const engine::Rect own = find(name)->boundingBox();
         return {c.x - own.width / 2, c.y - own.height / 2, own.width, own.height};
     }
-
-    std::unique_ptr<engine::GlWindow> window;
 };
 
 TEST_F(ShareGlTest, SavedPictureShowsNeitherThePlaySpriteNorThePanel) {
