@@ -48,6 +48,10 @@ inline constexpr PanelPages kToyPages = evenPages(4, 5, {555, 445, 335, 225, 115
 // The shoes category has pages to count but nothing to show.
 inline constexpr PanelPages kShoesPages = {4, {}};
 
+// Where both rooms put the dress and the toy.
+inline constexpr engine::Vec2 kDressPosition{521, 171};
+inline constexpr engine::Vec2 kToyPosition{770, 75};
+
 struct DressUpProfile {
     ScreenClass screen;
     std::string_view className;

@@ -144,13 +144,13 @@ bool DressUpRoom::init() {
     setCharacterHair();
     NormalAnimation();
 
-    dressSprite = place("dress0_character_ipad.png", "dressSprite", design(521, 171));
+    dressSprite = place("dress0_character_ipad.png", "dressSprite", design(kDressPosition));
     hatToolFrame = place("ClipArt_uppannel.png", "hatToolFrame", kOffScreen);
     hatDeleteButton = place("delete.png", "hatDeleteButton", kOffScreen);
     hatRotateLeftButton = place("roatateleft.png", "hatRotateLeftButton", kOffScreen);
     hatRotateRightButton = place("roateright.png", "hatRotateRightButton", kOffScreen);
     glassesSprite = place(m_profile.glassesStart, "glassesSprite", design(m_profile.glassesPosition));
-    toySprite = place("toy0_character_ipad.png", "toySprite", design(770, 75));
+    toySprite = place("toy0_character_ipad.png", "toySprite", design(kToyPosition));
     scarfSprite = place(m_profile.scarfStart, "scarfSprite", design(m_profile.scarfPosition));
     flashSprite = place("flash.png", "flashSprite", design(512, 384), kTopZ);
     flashSprite->setScale(0.0f);
