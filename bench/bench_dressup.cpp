@@ -1,7 +1,8 @@
 // The dress-up room on the GL ES 2 backend, with the generated assets, on an offscreen window
 // of 1024 x 768:
 //   building the penguin's room with a carried hairdo and restored items (120 thumbnails,
-//   190 strands), with the pictures already in the texture cache and with an empty cache;
+//   190 strands), with its pictures already in the texture cache, with those of the salon it
+//   comes from, and with an empty cache;
 //   one frame of the room, the 60 Hz budget it is measured against;
 //   the photo as the camera button takes it, and its parts: drawing its nodes (background, pet,
 //   190 strands, scarf, glasses) into a new canvas, reading it back, encoding and writing the PNG;
@@ -26,6 +27,7 @@
 #include "engine/log.h"
 #include "engine/render_texture.h"
 #include "engine/texture.h"
+#include "model/Hair.h"
 #include "shell/GameState.h"
 
 namespace {
@@ -118,17 +120,37 @@ ScenePtr runningRoom() {
 
 // --- Building the room ---------------------------------------------------------------------
 
-void buildRoom(benchmark::State& state, bool coldCache) {
+// What the room finds in the texture cache when it is built.
+enum class Cache {
+    Warm,        // everything it shows (a second visit)
+    AfterSalon,  // what the salon it comes from shows: the pet's frames and the carried hair
+    Empty,       // nothing
+};
+
+// The pictures a salon showing the carried hairdo holds.
+void loadSalonPictures() {
+    TextureCache& cache = Director::instance().textureCache();
+    cache.addImage("penguin_play_normal1.png");
+    cache.addImage("penguin_play_normal2.png");
+    for (int i = 0; i < kHairStrandCount; ++i) {
+        const auto restore = quimbletoft::hair::restoreOf(quimbletoft::hair::carriedStrand(i));
+        if (restore.longPicture) cache.addImage(*restore.longPicture);
+        if (restore.shortPicture) cache.addImage(*restore.shortPicture);
+    }
+}
+
+void buildRoom(benchmark::State& state, Cache cache) {
     world();
     carryADressedPet();
     Director& d = Director::instance();
     ScenePtr keep = Level3_Dog_DressUp::scene();  // fills the cache once
-    if (coldCache) keep.reset();
+    if (cache != Cache::Warm) keep.reset();
     size_t nodes = 0;
     for (auto _ : state) {
-        if (coldCache) {
+        if (cache != Cache::Warm) {
             state.PauseTiming();
             d.textureCache().removeAllTextures();
+            if (cache == Cache::AfterSalon) loadSalonPictures();
             state.ResumeTiming();
         }
         ScenePtr scene = Level3_Dog_DressUp::scene();
@@ -142,9 +164,11 @@ void buildRoom(benchmark::State& state, bool coldCache) {
     d.reset();
 }
 
-void BM_DressUp_BuildRoom_CachedPictures(benchmark::State& state) { buildRoom(state, false); }
-void BM_DressUp_BuildRoom_EmptyCache(benchmark::State& state) { buildRoom(state, true); }
+void BM_DressUp_BuildRoom_CachedPictures(benchmark::State& state) { buildRoom(state, Cache::Warm); }
+void BM_DressUp_BuildRoom_AfterSalon(benchmark::State& state) { buildRoom(state, Cache::AfterSalon); }
+void BM_DressUp_BuildRoom_EmptyCache(benchmark::State& state) { buildRoom(state, Cache::Empty); }
 BENCHMARK(BM_DressUp_BuildRoom_CachedPictures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DressUp_BuildRoom_AfterSalon)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DressUp_BuildRoom_EmptyCache)->Unit(benchmark::kMillisecond);
 
 // One frame of the room: what a build must fit into.
