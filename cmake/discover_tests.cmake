@@ -1,8 +1,10 @@
 # qt_discover_tests(<target> [GL] [WORKING_DIRECTORY <dir>] [ENVIRONMENT <VAR=value>...] [LABELS <label>...])
 #
 # Registers the GoogleTest cases of <target> with CTest. GL tests run on SDL's offscreen
-# driver (Mesa's software GL ES) and get the label "gl"; the sanitizers leave the GL driver's
-# own allocations alone (its leaks, and LLVM's mixed new/free inside the shader compiler). gtest_discover_tests (CMake 3.25)
+# driver (Mesa's software GL ES) and get the label "gl"; AddressSanitizer leaves LLVM's mixed
+# new/free inside the shader compiler alone. Leaks are checked in every test of the sanitizer
+# build; tests/lsan.supp names the system libraries whose records at exit are not ours.
+# gtest_discover_tests (CMake 3.25)
 # flattens list values given in its PROPERTIES ("A=1;B=2" would set only A, and what follows
 # is lost), so the environment and labels are set from a file that CTest reads after the
 # discovered tests, where lists keep their meaning.
@@ -11,8 +13,11 @@ include(GoogleTest)
 function(qt_discover_tests target)
   cmake_parse_arguments(arg "GL" "WORKING_DIRECTORY" "ENVIRONMENT;LABELS" ${ARGN})
   if(arg_GL)
-    list(APPEND arg_ENVIRONMENT SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0)
+    list(APPEND arg_ENVIRONMENT SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=alloc_dealloc_mismatch=0)
     list(APPEND arg_LABELS gl)
+  endif()
+  if(QT_SANITIZE)
+    list(APPEND arg_ENVIRONMENT LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0)
   endif()
   set(extra)
   if(arg_WORKING_DIRECTORY)

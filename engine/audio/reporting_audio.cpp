@@ -1,5 +1,7 @@
 #include "audio/reporting_audio.h"
 
+#include "engine/files.h"
+#include "engine/log.h"
 #include "engine/trace.h"
 
 namespace engine {
@@ -9,6 +11,21 @@ namespace {
 TraceEvent audioEvent(const char* op) { return TraceEvent{"audio", {}}.with("op", std::string(op)); }
 
 }  // namespace
+
+bool readSoundFile(const std::string& name, std::string& bytes, std::string& why) {
+    // Far above the longest sound of a game, below what would hurt a phone.
+    constexpr size_t kMaxSoundFileBytes = 64u << 20;
+    if (name.empty()) {
+        why = "no name";
+        return false;
+    }
+    if (!readRegularFile(assetPath(name), bytes, kMaxSoundFileBytes, &why)) return false;
+    if (bytes.empty()) {
+        why = "an empty file";
+        return false;
+    }
+    return true;
+}
 
 float clampVolume(float volume) {
     if (volume > 1.0f) return 1.0f;
@@ -60,8 +77,10 @@ void ReportingAudio::setBackgroundMusicVolume(float volume) {
     applyMusicVolume(m_musicVolume);
 }
 
-void ReportingAudio::reportMissing(const std::string& name) {
-    if (m_missing.insert(name).second) trace(TraceEvent{"missing", {}}.with("name", name));
+void ReportingAudio::reportMissing(const std::string& name, const std::string& why) {
+    if (!m_missing.insert(name).second) return;
+    log("Could not load sound \"%s\": %s", name.c_str(), why.c_str());
+    trace(TraceEvent{"missing", {}}.with("name", name));
 }
 
 }  // namespace engine

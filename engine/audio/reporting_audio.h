@@ -4,7 +4,7 @@
 //
 // A new backend provides:
 //  - startEffect: play `name` under the given id (once or looping); a sound that cannot be
-//    loaded calls reportMissing() and plays nothing;
+//    loaded calls reportMissing() and plays nothing (readSoundFile() reads a file safely);
 //  - haltEffect / haltAllEffects: stop, ignoring ids that name nothing playing;
 //  - loadEffect: decode ahead of the first play (may do nothing);
 //  - applyEffectsVolume / applyMusicVolume: a volume already clamped to [0, 1];
@@ -22,6 +22,10 @@ namespace engine {
 
 // Volumes above 1 are taken as 1, below 0 (or not a number) as 0.
 float clampVolume(float volume);
+
+// Reads the sound file of that asset name whole (a regular, non-empty file of sane size
+// only); false, with `why`, when it cannot.
+bool readSoundFile(const std::string& name, std::string& bytes, std::string& why);
 
 class ReportingAudio : public AudioEngine {
 public:
@@ -49,8 +53,9 @@ protected:
     virtual void continueMusic() = 0;
     virtual void applyMusicVolume(float volume) = 0;
 
-    // Reports a sound that cannot be played, once per name.
-    void reportMissing(const std::string& name);
+    // Reports a sound that cannot be played, once per name: one log line saying why and one
+    // "missing" event.
+    void reportMissing(const std::string& name, const std::string& why);
 
 private:
     unsigned m_nextId = kFirstEffectId;

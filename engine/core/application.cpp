@@ -1,5 +1,7 @@
 #include "engine/application.h"
 
+#include "engine/files.h"
+
 namespace engine {
 
 namespace {
@@ -14,6 +16,11 @@ Application::~Application() {
 
 Application* Application::instance() { return g_application; }
 
-int Application::run() { return applicationDidFinishLaunching() ? 0 : 1; }
+int Application::run() {
+    // What a process killed mid-write left in the writable folder goes before anything is
+    // written there again.
+    removeStaleTemporaries(writablePath());
+    return applicationDidFinishLaunching() ? 0 : 1;
+}
 
 }  // namespace engine

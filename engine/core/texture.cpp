@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/log.h"
@@ -36,9 +35,10 @@ Texture::Texture(std::string name, Image image)
 Texture::~Texture() = default;
 
 void Texture::reload() {
-    Image image = loadPng(assetPath(m_name));
+    std::string why;
+    Image image = loadPng(assetPath(m_name), &why);
     if (image.empty()) {
-        log("Could not reload picture %s", m_name.c_str());
+        log("Could not reload picture \"%s\": %s", m_name.c_str(), why.c_str());
         m_gpu = upload(Image::blank(std::max(1, m_width), std::max(1, m_height)));
         return;
     }
@@ -49,12 +49,15 @@ void Texture::reload() {
 
 TexturePtr TextureCache::addImage(const std::string& name) {
     if (auto it = m_textures.find(name); it != m_textures.end()) return it->second;
-    Image image = name.empty() ? Image{} : loadPng(assetPath(name));
+    // A picture that failed once is not read again until the cache is cleared: a damaged
+    // file costs one attempt and one report, not one per screen.
+    if (m_missing.count(name) != 0) return nullptr;
+    std::string why = "no name";
+    Image image = name.empty() ? Image{} : loadPng(assetPath(name), &why);
     if (image.empty()) {
-        if (m_missing.insert(name).second) {  // one report per missing picture
-            log("Could not load picture \"%s\"", name.c_str());
-            trace(TraceEvent{"missing", {}}.with("name", name));
-        }
+        m_missing.insert(name);
+        log("Could not load picture \"%s\": %s", name.c_str(), why.c_str());
+        trace(TraceEvent{"missing", {}}.with("name", name));
         return nullptr;
     }
     auto texture = std::make_shared<Texture>(name, std::move(image));

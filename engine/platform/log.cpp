@@ -18,7 +18,7 @@ namespace {
 
 std::atomic<bool> g_toStderr{true};
 
-std::string formatLine(const char* format, va_list args) {
+__attribute__((format(printf, 1, 0))) std::string formatLine(const char* format, va_list args) {
     if (!format) return {};
     va_list copy;
     va_copy(copy, args);

@@ -1,9 +1,12 @@
 #include "engine/user_defaults.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
-#include <filesystem>
+#include <cstdio>
+#include <cstring>
 #include <string_view>
-#include <system_error>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -30,33 +33,82 @@ bool parseFloat(std::string_view text, float& out) {
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-// Parses one "key<TAB>type<TAB>value" line; false when it is not one.
-bool parseLine(std::string_view line, std::string& key, UserDefaults::Value& value) {
+// Parses one "key<TAB>type<TAB>value" line; false, with the reason, when it is not one.
+bool parseLine(std::string_view line, std::string& key, UserDefaults::Value& value, const char*& why) {
     const size_t tab1 = line.find('\t');
-    if (tab1 == std::string_view::npos) return false;
-    const size_t tab2 = line.find('\t', tab1 + 1);
-    if (tab2 == std::string_view::npos) return false;
+    const size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
+    if (tab2 == std::string_view::npos) {
+        why = "not key, type and value";
+        return false;
+    }
     const std::string_view type = line.substr(tab1 + 1, tab2 - tab1 - 1);
     const std::string_view text = line.substr(tab2 + 1);
-    if (text.find('\t') != std::string_view::npos) return false;
-    key.assign(line.substr(0, tab1));
+    if (text.find('\t') != std::string_view::npos) {
+        why = "more than three fields";
+        return false;
+    }
     if (type == "bool") {
-        if (text == "true") {
-            value = true;
-        } else if (text == "false") {
-            value = false;
-        } else {
+        if (text != "true" && text != "false") {
+            why = "not a bool value";
             return false;
         }
-        return true;
-    }
-    if (type == "float") {
+        value = text == "true";
+    } else if (type == "float") {
         float f = 0.0f;
-        if (!parseFloat(text, f)) return false;
+        if (!parseFloat(text, f)) {
+            why = "not a float value";
+            return false;
+        }
         value = f;
-        return true;
+    } else {
+        why = "an unknown type";
+        return false;
     }
-    return false;
+    key.assign(line.substr(0, tab1));
+    return true;
+}
+
+// A line of the file as a log line can show it: short, with control bytes made visible.
+std::string shown(std::string_view line) {
+    constexpr size_t kShown = 60;
+    std::string out;
+    for (size_t i = 0; i < line.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (line.size() > kShown) out += "...";
+    return out;
+}
+
+// Keeps a damaged settings file beside the new one as "<file>.bad" (one copy, the latest).
+// A regular file is copied, so the old file stays in place until the new one replaces it
+// whole; anything else (a folder, a FIFO, a link to a device, a file too big to read) is
+// moved aside, so that the settings can be written again.
+void keepDamagedCopy(const std::string& path) {
+    const std::string bad = path + ".bad";
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return;  // nothing there any more
+    std::string bytes;
+    bool kept = false;
+    if (S_ISREG(st.st_mode) && readRegularFile(path, bytes, UserDefaults::kMaxFileBytes)) {
+        kept = writeFileAtomically(bad, bytes);
+    } else {
+        kept = ::rename(path.c_str(), bad.c_str()) == 0;
+    }
+    if (kept) {
+        log("%s was damaged; it is kept as %s.bad", UserDefaults::kFileName, UserDefaults::kFileName);
+    } else {
+        log("%s was damaged and cannot be kept as %s.bad: %s", UserDefaults::kFileName, UserDefaults::kFileName,
+            std::strerror(errno));
+    }
 }
 
 }  // namespace
@@ -72,37 +124,48 @@ void UserDefaults::loadIfNeeded() const {
     if (m_loaded) return;
     m_loaded = true;
     m_values.clear();
+    m_damaged = false;
     const std::string path = filePath();
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(path, ec);
-    if (!exists && !ec) {  // first run: nothing stored yet
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {  // nothing stored yet
         log("%s not found; starting with empty user defaults", kFileName);
         return;
     }
     std::string data;
-    if (!readFile(path, data)) {
-        log("%s cannot be read; starting with empty user defaults", kFileName);
+    std::string why;
+    if (!readRegularFile(path, data, kMaxFileBytes, &why)) {
+        log("%s cannot be read (%s); starting with empty user defaults", kFileName, why.c_str());
+        m_damaged = true;
         return;
     }
-    std::map<std::string, Value> loaded;
+    // Every line that parses is kept; each bad one is skipped with a line in the log (the
+    // first few of them, then how many more there were).
+    constexpr int kBadLinesLogged = 10;
+    int badLines = 0;
     size_t start = 0;
     int lineNumber = 0;
     while (start < data.size()) {
         size_t end = data.find('\n', start);
-        if (end == std::string::npos) end = data.size();
-        const std::string_view line(data.data() + start, end - start);
+        const bool complete = end != std::string::npos;
+        if (!complete) end = data.size();
+        std::string_view line(data.data() + start, end - start);
         ++lineNumber;
         start = end + 1;
-        if (line.empty()) continue;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // written on another system
+        if (line.empty() && complete) continue;
         std::string key;
         Value value = false;
-        if (!parseLine(line, key, value)) {
-            log("%s is corrupt at line %d; starting with empty user defaults", kFileName, lineNumber);
-            return;
+        const char* reason = "truncated (no line break at its end)";
+        if (complete && parseLine(line, key, value, reason)) {
+            m_values[std::move(key)] = value;
+            continue;
         }
-        loaded[std::move(key)] = value;
+        if (++badLines <= kBadLinesLogged)
+            log("%s line %d skipped, %s: \"%s\"", kFileName, lineNumber, reason, shown(line).c_str());
     }
-    m_values = std::move(loaded);
+    if (badLines > kBadLinesLogged)
+        log("%s: %d more bad lines skipped", kFileName, badLines - kBadLinesLogged);
+    m_damaged = badLines > 0;
 }
 
 const std::map<std::string, UserDefaults::Value>& UserDefaults::values() const {
@@ -163,15 +226,25 @@ bool UserDefaults::flush() {
         }
     }
     const std::string path = filePath();
+    if (m_damaged) {
+        keepDamagedCopy(path);
+        m_damaged = false;
+    }
     if (!writeFileAtomically(path, text)) {
-        log("%s could not be written", path.c_str());
+        // Said once while it keeps failing the same way: a read-only folder does not fill
+        // the log with one line per flush.
+        const std::string failure = std::strerror(errno);
+        if (failure != m_writeFailure) log("%s could not be written: %s", path.c_str(), failure.c_str());
+        m_writeFailure = failure;
         return false;
     }
+    m_writeFailure.clear();
     return true;
 }
 
 void UserDefaults::reload() {
     m_loaded = false;
+    m_writeFailure.clear();
     loadIfNeeded();
 }
 

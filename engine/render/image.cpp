@@ -4,11 +4,10 @@
 
 #include <png.h>
 
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
+#include <string_view>
+
+#include "engine/files.h"
 
 namespace engine {
 
@@ -35,38 +34,46 @@ Image Image::flippedVertically() const {
     return out;
 }
 
-Image decodePng(const uint8_t* data, size_t size) {
-    Image image;
-    if (data == nullptr || size == 0) return image;
+Image decodePng(const uint8_t* data, size_t size, std::string* why) {
+    auto fail = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return Image{};
+    };
+    if (data == nullptr || size == 0) return fail("an empty file");
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, data, size)) {
+        const std::string message = png.message;
+        std::string reason = message == "Not a PNG file" ? "not a PNG picture" : "not a PNG picture (" + message + ")";
         png_image_free(&png);
-        return image;
+        return fail(std::move(reason));
     }
     png.format = PNG_FORMAT_RGBA;
-    if (png.width == 0 || png.height == 0 || png.width > 16384 || png.height > 16384) {
+    // The header's size is not trusted: it is checked before any pixel memory is taken.
+    if (png.width == 0 || png.height == 0 || png.width > kMaxPictureSide || png.height > kMaxPictureSide) {
+        std::string reason = "its header claims " + std::to_string(png.width) + " x " + std::to_string(png.height) +
+                             " pixels, beyond " + std::to_string(kMaxPictureSide) + " on a side";
         png_image_free(&png);
-        return image;
+        return fail(std::move(reason));
     }
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+        std::string reason = std::string("truncated or damaged (") + png.message + ")";
         png_image_free(&png);
-        return image;
+        return fail(std::move(reason));
     }
+    Image image;
     image.width = static_cast<int>(png.width);
     image.height = static_cast<int>(png.height);
     image.pixels = std::move(pixels);
     return image;
 }
 
-Image loadPng(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return {};
-    return decodePng(bytes.data(), bytes.size());
+Image loadPng(const std::string& path, std::string* why) {
+    std::string bytes;
+    if (!readRegularFile(path, bytes, kMaxPictureFileBytes, why)) return {};
+    return decodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), why);
 }
 
 bool savePng(const Image& image, const std::string& path) {
@@ -93,18 +100,7 @@ bool savePng(const Image& image, const std::string& path) {
     }
     png_image_free(&png);
 
-    const std::string temp = path + ".tmp" + std::to_string(static_cast<long>(getpid()));
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool ok = std::fwrite(encoded.data(), 1, bytes, file) == bytes;
-    ok = (std::fflush(file) == 0) && ok;
-    ok = (fsync(fileno(file)) == 0) && ok;
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), bytes));
 }
 
 }  // namespace engine

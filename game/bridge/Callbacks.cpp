@@ -1,7 +1,6 @@
 #include "bridge/Callbacks.h"
 
 #include <climits>
-#include <cmath>
 #include <cstdint>
 
 #include <engine/actions.h>
@@ -54,10 +53,11 @@ void ScaleMyView_Global() {
     engine::log("Scale : %f", static_cast<double>(scaleY));
 
     // A y scale of zero collapses the whole game to a line and a negative one turns it upside
-    // down; neither leaves anything a child could play with. Such a value (from a count of -2
-    // or below with the banner at the bottom) is refused: the view keeps its current scale and
-    // "Scale_Ratio" keeps its value, so later screens are not affected either.
-    if (!(scaleY > 0.0f) || !std::isfinite(scaleY)) {
+    // down; a tiny one leaves a strip of a few pixels and a huge one a single colour. None
+    // leaves anything a child could play with, and no banner asks for them: such a value
+    // (from a count that is negative, small or huge) is refused. The view keeps its current
+    // scale and "Scale_Ratio" keeps its value, so later screens are not affected either.
+    if (!(scaleY >= kMinViewScale && scaleY <= kMaxViewScale)) {
         engine::log("Scale : %f refused, the view keeps its scale", static_cast<double>(scaleY));
         return;
     }

@@ -33,7 +33,12 @@ std::optional<int> readViewScaleNumber(std::string_view text);
 
 // Applies the vertical squeeze for the current ScalePixels to the running scene: anchors it
 // on the edge away from the banner, eases it to the new y scale in 0.5 s and stores that scale
-// in "Scale_Ratio" for every later scene. A y scale of zero or below is refused.
+// in "Scale_Ratio" for every later scene. A y scale outside [kMinViewScale, kMaxViewScale]
+// (zero, negative, a one-pixel strip or a screen-filling blow-up) is refused with one log
+// line: the view and "Scale_Ratio" keep their values.
 void ScaleMyView_Global();
+// The range of y scales a banner can sensibly ask for.
+constexpr float kMinViewScale = 0.5f;
+constexpr float kMaxViewScale = 1.5f;
 
 }  // namespace quimbletoft

@@ -111,8 +111,23 @@ INSTANTIATE_TEST_SUITE_P(
                   0.92f, {0.5f, 1.0f}},
         // Banner at the top: the bottom edge stays, and the sign is dropped.
         ScaleCase{"TopBanner", false,
-                  {{"-5", -4.0f, 1.01f, "Scale :e 100.000000"}, {"7", 8.0f, 0.03f, "Scale : 0.030000"}},
-                  0.03f, {0.5f, 0.0f}},
+                  {{"-90", -89.0f, 1.01f, "Scale :e 100.000000"}, {"7", 8.0f, 0.88f, "Scale : 0.880000"}},
+                  0.88f, {0.5f, 0.0f}},
+        // The edges of the range a banner can ask for are kept; a step past them is refused
+        // like a scale of zero.
+        ScaleCase{"RangeEdges", true,
+                  {{"48", 49.0f, 1.01f, "48 View Scale"},
+                   {"147", 148.0f, 0.5f, "Scale : 0.500000"},
+                   {"148", 149.0f, 1.49f, "Scale : 1.490000"},
+                   {"0", 1.0f, 1.5f, "Scale : 1.500000"},
+                   {"149", 150.0f, std::nullopt, "Scale : 0.020000 refused, the view keeps its scale"},
+                   {"0", 1.0f, std::nullopt, "Scale : 1.510000 refused, the view keeps its scale"}},
+                  1.5f, {0.5f, 1.0f}},
+        // "-1" left a strip of 0.01 of the screen: refused with the banner at the top too.
+        ScaleCase{"TinyRefused", false,
+                  {{"-5", -4.0f, 1.01f, "-5 View Scale"},
+                   {"7", 8.0f, std::nullopt, "Scale : 0.030000 refused, the view keeps its scale"}},
+                  1.01f, {0.5f, 0.0f}},
         // Banner at the bottom and a count of -2 or below: the scale would be -0.03, which
         // would turn the game upside down; it is refused and nothing changes.
         ScaleCase{"NegativeRefused", true,
@@ -132,11 +147,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "ScaleMyView: \"banner\" is not a number, the view scale is unchanged"},
                    {"", 81.0f, std::nullopt, "ScaleMyView: \"\" is not a number, the view scale is unchanged"}},
                   1.01f, {0.5f, 1.0f}},
-        // A number beyond the int range is clamped; adding 1 does not overflow.
+        // A number beyond the int range is clamped; adding 1 does not overflow; the scale of
+        // 21,474,836 it would give is refused.
         ScaleCase{"Huge", true,
                   {{"99999999999999", 2147483648.0f, 1.01f, "2147483647 View Scale"},
-                   {"-99999999999999", -2147483648.0f, 21474836.0f, "-2147483648 View Scale"}},
-                  21474836.0f, {0.5f, 1.0f}}),
+                   {"-99999999999999", -2147483648.0f, std::nullopt,
+                    "Scale : 21474836.000000 refused, the view keeps its scale"},
+                   {"2147483647", 2147483648.0f, std::nullopt,
+                    "Scale : -21474836.000000 refused, the view keeps its scale"}},
+                  1.01f, {0.5f, 1.0f}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GameTest, ViewScaleBeforeTheFirstFrameIsStoredForTheFirstScene) {

@@ -46,7 +46,7 @@ TEST(TraceWriter, WritesOneOrderedObjectPerLine) {
     EXPECT_EQ(keys, (std::vector<std::string>{"frame", "kind", "class", "method", "signature", "args", "found"}));
     EXPECT_EQ(objects[0]["frame"], 0);
     EXPECT_EQ(objects[0]["kind"], "java");
-    EXPECT_EQ(objects[0]["args"], nlohmann::json::array({"a", "b"}));
+    EXPECT_EQ(objects[0]["args"], nlohmann::ordered_json::array({"a", "b"}));
     EXPECT_EQ(objects[0]["found"], true);
 
     EXPECT_TRUE(objects[1]["value"].is_number_float());

@@ -171,19 +171,33 @@ private:
         auto it = m_chunks.find(path);
         if (it == m_chunks.end()) {
             Mix_Chunk* chunk = nullptr;
-            if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) chunk = Mix_LoadWAV_RW(rw, 1);
+            std::string bytes;
+            std::string why;
+            if (readSoundFile(name, bytes, why)) {
+                // The chunk is decoded whole here, so the bytes may go afterwards.
+                if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())))
+                    chunk = Mix_LoadWAV_RW(rw, 1);
+                if (!chunk) why = Mix_GetError();
+            }
+            if (!chunk) reportMissing(name, why);
             it = m_chunks.emplace(path, chunk).first;
         }
-        if (!it->second) reportMissing(name);
         return it->second;
     }
 
     void playMusic() {
         if (!m_music) {
-            const std::string path = assetPath(m_musicName);
-            if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) m_music = Mix_LoadMUS_RW(rw, 1);
+            // Music streams from its bytes while it plays, so they are kept beside it.
+            std::string why;
+            m_musicBytes.clear();
+            if (readSoundFile(m_musicName, m_musicBytes, why)) {
+                if (SDL_RWops* rw = SDL_RWFromConstMem(m_musicBytes.data(), static_cast<int>(m_musicBytes.size())))
+                    m_music = Mix_LoadMUS_RW(rw, 1);
+                if (!m_music) why = Mix_GetError();
+            }
             if (!m_music) {
-                reportMissing(m_musicName);
+                m_musicBytes.clear();
+                reportMissing(m_musicName, why);
                 return;
             }
         }
@@ -197,6 +211,7 @@ private:
     std::map<unsigned, Effect> m_effects;  // by id, so in the order they started
     std::map<std::string, Mix_Chunk*> m_chunks;  // by path; null for files that cannot play
     Mix_Music* m_music = nullptr;
+    std::string m_musicBytes;  // what m_music streams from
     std::string m_musicName;
     bool m_musicLoop = true;
 };

@@ -1,14 +1,15 @@
 // The silent backend: plays nothing, but keeps the same books as a real one, so the game and
 // its tests see which effects and which music would be playing. A one-shot effect "plays" for
-// the length of its WAV file (1 s when the file holds anything else), counted by advance().
+// the length of its WAV file (1 s for Ogg or MP3 data, and for a sound that cannot be
+// played), counted by advance(). What the mixer could not play is reported as it would be.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
+#include <string_view>
 
 #include "audio/reporting_audio.h"
 #include "engine/files.h"
@@ -25,42 +26,38 @@ uint32_t le32(const unsigned char* p) {
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// Length in seconds of a sound file: from its header when it is a WAV file, else 1 s;
-// nothing when the file cannot be opened.
-std::optional<double> soundLength(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const std::streamoff fileSize = in.tellg();
-    in.seekg(0);
-    if (!in || fileSize < 0) return std::nullopt;
-    unsigned char riff[12];
-    if (!in.read(reinterpret_cast<char*>(riff), sizeof(riff)) || std::memcmp(riff, "RIFF", 4) != 0 ||
-        std::memcmp(riff + 8, "WAVE", 4) != 0) {
-        return kUnknownLength;
+// Length in seconds of a sound file's bytes: from its header when it is a WAV file, 1 s for
+// Ogg and MP3 data; nothing (and why) when the bytes are no sound the mixer could play.
+std::optional<double> soundLength(std::string_view bytes, std::string& why) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t fileSize = bytes.size();
+    const bool wav = fileSize >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0;
+    if (!wav) {
+        const bool ogg = fileSize >= 4 && std::memcmp(data, "OggS", 4) == 0;
+        const bool mp3 = fileSize >= 3 && (std::memcmp(data, "ID3", 3) == 0 || (data[0] == 0xff && (data[1] & 0xe0) == 0xe0));
+        if (ogg || mp3) return kUnknownLength;
+        why = "not a WAV, Ogg or MP3 sound";
+        return std::nullopt;
     }
     uint32_t byteRate = 0;
-    std::streamoff pos = 12;
+    size_t pos = 12;
     while (pos + 8 <= fileSize) {
-        unsigned char header[8];
-        in.seekg(pos);
-        if (!in.read(reinterpret_cast<char*>(header), sizeof(header))) break;
+        const unsigned char* header = data + pos;
         const uint32_t size = le32(header + 4);
-        const std::streamoff body = pos + 8;
+        const size_t body = pos + 8;
         if (std::memcmp(header, "fmt ", 4) == 0 && size >= 16) {
-            unsigned char fmt[16];
-            if (!in.read(reinterpret_cast<char*>(fmt), sizeof(fmt))) break;
-            byteRate = le32(fmt + 8);
+            if (body + 16 > fileSize) break;
+            byteRate = le32(data + body + 8);
         } else if (std::memcmp(header, "data", 4) == 0) {
             if (byteRate == 0) break;
             // A truncated file (or a streamed header with an unknown size) plays what it holds.
-            const std::streamoff held = fileSize - body;
-            const std::streamoff bytes = std::min<std::streamoff>(size, held);
-            return static_cast<double>(bytes) / static_cast<double>(byteRate);
+            const size_t bytesHeld = std::min<size_t>(size, fileSize - body);
+            return static_cast<double>(bytesHeld) / static_cast<double>(byteRate);
         }
-        pos = body + static_cast<std::streamoff>(size) + (size & 1u);
+        pos = body + static_cast<size_t>(size) + (size & 1u);
     }
-    return kUnknownLength;
+    why = "a WAV file without a whole header";
+    return std::nullopt;
 }
 
 class NullAudio final : public ReportingAudio {
@@ -128,12 +125,18 @@ private:
         double remaining;  // seconds left of a one-shot effect
     };
 
-    // The file's length, read once per name; nothing (and one "missing" event) when absent.
+    // The file's length, read once per name; nothing (and one report) when it cannot be read.
     std::optional<double> lengthOf(const std::string& name) {
         const std::string path = assetPath(name);
         auto it = m_lengths.find(path);
-        if (it == m_lengths.end()) it = m_lengths.emplace(path, soundLength(path)).first;
-        if (!it->second) reportMissing(name);
+        if (it == m_lengths.end()) {
+            std::string bytes;
+            std::string why;
+            std::optional<double> length;
+            if (readSoundFile(name, bytes, why)) length = soundLength(bytes, why);
+            if (!length) reportMissing(name, why);
+            it = m_lengths.emplace(path, length).first;
+        }
         return it->second;
     }
 

@@ -18,7 +18,8 @@ public:
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
 
-    // Starts the application: calls applicationDidFinishLaunching(). Returns 0 on success.
+    // Starts the application: removes the stale temporaries of killed runs from the writable
+    // folder, then calls applicationDidFinishLaunching(). Returns 0 on success.
     int run();
 };
 

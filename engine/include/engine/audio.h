@@ -7,7 +7,9 @@
 //    may keep before it has played anything;
 //  - stopping an id that names no playing effect does nothing;
 //  - volumes above 1.0 are taken as 1.0 (below 0 as 0);
-//  - a missing or broken sound plays silence and still returns an id (one "missing" event).
+//  - a missing or broken sound (a folder, a FIFO, a damaged or oversized file) plays silence
+//    and still returns an id, with one log line saying why and one "missing" event;
+//  - a sound file is read only when it is a regular file, so a FIFO never blocks the game.
 // Every call is reported to the trace as an "audio" event with the values as passed.
 #pragma once
 

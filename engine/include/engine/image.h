@@ -1,6 +1,7 @@
 // Pictures in memory: 8-bit RGBA with straight alpha, rows stored from the top.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,11 +23,18 @@ struct Image {
     Image flippedVertically() const;
 };
 
+// Pictures wider or taller than this are refused before their pixels are allocated: a
+// damaged or hostile header cannot make the game take a gigabyte.
+constexpr unsigned kMaxPictureSide = 4096;
+// PNG files bigger than this are refused before they are read.
+constexpr size_t kMaxPictureFileBytes = 64u << 20;
+
 // Reads a PNG file (any bit depth or colour type) as RGBA. Returns an empty image when the
-// file is missing or unreadable; never throws.
-Image loadPng(const std::string& path);
-// Decodes PNG data held in memory; an empty image on failure.
-Image decodePng(const uint8_t* data, size_t size);
+// file is missing, not a regular file, unreadable, not a PNG, damaged or too big; never
+// throws. `why`, when given, then says in a few words what was wrong.
+Image loadPng(const std::string& path, std::string* why = nullptr);
+// Decodes PNG data held in memory; an empty image (and `why`) on failure.
+Image decodePng(const uint8_t* data, size_t size, std::string* why = nullptr);
 // Writes the picture as an 8-bit RGBA PNG with alpha. Writes to a temporary file first and
 // renames it, so a failed write never leaves a half-written file. Returns whether it succeeded.
 bool savePng(const Image& image, const std::string& path);

@@ -42,8 +42,9 @@ using TexturePtr = std::shared_ptr<Texture>;
 // removing a texture from the cache never takes a picture away from a sprite.
 class TextureCache {
 public:
-    // The texture for a picture name, loaded from the asset folder on first use. A missing or
-    // unreadable picture gives null, with one log line and one "missing" trace event.
+    // The texture for a picture name, loaded from the asset folder on first use. A missing,
+    // unreadable or damaged picture gives null, with one log line saying why and one
+    // "missing" trace event; the failure is remembered until removeAllTextures().
     TexturePtr addImage(const std::string& name);
     // The cached texture of that name, or null.
     TexturePtr find(const std::string& name) const;

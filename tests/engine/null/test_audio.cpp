@@ -2,6 +2,7 @@
 // trace), the silent backend's notion of effect lengths, and the SDL2_mixer backend on SDL's
 // dummy audio driver.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -263,6 +264,56 @@ TEST_P(AnyBackend, LoopingMusicPlaysAndNamesItself) {
     m_audio->advance(10.0);
     m_audio->resumeBackgroundMusic();
     EXPECT_TRUE(m_audio->isBackgroundMusicPlaying());
+}
+
+// A sound file in a bad state, made in the asset folder under `name`.
+struct BadSound {
+    const char* name;
+    void (*make)(const fs::path& file);
+    const char* why;  // part of the log line; null where each backend words it its own way
+};
+
+void writeBytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+const BadSound kBadSounds[] = {
+    {"missing.mp3", [](const fs::path&) {}, "No such file"},
+    {"zero_bytes.mp3", [](const fs::path& f) { writeBytes(f, ""); }, "an empty file"},
+    {"cut_in_header.mp3", [](const fs::path& f) { writeBytes(f, makeWav({}).substr(0, 20)); }, nullptr},
+    {"wrong_signature.mp3", [](const fs::path& f) { writeBytes(f, "GIF89a" + std::string(400, '\x01')); }, nullptr},
+    {"folder.mp3", [](const fs::path& f) { fs::create_directory(f); }, "a folder"},
+    {"fifo.mp3", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, "not a regular file"},
+    {"read_error.mp3", [](const fs::path& f) { fs::create_symlink("/proc/self/mem", f); }, "Input/output error"},
+    {"huge.mp3", [](const fs::path& f) {
+         writeBytes(f, "");
+         fs::resize_file(f, (64u << 20) + 1);
+     }, "larger than"},
+};
+
+TEST_P(AnyBackend, BadSoundFilesPlaySilenceWithOneLogLineEach) {
+    for (const BadSound& bad : kBadSounds) bad.make(m_dir / bad.name);
+    m_trace.clear();
+    ::alarm(10);  // a read that blocks fails the test instead of hanging it
+    for (const BadSound& bad : kBadSounds) {
+        EXPECT_GE(m_audio->playEffect(bad.name), 100000u);
+        m_audio->playEffect(bad.name, true);
+        m_audio->preloadEffect(bad.name);
+        m_audio->playBackgroundMusic(bad.name);
+        EXPECT_FALSE(m_audio->isBackgroundMusicPlaying()) << bad.name;
+    }
+    ::alarm(0);
+    const auto missing = m_trace.ofKind("missing");
+    const auto logs = m_trace.ofKind("log");
+    ASSERT_EQ(missing.size(), std::size(kBadSounds));
+    ASSERT_EQ(logs.size(), std::size(kBadSounds));
+    for (size_t i = 0; i < std::size(kBadSounds); ++i) {
+        const BadSound& bad = kBadSounds[i];
+        EXPECT_EQ(fieldAs<std::string>(missing[i], "name"), bad.name);
+        const std::string text = fieldAs<std::string>(logs[i], "text");
+        EXPECT_EQ(text.rfind("Could not load sound \"" + std::string(bad.name) + "\": ", 0), 0u) << text;
+        if (bad.why) {
+            EXPECT_NE(text.find(bad.why), std::string::npos) << text;
+        }
+    }
 }
 
 std::unique_ptr<engine::AudioEngine> makeMixer() {

@@ -1,5 +1,8 @@
-// User defaults: the file round trip, what a bad file gives, refused keys and the trace.
+// User defaults: the file round trip, what bad files and bad places give, refused keys and
+// the trace.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,8 +43,9 @@ protected:
     }
     static engine::UserDefaults& defaults() { return engine::UserDefaults::instance(); }
     fs::path file() const { return m_dir / engine::UserDefaults::kFileName; }
-    void writeFile(const std::string& text) const {
-        ASSERT_TRUE(engine::writeFileAtomically(file().string(), text));
+    void writeFile(const std::string& text) const { writeFileAtomically(file(), text); }
+    static void writeFileAtomically(const fs::path& path, const std::string& text) {
+        ASSERT_TRUE(engine::writeFileAtomically(path.string(), text));
     }
     std::string readBack() const {
         std::string text;
@@ -107,46 +112,194 @@ TEST_F(UserDefaultsTest, MissingFileGivesEmptyDefaultsAndOneLogLine) {
     EXPECT_EQ(logLines(), 1u);
 }
 
-TEST_F(UserDefaultsTest, BadFileGivesEmptyDefaultsAndOneLogLine) {
-    const std::vector<std::string> corrupt = {
-        "garbage",
-        "Scale_Ratio\tfloat\tabc\n",
-        "Scale_Ratio\tfloat\t1.0x\n",
-        "Scale_Ratio\tfloat\t\n",
-        "Scale_Ratio\tint\t3\n",
-        "Ad_Gravity_Bottom\tbool\tyes\n",
-        "Ad_Gravity_Bottom\tbool\n",
-        "a\tbool\ttrue\textra\n",
-        "a\tbool\ttrue\nbroken line\nb\tfloat\t2\n",
-        std::string("\x89PNG\r\n\x1a\n\0\0\0", 11),
-    };
-    for (const std::string& text : corrupt) {
-        writeFile(text);
-        m_trace.clear();
-        defaults().reload();
-        EXPECT_TRUE(defaults().values().empty()) << text;
-        EXPECT_FALSE(defaults().getBool("a")) << text;
-        EXPECT_EQ(logLines(), 1u) << text;
+// A file with bad lines: every line that parses is kept, each bad one is named in the log,
+// and the flush that replaces the file keeps it once as "UserDefault.txt.bad".
+struct BadLinesCase {
+    const char* name;
+    std::string text;
+    std::map<std::string, engine::UserDefaults::Value> kept;
+    std::vector<int> badLines;  // line numbers the log must name, in order (0: "N more")
+};
+
+class UserDefaultsBadLinesTest : public UserDefaultsTest, public ::testing::WithParamInterface<BadLinesCase> {};
+
+TEST_P(UserDefaultsBadLinesTest, KeepsWhatParsesNamesEachBadLineAndKeepsTheFileOnce) {
+    const BadLinesCase& c = GetParam();
+    writeFile(c.text);
+    m_trace.clear();
+    defaults().reload();
+    EXPECT_EQ(defaults().values(), c.kept);
+    const auto logs = m_trace.ofKind("log");
+    ASSERT_EQ(logs.size(), c.badLines.size());
+    for (size_t i = 0; i < logs.size(); ++i) {
+        const std::string text = fieldAs<std::string>(logs[i], "text");
+        const std::string named =
+            c.badLines[i] == 0 ? std::string("more bad lines") : "line " + std::to_string(c.badLines[i]) + " skipped";
+        EXPECT_NE(text.find(named), std::string::npos) << text;
+        EXPECT_EQ(text.find('\0'), std::string::npos) << "control bytes are shown, not written";
     }
 
-    // A file that cannot be read at all.
-    fs::remove(file());
-    fs::create_directory(file());
+    defaults().setBool("written", true);
+    ASSERT_TRUE(defaults().flush());
+    const fs::path bad = m_dir / "UserDefault.txt.bad";
+    if (c.badLines.empty()) {
+        EXPECT_FALSE(fs::exists(bad)) << "a file without bad lines is simply replaced";
+        return;
+    }
+    std::string kept;
+    ASSERT_TRUE(engine::readFile(bad.string(), kept));
+    EXPECT_EQ(kept, c.text) << "the damaged file is kept whole";
     m_trace.clear();
     defaults().reload();
-    EXPECT_TRUE(defaults().values().empty());
-    EXPECT_EQ(logLines(), 1u);
+    EXPECT_EQ(logLines(), 0u) << "the new file is whole";
+    EXPECT_EQ(defaults().values().size(), c.kept.size() + 1);
+
+    writeFileAtomically(bad, "marker");
+    ASSERT_TRUE(defaults().flush());
+    ASSERT_TRUE(engine::readFile(bad.string(), kept));
+    EXPECT_EQ(kept, "marker") << "kept once, not at every flush";
 }
 
-TEST_F(UserDefaultsTest, BadFileIsReplacedByTheNextFlush) {
-    writeFile("not a defaults file");
+std::string manyBadLines() {
+    std::string text;
+    for (int i = 0; i < 25; ++i) text += "bad line " + std::to_string(i) + "\n";
+    return text + "good\tfloat\t2\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UserDefaultsBadLinesTest,
+    ::testing::Values(
+        BadLinesCase{"Garbage", "garbage\n", {}, {1}},
+        BadLinesCase{"CrlfLineEnds",
+                     "Scale_Ratio\tfloat\t0.92\r\nAd_Gravity_Bottom\tbool\ttrue\r\n",
+                     {{"Scale_Ratio", 0.92f}, {"Ad_Gravity_Bottom", true}},
+                     {}},
+        BadLinesCase{"UnknownType", "a\tint\t3\nb\tbool\ttrue\n", {{"b", true}}, {1}},
+        BadLinesCase{"FloatOutOfRange", "a\tfloat\t1e40\nb\tfloat\t2.5\n", {{"b", 2.5f}}, {1}},
+        BadLinesCase{"ExtraTab", "a\tbool\ttrue\textra\nb\tbool\tfalse\n", {{"b", false}}, {1}},
+        BadLinesCase{"TruncatedLastLine", "a\tbool\ttrue\nb\tfloat\t0.9", {{"a", true}}, {2}},
+        BadLinesCase{"BadValues",
+                     "a\tfloat\tabc\nb\tfloat\t1.0x\nc\tfloat\t\nd\tbool\tyes\ne\tbool\n\nf\tbool\tfalse\n",
+                     {{"f", false}},
+                     {1, 2, 3, 4, 5}},
+        BadLinesCase{"BinaryJunk", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), {}, {1, 2, 3}},
+        // Types other than the game expects parse; the game's getters give their fallback.
+        BadLinesCase{"WrongTypes",
+                     "Scale_Ratio\tbool\ttrue\nAd_Gravity_Bottom\tfloat\t1\n",
+                     {{"Scale_Ratio", true}, {"Ad_Gravity_Bottom", 1.0f}},
+                     {}},
+        // The first ten are named, then one line says how many more there were.
+        BadLinesCase{"ManyBadLines", manyBadLines(), {{"good", 2.0f}}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A file that cannot be read at all: empty defaults and one log line, at once (a FIFO does not
+// block, a device is not read without end); the next flush moves it aside and writes anew.
+struct UnreadableCase {
+    const char* name;
+    void (*make)(const fs::path& file);
+    const char* why;  // part of the log line
+};
+
+class UserDefaultsUnreadableTest : public UserDefaultsTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UserDefaultsUnreadableTest, GivesEmptyDefaultsOneLogLineAndIsMovedAside) {
+    const UnreadableCase& c = GetParam();
+    c.make(file());
+    m_trace.clear();
+    ::alarm(10);  // a read that blocks fails the test instead of hanging it
     defaults().reload();
-    defaults().setBool("Ad_Gravity_Bottom", true);
+    EXPECT_TRUE(defaults().values().empty());
+    ::alarm(0);
+    const auto logs = m_trace.ofKind("log");
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string text = fieldAs<std::string>(logs[0], "text");
+    EXPECT_NE(text.find("cannot be read"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.why), std::string::npos) << text;
+
+    defaults().setFloat("Scale_Ratio", 1.0f);
     ASSERT_TRUE(defaults().flush());
+    EXPECT_TRUE(fs::exists(fs::symlink_status(m_dir / "UserDefault.txt.bad"))) << "nothing is thrown away";
     m_trace.clear();
     defaults().reload();
-    EXPECT_TRUE(defaults().getBool("Ad_Gravity_Bottom"));
+    EXPECT_EQ(defaults().getFloat("Scale_Ratio"), 1.0f);
     EXPECT_EQ(logLines(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UserDefaultsUnreadableTest,
+    ::testing::Values(
+        UnreadableCase{"Folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }, "a folder"},
+        UnreadableCase{"Fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, "not a regular"},
+        UnreadableCase{"LinkToDevZero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "not a regular"},
+        UnreadableCase{"Huge",
+                       [](const fs::path& f) {
+                           const int fd = ::open(f.c_str(), O_WRONLY | O_CREAT, 0644);
+                           ASSERT_GE(fd, 0);
+                           ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(engine::UserDefaults::kMaxFileBytes) + 1), 0);
+                           ::close(fd);
+                       },
+                       "larger than"},
+        // Reading this file fails with EIO, as a failing disk does.
+        UnreadableCase{"ReadError", [](const fs::path& f) { fs::create_symlink("/proc/self/mem", f); },
+                       "Input/output error"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The writable folder in a bad state: settings stay in memory, a failing flush says so once
+// and touches nothing.
+TEST_F(UserDefaultsTest, WritableFolderMissingIsMadeAgain) {
+    fs::remove_all(m_dir);
+    defaults().setBool("a", true);
+    EXPECT_TRUE(defaults().flush());
+    EXPECT_TRUE(fs::is_regular_file(file()));
+}
+
+TEST_F(UserDefaultsTest, WritableFolderThatIsAFileIsLeftAloneAndSaidOnce) {
+    fs::remove_all(m_dir);
+    writeFileAtomically(m_dir, "a file of someone else's");
+    m_trace.clear();
+    engine::setWritablePath(m_dir.string());
+    defaults().reload();
+    for (int i = 0; i < 3; ++i) {
+        defaults().setBool("a", true);
+        EXPECT_FALSE(defaults().flush());
+    }
+    EXPECT_TRUE(defaults().getBool("a")) << "the setting lives on for this run";
+    EXPECT_EQ(logLines(), 3u) << "the folder, the file not found, and one failed write";
+    std::string text;
+    ASSERT_TRUE(engine::readFile(m_dir.string(), text));
+    EXPECT_EQ(text, "a file of someone else's");
+    fs::remove(m_dir);
+}
+
+TEST_F(UserDefaultsTest, ReadOnlyWritableFolderKeepsTheOldFileAndSaysSoOnce) {
+    defaults().setBool("a", true);
+    ASSERT_TRUE(defaults().flush());
+    fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(m_dir.c_str(), W_OK) == 0) {
+        fs::permissions(m_dir, fs::perms::owner_all);
+        GTEST_SKIP() << "permissions do not bind this user (root)";
+    }
+    m_trace.clear();
+    defaults().setBool("a", false);
+    EXPECT_FALSE(defaults().flush());
+    EXPECT_FALSE(defaults().flush());
+    EXPECT_EQ(logLines(), 1u);
+    fs::permissions(m_dir, fs::perms::owner_all);
+    defaults().reload();
+    EXPECT_TRUE(defaults().getBool("a")) << "the old file is whole";
+}
+
+TEST_F(UserDefaultsTest, ReadOnlyFileSystemSaysSoOnce) {
+    // Nobody, root included, can create a file here.
+    engine::setWritablePath("/proc/self/fdinfo");
+    defaults().reload();
+    m_trace.clear();
+    defaults().setBool("a", true);
+    EXPECT_FALSE(defaults().flush());
+    EXPECT_FALSE(defaults().flush());
+    EXPECT_EQ(logLines(), 1u);
+    EXPECT_TRUE(defaults().getBool("a"));
+    engine::setWritablePath(m_dir.string());
 }
 
 TEST_F(UserDefaultsTest, KeysWithTabsOrLineBreaksAreRefused) {
