@@ -2,6 +2,10 @@
 //   frame of 2 full-screen pictures and 200 turned sprites of one texture;
 //   frame of 200 sprites over 20 textures (interleaved, and grouped by texture);
 //   1,000 brush stamps into a render texture, each its own begin/draw/end pass;
+//   a cream stroke: one move of 1,000 design units (1,000 stamps of a 48 x 48 brush) into a
+//   canvas of the window's size, plus the next frame showing the canvas over the scene,
+//   stamped one by one and in one pass, and the same with SDL2's renderer;
+//   a frame of the page turn between two such screens, forwards and backwards;
 //   building and releasing a scene of 300 sprites.
 // The two frame cases also run with SDL2's own GL ES 2 renderer, so the ratio shows. Every
 // frame ends with glFinish, so the GPU's work is in the time.
@@ -10,6 +14,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+
+#include <time.h>
 
 #include <cmath>
 #include <cstdio>
@@ -23,6 +29,7 @@
 #include "engine/log.h"
 #include "engine/render_texture.h"
 #include "engine/sprite.h"
+#include "engine/transition.h"
 
 namespace {
 
@@ -94,6 +101,14 @@ World& world() {
 }
 
 TexturePtr texture(const std::string& name, const Image& image) { return std::make_shared<Texture>(name, image); }
+
+// CPU time of the whole process, every thread of the software GL renderer included: the work
+// done, which a loaded machine stretches far less than the wall time.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 void reportStats(benchmark::State& state) {
     const RendererStats s = Director::instance().renderer().stats();
@@ -276,7 +291,153 @@ void BM_Engine_1000BrushStamps(benchmark::State& state) {
 }
 BENCHMARK(BM_Engine_1000BrushStamps)->Unit(benchmark::kMillisecond);
 
-// --- (d) building and releasing a scene of 300 sprites -----------------------------------
+// --- (d) a cream stroke: one move of 1,000 units, then the next frame ----------------------
+
+// The move: from the last stamped point 1,000 units diagonally across the window.
+constexpr Vec2 kStrokeFrom{12.0f, 84.0f};
+constexpr Vec2 kStrokeTo{812.0f, 684.0f};
+
+// A bath at rest: the background and the pet under the canvas, the canvas over everything.
+void BM_Engine_CreamStroke(benchmark::State& state) {
+    world().use();
+    // 0: stamp by stamp, 1: in one pass, 2: no stroke, the frame alone.
+    const int how = static_cast<int>(state.range(0));
+    Director& d = Director::instance();
+    auto scene = Scene::create();
+    auto background = Sprite::createWithTexture(texture("bath", opaquePicture(kWidth, kHeight, 2)));
+    background->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    scene->addChild(background, 0);
+    auto pet = Sprite::createWithTexture(texture("pet", makePicture(500, 600, 4)));
+    pet->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    scene->addChild(pet, 1);
+    auto canvas = RenderTexture::create(kWidth, kHeight);
+    canvas->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    scene->addChild(canvas, 3);
+    auto brush = Sprite::createWithTexture(texture("brush", makePicture(48, 48, 1)));
+    brush->setBlendFunc({BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+    scene->addChild(brush, -1);
+    canvas->beginWithClear({0.8f, 0.6f, 0.4f, 1.0f});
+    canvas->end();
+    d.runWithScene(scene);
+    d.mainLoop(1.0 / 60.0);
+    glFinish();
+
+    std::vector<Vec2> stamps;
+    const double cpuStart = processCpuMs();
+    for (auto _ : state) {
+        stamps.clear();
+        appendStampPositions(kStrokeFrom, kStrokeTo, stamps);
+        if (how == 1) {
+            canvas->eraseAlongStroke(*brush, stamps);
+        } else if (how == 0) {
+            for (const Vec2 p : stamps) {
+                brush->setPosition(p);
+                canvas->begin();
+                canvas->setColorMask({false, false, false, true});
+                canvas->drawNode(*brush);
+                canvas->end();
+            }
+        }
+        d.mainLoop(1.0 / 60.0);
+        glFinish();
+    }
+    state.counters["processCpuMs"] = (processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
+    state.counters["stamps"] = static_cast<double>(stamps.size());
+    state.SetLabel(how == 0 ? "stamp by stamp" : how == 1 ? "one pass" : "the frame alone");
+    d.reset();
+}
+BENCHMARK(BM_Engine_CreamStroke)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with SDL's renderer: a target texture erased by a custom blend mode (colour kept,
+// alpha times one minus the brush's alpha), one SDL_RenderCopy per stamp, then the frame.
+void BM_Sdl_CreamStroke(benchmark::State& state) {
+    SdlWorld& s = sdlWorld();
+    SDL_Texture* background = s.upload(opaquePicture(kWidth, kHeight, 2));
+    SDL_Texture* pet = s.upload(makePicture(500, 600, 4));
+    SDL_Texture* brush = s.upload(makePicture(48, 48, 1));
+    const SDL_BlendMode erase =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    if (SDL_SetTextureBlendMode(brush, erase) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_Texture* canvas =
+        SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+    SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(s.renderer, canvas);
+    SDL_SetRenderDrawColor(s.renderer, 204, 153, 102, 255);
+    SDL_RenderClear(s.renderer);
+    SDL_SetRenderTarget(s.renderer, nullptr);
+
+    std::vector<Vec2> stamps;
+    const double cpuStart = processCpuMs();
+    for (auto _ : state) {
+        stamps.clear();
+        appendStampPositions(kStrokeFrom, kStrokeTo, stamps);
+        SDL_SetRenderTarget(s.renderer, canvas);
+        for (const Vec2 p : stamps) {
+            // SDL's y axis points down.
+            const SDL_FRect dst{p.x - 24.0f, static_cast<float>(kHeight) - p.y - 24.0f, 48.0f, 48.0f};
+            SDL_RenderCopyF(s.renderer, brush, nullptr, &dst);
+        }
+        SDL_SetRenderTarget(s.renderer, nullptr);
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(s.renderer);
+        SDL_RenderCopy(s.renderer, background, nullptr, nullptr);
+        const SDL_Rect petBox{(kWidth - 500) / 2, (kHeight - 600) / 2, 500, 600};
+        SDL_RenderCopy(s.renderer, pet, nullptr, &petBox);
+        SDL_RenderCopy(s.renderer, canvas, nullptr, nullptr);
+        s.finish();
+    }
+    state.counters["processCpuMs"] = (processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
+    state.counters["stamps"] = static_cast<double>(stamps.size());
+    SDL_DestroyTexture(canvas);
+    SDL_DestroyTexture(brush);
+    SDL_DestroyTexture(pet);
+    SDL_DestroyTexture(background);
+}
+BENCHMARK(BM_Sdl_CreamStroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- (e) a frame of the page turn ----------------------------------------------------------
+
+// A screen: a full-screen background and 200 sprites over it.
+ScenePtr screen(int seed) {
+    auto scene = Scene::create();
+    auto background = Sprite::createWithTexture(texture("screen" + std::to_string(seed), opaquePicture(kWidth, kHeight, seed)));
+    background->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    scene->addChild(background);
+    auto ball = texture("ball" + std::to_string(seed), makePicture(64, 64, seed + 1));
+    for (int i = 0; i < 200; ++i) {
+        auto s = Sprite::createWithTexture(ball);
+        s->setPosition(static_cast<float>(40 + (i * 97) % 950), static_cast<float>(40 + (i * 61) % 690));
+        scene->addChild(s, 1);
+    }
+    return scene;
+}
+
+// Frames of a slow turn, measured from half way on.
+void BM_Engine_PageTurnFrame(benchmark::State& state) {
+    world().use();
+    const bool backwards = state.range(0) != 0;
+    Director& d = Director::instance();
+    d.runWithScene(screen(1));
+    d.mainLoop(1.0 / 60.0);
+    d.replaceScene(TransitionPageTurn::create(1000.0, screen(5), backwards));
+    d.mainLoop(1.0 / 60.0);
+    d.mainLoop(500.0);
+    auto* turn = dynamic_cast<TransitionScene*>(d.runningScene());
+    for (auto _ : state) {
+        d.mainLoop(0.1);
+        glFinish();
+    }
+    state.counters["progress"] = turn != nullptr ? turn->progress() : -1.0;
+    state.SetLabel(backwards ? "backwards" : "forwards");
+    d.reset();
+}
+BENCHMARK(BM_Engine_PageTurnFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
+
+// --- (f) building and releasing a scene of 300 sprites -----------------------------------
 
 void BM_Engine_BuildAndRelease_300Sprites(benchmark::State& state) {
     world().use();

@@ -11,6 +11,35 @@ namespace engine {
 
 namespace {
 
+// A list of nodes held alive for the length of one walk over the tree, so that whatever a
+// step or a handler adds, removes or releases, the walk goes on over what it started with.
+// The lists are reused, so a steady frame allocates nothing; a walk inside another one (a
+// handler that dispatches input) simply takes another list.
+class WalkList {
+public:
+    WalkList() {
+        auto& spare = pool();
+        if (!spare.empty()) {
+            m_nodes = std::move(spare.back());
+            spare.pop_back();
+        }
+    }
+    ~WalkList() {
+        m_nodes.clear();
+        pool().push_back(std::move(m_nodes));
+    }
+    WalkList(const WalkList&) = delete;
+    WalkList& operator=(const WalkList&) = delete;
+    std::vector<NodePtr>& nodes() { return m_nodes; }
+
+private:
+    static std::vector<std::vector<NodePtr>>& pool() {
+        static std::vector<std::vector<NodePtr>> lists;
+        return lists;
+    }
+    std::vector<NodePtr> m_nodes;
+};
+
 void collect(Node& node, std::vector<NodePtr>& out) {
     for (const auto& child : node.children()) {
         out.push_back(child);
@@ -19,10 +48,9 @@ void collect(Node& node, std::vector<NodePtr>& out) {
 }
 
 // Every node of the running scene (and, during a transition, of the incoming scene), in
-// draw order, held alive for the length of the frame step.
-std::vector<NodePtr> snapshot(const ScenePtr& running) {
-    std::vector<NodePtr> nodes;
-    if (!running) return nodes;
+// draw order.
+void snapshot(const ScenePtr& running, std::vector<NodePtr>& nodes) {
+    if (!running) return;
     nodes.push_back(running);
     collect(*running, nodes);
     if (auto* transition = dynamic_cast<TransitionScene*>(running.get()); transition && transition->inScene()) {
@@ -30,7 +58,15 @@ std::vector<NodePtr> snapshot(const ScenePtr& running) {
         nodes.push_back(in);
         collect(*in, nodes);
     }
-    return nodes;
+}
+
+// The layers and menus under `node` (itself included), in draw order: only the branches
+// that hold one are walked, so the cost follows what can take input, not the whole tree.
+void collectInputNodes(Node& node, std::vector<NodePtr>& out) {
+    if (node.isInputNode()) out.push_back(node.shared_from_this());
+    if (node.inputNodesInSubtree() == (node.isInputNode() ? 1u : 0u)) return;
+    for (const auto& child : node.children())
+        if (child->inputNodesInSubtree() > 0) collectInputNodes(*child, out);
 }
 
 bool visibleChain(const Node* n) {
@@ -143,32 +179,40 @@ void Director::applyPendingScene() {
 
 // --- Frame loop ---------------------------------------------------------------------------
 
-void Director::stepTree(Node& root, float dt) {
-    std::vector<NodePtr> nodes{root.shared_from_this()};
-    collect(root, nodes);
+namespace {
+// Steps 2 to 4 of a frame for the nodes of a walk that are still in the running scene.
+void stepNodes(const std::vector<NodePtr>& nodes, float dt) {
     for (auto& n : nodes)
         if (n->isRunning()) n->stepActions(dt);
     for (auto& n : nodes)
         if (n->isRunning()) n->stepTimers(dt);
 }
+}  // namespace
+
+void Director::stepTree(Node& root, float dt) {
+    WalkList walk;
+    walk.nodes().push_back(root.shared_from_this());
+    collect(root, walk.nodes());
+    stepNodes(walk.nodes(), dt);
+}
 
 void Director::mainLoop(double dt) {
-    while (!m_input.empty()) {
-        QueuedInput in = m_input.front();
-        m_input.pop_front();
+    // By index: a handler may queue more input, which is handled in this frame too. The list
+    // keeps its capacity, so steady input allocates nothing.
+    for (size_t i = 0; i < m_input.size(); ++i) {
+        const QueuedInput in = m_input[i];
         if (in.back)
             dispatchBackKey();
         else
             dispatchTouch(in.phase, in.id, in.view);
     }
+    m_input.clear();
     if (!m_animating) return;
     const float step = static_cast<float>(dt);
     {
-        std::vector<NodePtr> nodes = snapshot(m_running);
-        for (auto& n : nodes)
-            if (n->isRunning()) n->stepActions(step);
-        for (auto& n : nodes)
-            if (n->isRunning()) n->stepTimers(step);
+        WalkList walk;
+        snapshot(m_running, walk.nodes());
+        stepNodes(walk.nodes(), step);
     }
     applyPendingScene();
     drawScene();
@@ -177,6 +221,7 @@ void Director::mainLoop(double dt) {
 }
 
 void Director::drawScene() {
+    RenderTexture::endOpenPasses();
     if (!m_running) return;
     Renderer& r = renderer();
     r.beginFrame(static_cast<int>(m_frameSize.width), static_cast<int>(m_frameSize.height));
@@ -198,7 +243,9 @@ void Director::dispatchTouch(TouchPhase phase, int id, Vec2 viewPoint) {
     if (!m_running || m_running->isTransition()) return;
     const Touch touch{id, viewPoint, convertToGL(viewPoint)};
     ScenePtr scene = m_running;  // the scene stays alive through the handlers
-    std::vector<NodePtr> nodes = snapshot(scene);
+    WalkList walk;
+    std::vector<NodePtr>& nodes = walk.nodes();
+    collectInputNodes(*scene, nodes);
 
     auto claim = std::find_if(m_menuTouches.begin(), m_menuTouches.end(), [id](const auto& c) { return c.first == id; });
     if (phase == TouchPhase::Began) {
@@ -222,7 +269,12 @@ void Director::dispatchTouch(TouchPhase phase, int id, Vec2 viewPoint) {
         return;
     }
 
-    const std::vector<Touch> touches{touch};
+    // One list of touches, reused unless a handler dispatches a touch of its own meanwhile.
+    std::vector<Touch> ownList;
+    std::vector<Touch>& touches = m_touchListInUse ? ownList : m_touchList;
+    const bool reused = !m_touchListInUse;
+    m_touchListInUse = true;
+    touches.assign(1, touch);
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         auto* layer = dynamic_cast<Layer*>(it->get());
         if (!layer || !layer->isRunning() || !layer->isTouchEnabled()) continue;
@@ -233,12 +285,15 @@ void Director::dispatchTouch(TouchPhase phase, int id, Vec2 viewPoint) {
             case TouchPhase::Cancelled: layer->onTouchesCancelled(touches); break;
         }
     }
+    if (reused) m_touchListInUse = false;
 }
 
 void Director::dispatchBackKey() {
     if (!m_running || m_running->isTransition()) return;
     ScenePtr scene = m_running;
-    std::vector<NodePtr> nodes = snapshot(scene);
+    WalkList walk;
+    std::vector<NodePtr>& nodes = walk.nodes();
+    collectInputNodes(*scene, nodes);
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         auto* layer = dynamic_cast<Layer*>(it->get());
         if (layer && layer->isRunning() && layer->isKeypadEnabled()) layer->keyBackClicked();
@@ -246,6 +301,11 @@ void Director::dispatchBackKey() {
 }
 
 // --- Graphics recovery --------------------------------------------------------------------
+
+void Director::preserveGraphics() {
+    if (!m_renderer) return;  // nothing was ever drawn
+    for (RenderTexture* rt : RenderTexture::liveRenderTextures()) rt->saveContent();
+}
 
 void Director::recoverGraphics() {
     renderer().contextRecreated();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/programmer_error.h"
 #include "engine/actions.h"
 
 namespace engine {
@@ -29,6 +30,9 @@ Node::Node() = default;
 
 Node::~Node() {
     for (auto& child : m_children) child->setParent(nullptr);
+    // An action kept elsewhere must not point at a node that is gone.
+    for (auto& a : m_actions)
+        if (a) a->stop();
 }
 
 std::shared_ptr<Node> Node::create() { return std::make_shared<Node>(); }
@@ -48,12 +52,19 @@ void Node::addChild(NodePtr child, int zOrder) {
 void Node::addChild(NodePtr child, int zOrder, int tag) { insertChild(std::move(child), zOrder, tag); }
 
 void Node::insertChild(NodePtr child, int zOrder, int tag) {
-    if (!child || child.get() == this) return;
-    if (child->m_parent) child->m_parent->removeChild(child.get(), false);
+    if (!child) return;
+    ENGINE_EXPECT(child->m_parent == nullptr, "a node is added to the tree while it still has a parent");
+    for (const Node* n = this; n; n = n->m_parent) {
+        ENGINE_EXPECT(n != child.get(), "a node is added under itself");
+        if (n == child.get()) return;  // a loop in the tree: refused
+    }
+    if (child->m_parent) child->m_parent->removeChild(child.get(), false);  // moved from its parent
+    child->m_leftForGood = false;
     child->m_zOrder = zOrder;
     child->m_tag = tag;
     child->m_arrival = ++g_arrivalCounter;
     child->setParent(this);
+    addInputNodes(child->m_inputNodes);
     Node* raw = child.get();
     m_children.push_back(std::move(child));
     m_childrenDirty = true;
@@ -67,8 +78,22 @@ void Node::removeChild(Node* child, bool cleanupChild) {
     NodePtr keep = *it;  // stays alive until the end of this call
     if (keep->m_running) keep->onExit();
     if (cleanupChild) keep->cleanup();
+    keep->m_leftForGood = cleanupChild;
     keep->setParent(nullptr);
-    m_children.erase(std::find(m_children.begin(), m_children.end(), keep));
+    if (auto again = std::find(m_children.begin(), m_children.end(), keep); again != m_children.end()) {
+        m_children.erase(again);
+        addInputNodes(-static_cast<long>(keep->m_inputNodes));
+    }
+}
+
+void Node::addInputNodes(long delta) {
+    if (delta == 0) return;
+    for (Node* n = this; n; n = n->m_parent) n->m_inputNodes = static_cast<uint32_t>(n->m_inputNodes + delta);
+}
+
+void Node::countAsInputNode() {
+    m_inputNode = true;
+    addInputNodes(1);
 }
 
 void Node::removeFromParent(bool cleanupSelf) {
@@ -78,9 +103,11 @@ void Node::removeFromParent(bool cleanupSelf) {
 void Node::removeAllChildren(bool cleanupChildren) {
     std::vector<NodePtr> old;
     old.swap(m_children);
+    for (auto& c : old) addInputNodes(-static_cast<long>(c->m_inputNodes));
     for (auto& c : old) {
         if (c->m_running) c->onExit();
         if (cleanupChildren) c->cleanup();
+        c->m_leftForGood = cleanupChildren;
         c->setParent(nullptr);
     }
 }
@@ -94,7 +121,8 @@ void Node::reorderChild(Node* child, int zOrder) {
 
 void Node::sortChildren() const {
     if (!m_childrenDirty) return;
-    std::stable_sort(m_children.begin(), m_children.end(), [](const NodePtr& a, const NodePtr& b) {
+    // Arrivals are unique, so the order is total and a plain sort (which needs no buffer) will do.
+    std::sort(m_children.begin(), m_children.end(), [](const NodePtr& a, const NodePtr& b) {
         if (a->m_zOrder != b->m_zOrder) return a->m_zOrder < b->m_zOrder;
         return a->m_arrival < b->m_arrival;
     });
@@ -194,8 +222,16 @@ Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransfo
 
 // --- Actions ------------------------------------------------------------------------------
 
+bool Node::treeLeftForGood() const {
+    const Node* root = this;
+    while (root->m_parent) root = root->m_parent;
+    return root->m_leftForGood && !root->m_running;
+}
+
 Action* Node::runAction(ActionPtr action) {
     if (!action) return nullptr;
+    ENGINE_EXPECT(action->target() == nullptr, "an action is run while it is already running on a node");
+    ENGINE_EXPECT(!treeLeftForGood(), "an action is run on a node whose tree has left the scene for good");
     Action* raw = action.get();
     m_actions.push_back(std::move(action));
     raw->startWithTarget(this);
@@ -203,43 +239,68 @@ Action* Node::runAction(ActionPtr action) {
 }
 
 void Node::stopAllActions() {
+    if (m_steppingActions) {
+        // Stepped by index right now: empty the slots, the step removes them when it is done.
+        for (size_t i = 0; i < m_actions.size(); ++i) {
+            if (!m_actions[i]) continue;
+            ActionPtr a = std::move(m_actions[i]);
+            a->stop();
+        }
+        m_actionsToCompact = true;
+        return;
+    }
     std::vector<ActionPtr> old;
     old.swap(m_actions);
     for (auto& a : old) a->stop();
+    old.clear();
+    if (m_actions.empty()) m_actions.swap(old);  // keep the capacity for the next actions
 }
 
 void Node::stopAction(Action* action) {
+    if (!action) return;
     auto it = std::find_if(m_actions.begin(), m_actions.end(),
                            [action](const ActionPtr& a) { return a.get() == action; });
     if (it == m_actions.end()) return;
-    ActionPtr keep = *it;
-    m_actions.erase(it);
+    ActionPtr keep = std::move(*it);
+    if (m_steppingActions)
+        m_actionsToCompact = true;  // the empty slot goes when the step is done
+    else
+        m_actions.erase(it);
     keep->stop();
 }
 
-size_t Node::numberOfRunningActions() const { return m_actions.size(); }
+size_t Node::numberOfRunningActions() const {
+    return static_cast<size_t>(std::count_if(m_actions.begin(), m_actions.end(), [](const ActionPtr& a) { return a != nullptr; }));
+}
 
 void Node::stepActions(float dt) {
-    if (m_actions.empty()) return;
-    // A step may start or stop actions on this node (a call-back), so walk a copy and skip
-    // whatever was stopped meanwhile.
-    std::vector<ActionPtr> current = m_actions;
-    for (auto& a : current) {
-        if (std::find(m_actions.begin(), m_actions.end(), a) == m_actions.end()) continue;
+    if (m_actions.empty() || m_steppingActions) return;
+    // A step may start or stop actions on this node (a call-back). Stopped actions leave an
+    // empty slot until the walk is over, started ones are appended and wait for the next
+    // frame, so the walk by index sees every action that was running when it began, once.
+    m_steppingActions = true;
+    const size_t count = m_actions.size();
+    for (size_t i = 0; i < count; ++i) {
+        ActionPtr a = m_actions[i];  // alive through its own step, whatever the step does
+        if (!a) continue;
         a->step(dt);
-        if (a->isDone()) {
-            auto it = std::find(m_actions.begin(), m_actions.end(), a);
-            if (it != m_actions.end()) {
-                m_actions.erase(it);
-                a->stop();
-            }
+        if (a->isDone() && m_actions[i] == a) {
+            m_actions[i].reset();
+            m_actionsToCompact = true;
+            a->stop();
         }
+    }
+    m_steppingActions = false;
+    if (m_actionsToCompact) {
+        m_actionsToCompact = false;
+        std::erase(m_actions, nullptr);
     }
 }
 
 // --- Timers -------------------------------------------------------------------------------
 
 void Node::schedule(std::string key, float interval, std::function<void(float)> fn) {
+    ENGINE_EXPECT(!treeLeftForGood(), "a timer is scheduled on a node whose tree has left the scene for good");
     unschedule(key);
     auto t = std::make_shared<Timer>();
     t->key = std::move(key);
@@ -249,6 +310,7 @@ void Node::schedule(std::string key, float interval, std::function<void(float)> 
 }
 
 void Node::scheduleOnce(std::string key, float delay, std::function<void(float)> fn) {
+    ENGINE_EXPECT(!treeLeftForGood(), "a timer is scheduled on a node whose tree has left the scene for good");
     unschedule(key);
     auto t = std::make_shared<Timer>();
     t->key = std::move(key);
@@ -260,9 +322,14 @@ void Node::scheduleOnce(std::string key, float delay, std::function<void(float)>
 
 void Node::unschedule(std::string_view key) {
     for (auto it = m_timers.begin(); it != m_timers.end();) {
-        if ((*it)->key == key) {
+        if ((*it)->key == key && (*it)->alive) {
             (*it)->alive = false;
-            it = m_timers.erase(it);
+            if (m_steppingTimers) {
+                m_timersToCompact = true;  // removed when the step is done
+                ++it;
+            } else {
+                it = m_timers.erase(it);
+            }
         } else {
             ++it;
         }
@@ -271,37 +338,46 @@ void Node::unschedule(std::string_view key) {
 
 void Node::unscheduleAllTimers() {
     for (auto& t : m_timers) t->alive = false;
-    m_timers.clear();
+    if (m_steppingTimers)
+        m_timersToCompact = true;
+    else
+        m_timers.clear();
 }
 
 bool Node::isScheduled(std::string_view key) const {
-    return std::any_of(m_timers.begin(), m_timers.end(), [key](const auto& t) { return t->key == key; });
+    return std::any_of(m_timers.begin(), m_timers.end(), [key](const auto& t) { return t->alive && t->key == key; });
 }
 
 void Node::stepTimers(float dt) {
-    if (m_timers.empty()) return;
-    std::vector<std::shared_ptr<Timer>> current = m_timers;
-    for (auto& t : current) {
+    if (m_timers.empty() || m_steppingTimers) return;
+    // As with actions: a call may schedule or unschedule timers of this node. Unscheduled
+    // timers stay in the list, dead, until the walk is over; new ones wait for the next frame.
+    m_steppingTimers = true;
+    const size_t count = m_timers.size();
+    for (size_t i = 0; i < count; ++i) {
+        std::shared_ptr<Timer> t = m_timers[i];  // alive (its function too) through its own call
         if (!t->alive) continue;
         t->elapsed += dt;
         if (t->once) {
             if (t->elapsed + kTimeEpsilon >= t->interval) {
                 const float elapsed = static_cast<float>(t->elapsed);
-                auto fn = std::move(t->fn);
                 t->alive = false;
-                std::erase(m_timers, t);
-                fn(elapsed);
+                m_timersToCompact = true;
+                t->fn(elapsed);
             }
         } else if (t->interval <= 0.0) {
             t->elapsed = 0.0;
-            auto fn = t->fn;  // the call may unschedule this very timer
-            fn(dt);
+            t->fn(dt);
         } else if (t->elapsed + kTimeEpsilon >= t->interval) {
             t->elapsed -= t->interval;
             if (t->elapsed > t->interval) t->elapsed = 0.0;  // after a long stall, no burst of calls
-            auto fn = t->fn;
-            fn(static_cast<float>(t->interval));
+            t->fn(static_cast<float>(t->interval));
         }
+    }
+    m_steppingTimers = false;
+    if (m_timersToCompact) {
+        m_timersToCompact = false;
+        std::erase_if(m_timers, [](const std::shared_ptr<Timer>& t) { return !t->alive; });
     }
 }
 
@@ -309,6 +385,7 @@ void Node::stepTimers(float dt) {
 
 void Node::onEnter() {
     m_running = true;
+    m_leftForGood = false;
     std::vector<NodePtr> kids = children();
     for (auto& c : kids)
         if (c->m_parent == this && !c->m_running) c->onEnter();
@@ -322,6 +399,7 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+    if (!m_parent) m_leftForGood = true;  // a whole tree let go (a scene replaced or released)
     stopAllActions();
     unscheduleAllTimers();
     std::vector<NodePtr> kids = m_children;

@@ -1,9 +1,13 @@
 #include "engine/render_texture.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "core/programmer_error.h"
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/files.h"
+#include "engine/sprite.h"
 #include "engine/trace.h"
 
 namespace engine {
@@ -20,7 +24,20 @@ RenderTexture::RenderTexture() {
     live().push_back(this);
 }
 
-RenderTexture::~RenderTexture() { std::erase(live(), this); }
+RenderTexture::~RenderTexture() {
+    ENGINE_EXPECT(!m_drawing, "a render texture is released between begin() and end()");
+    if (m_drawing) end();  // the renderer must not go on drawing into a target that is gone
+    std::erase(live(), this);
+}
+
+void RenderTexture::endOpenPasses() {
+    for (RenderTexture* rt : live()) {
+        ENGINE_EXPECT(!rt->m_drawing, "a frame is drawn while a render texture is between begin() and end()");
+        if (!rt->m_drawing) continue;
+        log("RenderTexture: begin() without end() before the frame; ended it");
+        rt->end();
+    }
+}
 
 std::vector<RenderTexture*> RenderTexture::liveRenderTextures() { return live(); }
 
@@ -34,15 +51,19 @@ std::shared_ptr<RenderTexture> RenderTexture::create(int width, int height) {
 }
 
 void RenderTexture::begin() {
+    ENGINE_EXPECT(!m_drawing, "a render texture begins again before its end()");
     if (!m_target || m_drawing) return;
     Director::instance().renderer().beginTarget(*m_target, std::nullopt);
     m_drawing = true;
+    m_saved = Image{};  // the content changes: a copy would be stale
 }
 
 void RenderTexture::beginWithClear(Color4F colour) {
+    ENGINE_EXPECT(!m_drawing, "a render texture begins again before its end()");
     if (!m_target || m_drawing) return;
     Director::instance().renderer().beginTarget(*m_target, colour);
     m_drawing = true;
+    m_saved = Image{};
 }
 
 void RenderTexture::drawNode(Node& node) {
@@ -52,15 +73,40 @@ void RenderTexture::drawNode(Node& node) {
 }
 
 void RenderTexture::setColorMask(ColorMask mask) {
-    if (m_drawing) Director::instance().renderer().setColorMask(mask);
+    if (!m_drawing) return;
+    m_mask = mask;
+    Director::instance().renderer().setColorMask(mask);
 }
 
 void RenderTexture::end() {
     if (!m_drawing) return;
     Renderer& r = Director::instance().renderer();
     r.setColorMask({});
+    m_mask = {};
     r.endTarget();
     m_drawing = false;
+}
+
+void RenderTexture::eraseAlongStroke(const Sprite& brush, std::span<const Vec2> positions) {
+    if (!m_target || positions.empty() || !brush.isVisible()) return;
+    Vertex shape[4];
+    if (!brush.quadVertices(brush.nodeToParentTransform(), shape)) return;
+    const Vec2 at = brush.position();
+    for (Vertex& v : shape) {
+        v.x -= at.x;
+        v.y -= at.y;
+    }
+    const bool ownPass = !m_drawing;
+    if (ownPass) begin();
+    Director::instance().renderer().eraseAlpha(*brush.texture()->gpu(), shape, positions);
+    if (ownPass) end();
+}
+
+void appendStampPositions(Vec2 from, Vec2 to, std::vector<Vec2>& out) {
+    const float d = from.distance(to);
+    if (!(d > 0.0f) || !std::isfinite(d)) return;
+    const Vec2 step = to - from;
+    for (int i = 0; static_cast<float>(i) < d; ++i) out.push_back(from + step * (static_cast<float>(i) / d));
 }
 
 Image RenderTexture::readImage() {

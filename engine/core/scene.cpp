@@ -20,6 +20,7 @@ std::string Scene::className() const {
 }
 
 Layer::Layer() {
+    countAsInputNode();
     setContentSize(Director::instance().winSize());
     setIgnoreAnchorForPosition(true);
     setAnchorPoint({0.5f, 0.5f});

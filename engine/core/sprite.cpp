@@ -45,10 +45,10 @@ void Sprite::setTextureRect(Rect r) {
     setContentSize({r.width, r.height});
 }
 
-void Sprite::draw(DrawContext& ctx, const Affine& t) {
-    if (!m_texture || m_rect.width <= 0.0f || m_rect.height <= 0.0f) return;
+bool Sprite::quadVertices(const Affine& t, Vertex (&out)[4]) const {
+    if (!m_texture || m_rect.width <= 0.0f || m_rect.height <= 0.0f) return false;
     const GpuTexture* gpu = m_texture->gpu();
-    if (!gpu) return;
+    if (!gpu) return false;
     const float tw = static_cast<float>(std::max(1, m_texture->width()));
     const float th = static_cast<float>(std::max(1, m_texture->height()));
     float u0 = m_rect.x / tw, u1 = (m_rect.x + m_rect.width) / tw;
@@ -62,13 +62,16 @@ void Sprite::draw(DrawContext& ctx, const Affine& t) {
     const float w = m_rect.width, h = m_rect.height;
     const Vec2 bl = t.apply({0, 0}), br = t.apply({w, 0}), tl = t.apply({0, h}), tr = t.apply({w, h});
     const uint8_t a = opacity();
-    const Vertex quad[4] = {
-        {bl.x, bl.y, u0, vBottom, m_color.r, m_color.g, m_color.b, a},
-        {br.x, br.y, u1, vBottom, m_color.r, m_color.g, m_color.b, a},
-        {tl.x, tl.y, u0, vTop, m_color.r, m_color.g, m_color.b, a},
-        {tr.x, tr.y, u1, vTop, m_color.r, m_color.g, m_color.b, a},
-    };
-    ctx.renderer.drawQuads(gpu, quad, m_blend);
+    out[0] = {bl.x, bl.y, u0, vBottom, m_color.r, m_color.g, m_color.b, a};
+    out[1] = {br.x, br.y, u1, vBottom, m_color.r, m_color.g, m_color.b, a};
+    out[2] = {tl.x, tl.y, u0, vTop, m_color.r, m_color.g, m_color.b, a};
+    out[3] = {tr.x, tr.y, u1, vTop, m_color.r, m_color.g, m_color.b, a};
+    return true;
+}
+
+void Sprite::draw(DrawContext& ctx, const Affine& t) {
+    Vertex quad[4];
+    if (quadVertices(t, quad)) ctx.renderer.drawQuads(m_texture->gpu(), quad, m_blend);
 }
 
 }  // namespace engine

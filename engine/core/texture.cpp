@@ -49,10 +49,15 @@ void Texture::reload() {
 
 TexturePtr TextureCache::addImage(const std::string& name) {
     if (auto it = m_textures.find(name); it != m_textures.end()) return it->second;
+    if (TexturePtr held = findLive(name)) {  // dropped from the cache, still shown somewhere
+        m_textures.emplace(name, held);
+        return held;
+    }
     // A picture that failed once is not read again until the cache is cleared: a damaged
     // file costs one attempt and one report, not one per screen.
     if (m_missing.count(name) != 0) return nullptr;
     std::string why = "no name";
+    if (!name.empty()) ++m_decodes;
     Image image = name.empty() ? Image{} : loadPng(assetPath(name), &why);
     if (image.empty()) {
         m_missing.insert(name);
@@ -64,6 +69,13 @@ TexturePtr TextureCache::addImage(const std::string& name) {
     registerTexture(texture);
     m_textures.emplace(name, texture);
     return texture;
+}
+
+TexturePtr TextureCache::findLive(const std::string& name) {
+    if (name.empty()) return nullptr;
+    for (auto& w : registry())
+        if (auto t = w.lock(); t && t->name() == name) return t;
+    return nullptr;
 }
 
 TexturePtr TextureCache::find(const std::string& name) const {

@@ -78,23 +78,27 @@ void TransitionPageTurn::drawTransition(DrawContext& ctx, const Affine& parent, 
     const Size design = Director::instance().winSize();
     const int pw = std::max(1, static_cast<int>(design.width));
     const int ph = std::max(1, static_cast<int>(design.height));
-    if (!m_inPicture) m_inPicture = RenderTexture::create(pw, ph);
-    if (!m_outPicture) m_outPicture = RenderTexture::create(pw, ph);
-
-    // Both scenes as pictures; a missing scene is a black page.
+    // A scene as a picture; a missing scene is a black page.
     const auto capture = [](RenderTexture& picture, Scene* scene) {
         picture.beginWithClear({0.0f, 0.0f, 0.0f, 1.0f});
         if (scene != nullptr) picture.drawNode(*scene);
         picture.end();
     };
-    capture(*m_inPicture, m_in.get());
-    capture(*m_outPicture, m_out.get());
-
-    RenderTexture& flatPicture = m_backwards ? *m_outPicture : *m_inPicture;
-    RenderTexture& pagePicture = m_backwards ? *m_inPicture : *m_outPicture;
-    const GpuTexture* flat = flatPicture.gpuTexture();
-    const GpuTexture* page = pagePicture.gpuTexture();
-    if (flat == nullptr || page == nullptr) return;
+    // The outgoing scene stands still: it is captured once (again only if its picture was
+    // lost with the graphics context). The incoming one moves, so where it is the turning
+    // page it is captured every frame, and where it lies flat it is simply drawn.
+    if (!m_outPicture) m_outPicture = RenderTexture::create(pw, ph);
+    if (m_outPicture->gpuTexture() != m_outCapturedAs) {
+        capture(*m_outPicture, m_out.get());
+        m_outCapturedAs = m_outPicture->gpuTexture();
+    }
+    if (m_backwards) {
+        if (!m_inPicture) m_inPicture = RenderTexture::create(pw, ph);
+        capture(*m_inPicture, m_in.get());
+    }
+    const GpuTexture* page = (m_backwards ? *m_inPicture : *m_outPicture).gpuTexture();
+    const GpuTexture* flat = m_backwards ? m_outPicture->gpuTexture() : nullptr;
+    if (page == nullptr || (m_backwards && flat == nullptr)) return;
 
     // How far the page has turned: eased at both ends, reversed when turning back.
     double turn = std::clamp(t, 0.0, 1.0);
@@ -114,27 +118,25 @@ void TransitionPageTurn::drawTransition(DrawContext& ctx, const Affine& parent, 
         return tex->flippedY() ? v : 1.0f - v;
     };
 
-    // The page underneath.
-    {
+    const auto drawWhole = [&](const GpuTexture* picture) {
         const Vec2 bl = at({0, 0}), br = at({w, 0}), tl = at({0, h}), tr = at({w, h});
-        const float vb = picV(flat, 0, h), vt = picV(flat, h, h);
+        const float vb = picV(picture, 0, h), vt = picV(picture, h, h);
         const Vertex quad[4] = {{bl.x, bl.y, 0, vb, 255, 255, 255, 255},
                                 {br.x, br.y, 1, vb, 255, 255, 255, 255},
                                 {tl.x, tl.y, 0, vt, 255, 255, 255, 255},
                                 {tr.x, tr.y, 1, vt, 255, 255, 255, 255}};
-        r.drawQuads(flat, quad, BlendFunc{});
-    }
+        r.drawQuads(picture, quad, BlendFunc{});
+    };
     if (eased <= 0.0f) {
         // Nothing rolled: the page lies flat over everything.
-        const Vec2 bl = at({0, 0}), br = at({w, 0}), tl = at({0, h}), tr = at({w, h});
-        const float vb = picV(page, 0, h), vt = picV(page, h, h);
-        const Vertex quad[4] = {{bl.x, bl.y, 0, vb, 255, 255, 255, 255},
-                                {br.x, br.y, 1, vb, 255, 255, 255, 255},
-                                {tl.x, tl.y, 0, vt, 255, 255, 255, 255},
-                                {tr.x, tr.y, 1, vt, 255, 255, 255, 255}};
-        r.drawQuads(page, quad, BlendFunc{});
+        drawWhole(page);
         return;
     }
+    // The page underneath.
+    if (flat != nullptr)
+        drawWhole(flat);
+    else if (m_in)
+        m_in->visit(ctx, parent);
 
     // The shade the roll casts on the uncovered page, just beyond its edge.
     {

@@ -75,6 +75,7 @@ const std::string& MenuItemImage::pictureName() const {
 // --- Menu ---------------------------------------------------------------------------------
 
 Menu::Menu() {
+    countAsInputNode();
     const Size win = Director::instance().winSize();
     setContentSize(win);
     setIgnoreAnchorForPosition(true);

@@ -27,6 +27,9 @@ void rendererInit(int width, int height) {
 }
 
 void enterBackground() {
+    // A paused app may lose its graphics context: what the child made in render textures (the
+    // bath's canvas, a photo) is kept now, while the context is still there.
+    engine::Director::instance().preserveGraphics();
     if (auto* app = engine::Application::instance()) app->applicationDidEnterBackground();
 }
 

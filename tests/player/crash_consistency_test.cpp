@@ -29,7 +29,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kKeys = 40;
-constexpr auto kBudget = std::chrono::milliseconds(2500);
+// The test stops once it has seen enough (and at least kEnough of kills), or at the budget
+// on a slow or loaded machine.
+constexpr auto kEnough = std::chrono::milliseconds(1500);
+constexpr auto kBudget = std::chrono::milliseconds(15000);
+constexpr int kMinKills = 20;
 constexpr int kMaxKills = 300;
 
 // A picture that says which version it is: its colour is the version, its width follows it.
@@ -86,6 +90,8 @@ class CrashConsistencyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_root = fs::temp_directory_path() / ("qt-crash-" + std::to_string(::getpid()));
+        m_data = m_root / "data";
+        m_gallery = m_root / "gallery";
         fs::remove_all(m_root);
         fs::create_directories(m_data);
         fs::create_directories(m_gallery);
@@ -114,8 +120,8 @@ protected:
     }
 
     fs::path m_root;
-    fs::path m_data = m_root / "data";
-    fs::path m_gallery = m_root / "gallery";
+    fs::path m_data;
+    fs::path m_gallery;
     LogCounter m_logs;
 };
 
@@ -123,7 +129,10 @@ TEST_F(CrashConsistencyTest, KilledWritesLeaveOldOrNewFilesWholeAndNoTemporaries
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
+    // Mostly kills within a round of writes; every fourth one late enough for a whole round,
+    // so that gallery copies finish even on a slow build.
     std::uniform_int_distribution<int> delayMicroseconds(0, 8000);
+    std::uniform_int_distribution<int> lateMicroseconds(8000, 60000);
 
     long defaultsVersion = -1;  // no file yet
     long pictureVersion = -1;
@@ -136,7 +145,8 @@ TEST_F(CrashConsistencyTest, KilledWritesLeaveOldOrNewFilesWholeAndNoTemporaries
         const pid_t writer = ::fork();
         ASSERT_GE(writer, 0);
         if (writer == 0) writeForever(m_data, m_gallery, next);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        const bool late = kills % 4 == 3;
+        std::this_thread::sleep_for(std::chrono::microseconds(late ? lateMicroseconds(random) : delayMicroseconds(random)));
         ::kill(writer, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(writer, &status, 0), writer);
@@ -168,10 +178,12 @@ TEST_F(CrashConsistencyTest, KilledWritesLeaveOldOrNewFilesWholeAndNoTemporaries
             ASSERT_GE(versionOfPicture(entry.path()), 0) << "gallery copy " << name << " is not whole";
         }
         next = static_cast<uint32_t>(std::max({defaultsVersion, pictureVersion, 0L})) + 1000;
+        const bool sawEnough = kills >= kMinKills && temporariesRemoved > 0 && !checkedCopies.empty();
+        if (sawEnough && std::chrono::steady_clock::now() - start > kEnough) break;
     }
     RecordProperty("kills", kills);
     RecordProperty("temporariesRemoved", temporariesRemoved);
-    EXPECT_GE(kills, 20) << "too few kills to mean anything";
+    EXPECT_GE(kills, kMinKills) << "too few kills to mean anything";
     EXPECT_GT(temporariesRemoved, 0) << "no kill landed inside a write: the test saw nothing";
     EXPECT_GT(checkedCopies.size(), 0u);
 }

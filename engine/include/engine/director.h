@@ -8,7 +8,6 @@
 // Time comes only from the director's clock: each frame advances it by the dt it is given.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -97,8 +96,12 @@ public:
     void dispatchBackKey();
 
     // --- Graphics recovery ---------------------------------------------------------------
+    // The graphics context may soon be lost (the app goes to the background; call it while the
+    // context is still current): every render texture keeps a copy of its pixels in memory.
+    void preserveGraphics();
     // The graphics context was re-created: rebuild the backend's state, reload every texture
-    // from its file and re-create render textures. The running scene goes on.
+    // from its file and re-create render textures, with the content preserveGraphics() kept.
+    // The running scene goes on.
     void recoverGraphics();
 
     // Releases the scenes, input and cached textures, detaches the view and resets the clock,
@@ -132,8 +135,10 @@ private:
         int id = 0;
         Vec2 view;
     };
-    std::deque<QueuedInput> m_input;
+    std::vector<QueuedInput> m_input;
     std::vector<std::pair<int, std::weak_ptr<Node>>> m_menuTouches;  // touch id -> menu that took it
+    std::vector<Touch> m_touchList;  // handed to the layers, kept with its capacity
+    bool m_touchListInUse = false;
 };
 
 }  // namespace engine

@@ -52,8 +52,10 @@ public:
     bool isFullscreen() const;
 
     // Deletes the GL context and makes a fresh one current, as when a device loses its
-    // context. Every GL object made before is gone; call Renderer::contextRecreated()
-    // (or Director::recoverGraphics()) next. Returns whether a new context was made.
+    // context while the app is paused: first the director keeps the render textures' content
+    // (Director::preserveGraphics(), as the host's pause does on a device). Every GL object
+    // made before is gone; call Renderer::contextRecreated() (or Director::recoverGraphics())
+    // next. Returns whether a new context was made.
     bool recreateContext();
 
     SDL_Window* sdlWindow() const { return m_window; }

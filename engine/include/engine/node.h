@@ -3,6 +3,15 @@
 // and the actions and timers that animate it. Actions and timers advance only while the
 // node is part of the running scene, and a node that leaves the tree for good (removed or
 // replaced) drops them, so nothing outlives it.
+//
+// Rules of use, checked in debug builds (the program stops with one line naming the rule):
+//  - a node is added only while it has no parent (take it out first to move it), and never
+//    under itself;
+//  - an action object runs on one node at a time;
+//  - no action or timer is started on a node whose tree has left the scene for good (removed
+//    with cleanup, or its scene replaced): nothing would ever run it. Add it again first.
+// Release builds go on: a node with a parent moves, one added under itself is refused, and
+// the others behave as before.
 #pragma once
 
 #include <functional>
@@ -145,15 +154,23 @@ public:
     void stepTimers(float dt);
     // Draw position among siblings (0 lowest), for dumps.
     int drawOrder() const;
+    // Whether this node takes input (a layer or a menu), and how many such nodes this subtree
+    // holds, itself included: input is delivered by walking only the parts that hold one.
+    bool isInputNode() const { return m_inputNode; }
+    uint32_t inputNodesInSubtree() const { return m_inputNodes; }
 
 protected:
     virtual void onTransformChanged() {}
+    // Layers and menus call this once, when they are made.
+    void countAsInputNode();
 
 private:
     struct Timer;
     void sortChildren() const;
     void insertChild(NodePtr child, int zOrder, int tag);
     void setParent(Node* p) { m_parent = p; }
+    void addInputNodes(long delta);
+    bool treeLeftForGood() const;
 
     std::string m_name;
     Node* m_parent = nullptr;
@@ -174,8 +191,16 @@ private:
     uint8_t m_opacity = 255;
     bool m_running = false;
 
-    std::vector<ActionPtr> m_actions;
+    bool m_leftForGood = false;  // removed with cleanup (or its scene replaced), not added again
+    bool m_inputNode = false;
+    uint32_t m_inputNodes = 0;
+
+    std::vector<ActionPtr> m_actions;  // empty slots only while being stepped
     std::vector<std::shared_ptr<Timer>> m_timers;
+    bool m_steppingActions = false;
+    bool m_actionsToCompact = false;
+    bool m_steppingTimers = false;
+    bool m_timersToCompact = false;
 };
 
 // Creates a node of type T and wraps it in a shared pointer.

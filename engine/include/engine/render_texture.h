@@ -1,19 +1,35 @@
 // A render texture: an off-screen picture that nodes are drawn into, shown like a sprite.
+//
+// Guarantees:
+//  - A new render texture is fully transparent (every channel 0) on every backend: it never
+//    shows what the graphics memory held before, so nothing old can reach a saved picture.
+//  - Its content survives a lost graphics context when the loss was announced: the director's
+//    preserveGraphics() keeps a copy of every render texture's pixels in memory, and
+//    recoverGraphics() puts them back exactly. A render texture whose content was not kept
+//    comes back transparent.
+//  - Drawing is bracketed: every begin() has its end() before the frame is drawn, before the
+//    same render texture begins again and before it is released. Debug builds stop at a
+//    break of that rule; release builds end the open pass (with one log line before a frame)
+//    and ignore a second begin().
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/node.h"
 #include "engine/renderer.h"
 
 namespace engine {
 
+class Sprite;
+
 class RenderTexture : public Node {
 public:
     RenderTexture();
     ~RenderTexture() override;
-    // A transparent picture of the given pixel size, centred on its position.
+    // A fully transparent picture of the given pixel size, centred on its position.
     static std::shared_ptr<RenderTexture> create(int width, int height);
     std::string_view typeName() const override { return "RenderTexture"; }
 
@@ -26,6 +42,17 @@ public:
     // Limits which channels the following drawNode() calls write, until end() or changed again.
     void setColorMask(ColorMask mask);
     void end();
+
+    // Erases along a stroke with a brush: under every stamp the picture's alpha is multiplied
+    // by (1 − brush alpha), and its colour stays. A stamp is the brush as drawNode() would draw
+    // it (its picture, anchor, scale, rotation and opacity, in this picture's coordinates)
+    // moved to one of `positions`; its children and its own blend factors play no part, and
+    // an invisible brush erases nothing. The whole stroke is drawn in one pass, and gives the
+    // pixels of stamping one by one with drawNode() (blend factors zero / one minus source
+    // alpha, alpha written only) except for 8-bit rounding: at most one step per stamp that
+    // covers a pixel. The stamps' order does not matter. Works inside begin() / end() (the
+    // colour mask set there is kept) or on its own.
+    void eraseAlongStroke(const Sprite& brush, std::span<const Vec2> positions);
 
     // The picture's content, upright (top row first).
     Image readImage();
@@ -43,12 +70,17 @@ public:
     void setBlendFunc(BlendFunc b) { m_blend = b; }
 
     void draw(DrawContext& ctx, const Affine& transform) override;
-    // Re-creates the backend target after the graphics context was lost, putting back the
-    // content saved by saveContent() when there is one.
+    // Keeps a copy of the picture's pixels in memory, until the picture is drawn into again or
+    // recreate() has put it back.
     void saveContent();
+    bool hasSavedContent() const { return !m_saved.empty(); }
+    // Re-creates the backend target after the graphics context was lost, putting back the
+    // content saved by saveContent() when there is one (else the picture is transparent).
     void recreate();
     // Every render texture still alive (for graphics recovery).
     static std::vector<RenderTexture*> liveRenderTextures();
+    // Ends every pass left open (called by the director before it draws a frame).
+    static void endOpenPasses();
 
 private:
     int m_width = 0;
@@ -56,9 +88,15 @@ private:
     std::unique_ptr<GpuRenderTarget> m_target;
     BlendFunc m_blend;
     bool m_drawing = false;
+    ColorMask m_mask;
     Image m_saved;
 };
 
 using RenderTexturePtr = std::shared_ptr<RenderTexture>;
+
+// Stamp positions one unit apart on the way from `from` to `to`, appended to `out`:
+// from + (to − from) × i / d for i = 0, 1, … while i < d, d being the distance. The first lies
+// on `from`; `to` itself is left for the stroke's next part. Nothing when the points coincide.
+void appendStampPositions(Vec2 from, Vec2 to, std::vector<Vec2>& out);
 
 }  // namespace engine

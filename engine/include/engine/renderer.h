@@ -8,6 +8,7 @@
 //  - batched drawing of quads and of indexed triangle meshes with blend factors;
 //  - a stack of targets (the window, or a render target) with optional clearing;
 //  - colour write masks, and reading a target back as an upright Image;
+//  - erasing a target's alpha under a stroke of brush stamps (eraseAlpha());
 //  - recovery after the graphics context was lost (contextRecreated()).
 #pragma once
 
@@ -52,6 +53,7 @@ public:
 struct RendererStats {
     uint64_t drawCalls = 0;  // backend draw calls since the last beginFrame()
     uint64_t quads = 0;      // quads drawn since the last beginFrame()
+    uint64_t stamps = 0;     // eraseAlpha() stamps since the last beginFrame()
 };
 
 class Renderer {
@@ -88,6 +90,17 @@ public:
     // Draws indexed triangles of one texture.
     virtual void drawMesh(const GpuTexture* texture, std::span<const Vertex> vertices,
                           std::span<const uint16_t> indices, BlendFunc blend) = 0;
+
+    // Erases along a stroke in the current target: wherever a stamp covers a pixel, the
+    // pixel's alpha is multiplied by (1 − a), a being the brush's alpha there times the
+    // shape's vertex alpha; red, green and blue stay as they are, whatever the colour mask.
+    // A stamp is `shape` (four corners as for drawQuads(), relative to the stamp's position,
+    // with the brush's texture coordinates) moved to one of `positions`. The result is that
+    // of drawing each stamp with blend factors zero / one minus source alpha and only alpha
+    // written, except for rounding: a backend may keep the product in more than 8 bits
+    // between stamps, so a pixel may differ by at most one step per stamp covering it.
+    virtual void eraseAlpha(const GpuTexture& brush, std::span<const Vertex, 4> shape,
+                            std::span<const Vec2> positions) = 0;
 
     // Reads a render target back as an upright picture (top row first).
     virtual Image readTarget(GpuRenderTarget& target) = 0;

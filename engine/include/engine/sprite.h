@@ -42,6 +42,10 @@ public:
     void setColor(Color3B c) { m_color = c; }
 
     void draw(DrawContext& ctx, const Affine& transform) override;
+    // The four corners draw() would hand the backend with this transform (bottom-left,
+    // bottom-right, top-left, top-right). False when the sprite shows nothing (no picture, an
+    // empty rectangle, no backend texture).
+    bool quadVertices(const Affine& transform, Vertex (&out)[4]) const;
 
 private:
     TexturePtr m_texture;

@@ -38,13 +38,16 @@ private:
 
 using TexturePtr = std::shared_ptr<Texture>;
 
-// Maps picture names to loaded textures. Sprites hold their textures themselves, so
-// removing a texture from the cache never takes a picture away from a sprite.
+// Maps picture names to loaded textures. Sprites, menus, particles and frame animations hold
+// their textures themselves, so removing a texture from the cache never takes a picture away
+// from what shows it, and a picture still held anywhere is never decoded again: asked for
+// after it left the cache, it comes back from its holder.
 class TextureCache {
 public:
-    // The texture for a picture name, loaded from the asset folder on first use. A missing,
-    // unreadable or damaged picture gives null, with one log line saying why and one
-    // "missing" trace event; the failure is remembered until removeAllTextures().
+    // The texture for a picture name: the cached one, else one still held elsewhere, else
+    // loaded from the asset folder. A missing, unreadable or damaged picture gives null, with
+    // one log line saying why and one "missing" trace event; the failure is remembered until
+    // removeAllTextures().
     TexturePtr addImage(const std::string& name);
     // The cached texture of that name, or null.
     TexturePtr find(const std::string& name) const;
@@ -53,6 +56,8 @@ public:
     // Drops every texture from the cache (and forgets which pictures were missing).
     void removeAllTextures();
     size_t size() const { return m_textures.size(); }
+    // How many times a picture was read from its file so far.
+    size_t decodeCount() const { return m_decodes; }
     // Re-uploads every live texture, cached or not (after the graphics context was lost).
     void reloadAll();
 
@@ -60,8 +65,11 @@ public:
     static std::vector<std::shared_ptr<Texture>> liveTextures();
 
 private:
+    // A texture made from this picture file and still alive, cached or not.
+    static TexturePtr findLive(const std::string& name);
     std::unordered_map<std::string, TexturePtr> m_textures;
     std::unordered_set<std::string> m_missing;
+    size_t m_decodes = 0;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "engine/director.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -87,6 +88,7 @@ bool GlWindow::isFullscreen() const { return m_fullscreen; }
 
 bool GlWindow::recreateContext() {
     if (m_context != nullptr) {
+        Director::instance().preserveGraphics();
         SDL_GL_MakeCurrent(m_window, nullptr);
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
         m_context = nullptr;

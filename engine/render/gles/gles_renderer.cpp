@@ -5,6 +5,12 @@
 // between frames): one upload of the vertices and one of the indices, then the commands in
 // order. The arrays keep their capacity, so a steady frame allocates nothing.
 //
+// Erasing along a stroke (eraseAlpha) has a program of its own: the stamps go in batches of
+// consecutive positions, and each batch is one quad over the box around its stamps whose
+// fragment shader multiplies (1 - brush alpha) over every stamp of the batch and hands the
+// product to the blend (zero / one minus source alpha, alpha written only). So a stroke of
+// a thousand stamps costs a few dozen draws instead of a thousand read-modify-write passes.
+//
 // Coordinates: design units go through an orthographic projection whose y axis points up,
 // both for the window and for render targets. Pictures are uploaded top row first, so for a
 // texture made from an Image v = 0 is its top row; a render target's texture holds its
@@ -13,10 +19,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/gl_window.h"
@@ -102,15 +110,70 @@ void main() {
 }
 )";
 
+// The stroke eraser. Positions are relative to the batch's corner (u_origin), so that they
+// stay small numbers where the fragment shader has only medium precision.
+constexpr const char* kEraseVertexShader = R"(
+attribute vec2 a_position;
+uniform vec4 u_projection;
+uniform vec2 u_origin;
+varying vec2 v_local;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_local = a_position - u_origin;
+}
+)";
+
+// Compiled with STAMP_PAIRS defined: the batch's stamps, two to a uniform vector; an odd
+// batch is padded with a stamp far away, which covers nothing.
+constexpr const char* kEraseFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+uniform vec4 u_stamps[STAMP_PAIRS];
+uniform int u_pairs;
+uniform vec4 u_toUv;   // the two columns of the map from a stamp offset to texture coordinates
+uniform vec2 u_uvAt;   // texture coordinates at the stamp's own position
+uniform vec4 u_uvRect; // the brush's rectangle of texture coordinates: min u, min v, max u, max v
+uniform float u_alpha;
+varying vec2 v_local;
+float keepAt(vec2 offset) {
+    vec2 uv = u_uvAt + offset.x * u_toUv.xy + offset.y * u_toUv.zw;
+    vec2 inside = step(u_uvRect.xy, uv) * step(uv, u_uvRect.zw);
+    return 1.0 - inside.x * inside.y * texture2D(u_texture, uv).a * u_alpha;
+}
+void main() {
+    float keep = 1.0;
+    for (int i = 0; i < STAMP_PAIRS; ++i) {
+        if (i >= u_pairs) break;
+        vec4 pair = u_stamps[i];
+        keep *= keepAt(v_local - pair.xy) * keepAt(v_local - pair.zw);
+    }
+    gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0 - keep);
+}
+)";
+
+// Stamp pairs a batch holds at most (fewer where the driver has fewer uniform vectors), and
+// the uniform vectors the eraser needs besides them. Every pixel of a batch's box samples the
+// brush once per stamp of the batch, so long batches of a slanting stroke sample mostly
+// empty corners; short ones cost more draws. Sixteen stamps was about the best on llvmpipe.
+constexpr int kWantedStampPairs = 8;
+constexpr int kEraseOtherUniformVectors = 8;
+// Where the padding stamp of an odd batch lies, relative to the batch: far from every pixel.
+constexpr float kFarAway = 30000.0f;
+
 constexpr GLuint kPositionAttrib = 0;
 constexpr GLuint kTexCoordAttrib = 1;
 constexpr GLuint kColorAttrib = 2;
 // Indices are 16-bit, so one batch holds at most this many vertices.
 constexpr size_t kMaxBatchVertices = 65536;
 
-GLuint compileShader(GLenum type, const char* source) {
+GLuint compileShader(GLenum type, const char* source, const char* prefix = "") {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[2] = {prefix, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -122,6 +185,26 @@ GLuint compileShader(GLenum type, const char* source) {
         return 0;
     }
     return shader;
+}
+
+GLuint linkProgram(GLuint vs, GLuint fs) {
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, kPositionAttrib, "a_position");
+    glBindAttribLocation(program, kTexCoordAttrib, "a_texCoord");
+    glBindAttribLocation(program, kColorAttrib, "a_color");
+    glLinkProgram(program);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {};
+        glGetProgramInfoLog(program, sizeof info, nullptr, info);
+        log("gles2: shader program does not link: %s", info);
+    }
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return program;
 }
 
 class GlesRenderer final : public Renderer {
@@ -265,6 +348,89 @@ public:
         }
     }
 
+    void eraseAlpha(const GpuTexture& brush, std::span<const Vertex, 4> shape,
+                    std::span<const Vec2> positions) override {
+        GLuint id = 0;
+        if (positions.empty() || !usable(&brush, id)) return;
+        // The map from an offset to the stamp's position to the brush's texture coordinates,
+        // from the quad's corners: bottom-left, bottom-right, top-left.
+        const Vertex &bl = shape[0], &br = shape[1], &tl = shape[2];
+        const float e1x = br.x - bl.x, e1y = br.y - bl.y, e2x = tl.x - bl.x, e2y = tl.y - bl.y;
+        const float det = e1x * e2y - e2x * e1y;
+        if (!(std::abs(det) > 1e-12f) || shape[0].a == 0) return;  // a brush of no area or opacity erases nothing
+        const float du1 = br.u - bl.u, dv1 = br.v - bl.v, du2 = tl.u - bl.u, dv2 = tl.v - bl.v;
+        EraseBatch proto{};
+        proto.toUv[0] = (du1 * e2y - du2 * e1y) / det;
+        proto.toUv[1] = (dv1 * e2y - dv2 * e1y) / det;
+        proto.toUv[2] = (du2 * e1x - du1 * e2x) / det;
+        proto.toUv[3] = (dv2 * e1x - dv1 * e2x) / det;
+        proto.uvAt[0] = bl.u - (proto.toUv[0] * bl.x + proto.toUv[2] * bl.y);
+        proto.uvAt[1] = bl.v - (proto.toUv[1] * bl.x + proto.toUv[3] * bl.y);
+        const float trU = br.u + tl.u - bl.u, trV = br.v + tl.v - bl.v;
+        proto.uvRect[0] = std::min({bl.u, br.u, tl.u, trU});
+        proto.uvRect[1] = std::min({bl.v, br.v, tl.v, trV});
+        proto.uvRect[2] = std::max({bl.u, br.u, tl.u, trU});
+        proto.uvRect[3] = std::max({bl.v, br.v, tl.v, trV});
+        proto.alpha = static_cast<float>(shape[0].a) / 255.0f;
+        // The box of one stamp around its position.
+        const float trX = br.x + tl.x - bl.x, trY = br.y + tl.y - bl.y;
+        const float minX = std::min({bl.x, br.x, tl.x, trX}), maxX = std::max({bl.x, br.x, tl.x, trX});
+        const float minY = std::min({bl.y, br.y, tl.y, trY}), maxY = std::max({bl.y, br.y, tl.y, trY});
+
+        const size_t perBatch = static_cast<size_t>(m_stampPairs) * 2;
+        for (size_t first = 0; first < positions.size(); first += perBatch) {
+            const auto batch = positions.subspan(first, std::min(perBatch, positions.size() - first));
+            float x0 = batch[0].x, x1 = x0, y0 = batch[0].y, y1 = y0;
+            for (const Vec2 p : batch) {
+                x0 = std::min(x0, p.x);
+                x1 = std::max(x1, p.x);
+                y0 = std::min(y0, p.y);
+                y1 = std::max(y1, p.y);
+            }
+            // One pixel more all round: a pixel the shader finds outside every stamp keeps its alpha.
+            x0 += minX - 1.0f;
+            y0 += minY - 1.0f;
+            x1 += maxX + 1.0f;
+            y1 += maxY + 1.0f;
+
+            EraseBatch b = proto;
+            b.origin[0] = x0;
+            b.origin[1] = y0;
+            b.firstStamp = m_stampData.size();
+            b.pairs = static_cast<int>((batch.size() + 1) / 2);
+            for (const Vec2 p : batch) {
+                m_stampData.push_back(p.x - x0);
+                m_stampData.push_back(p.y - y0);
+            }
+            if (batch.size() % 2 != 0) {
+                m_stampData.push_back(-kFarAway);
+                m_stampData.push_back(-kFarAway);
+            }
+
+            if (m_vertices.size() + 4 > kMaxBatchVertices) submit();
+            closeRun();
+            Command c = stateCommand();
+            c.texture = id;
+            c.blend = {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha};
+            c.mask = {false, false, false, true};
+            c.erase = static_cast<long>(m_eraseBatches.size());
+            c.firstIndex = m_indices.size();
+            c.indexCount = 6;
+            m_eraseBatches.push_back(b);
+            const auto v0 = static_cast<uint16_t>(m_vertices.size());
+            m_vertices.push_back({x0, y0});
+            m_vertices.push_back({x1, y0});
+            m_vertices.push_back({x0, y1});
+            m_vertices.push_back({x1, y1});
+            m_indices.insert(m_indices.end(), {v0, static_cast<uint16_t>(v0 + 1), static_cast<uint16_t>(v0 + 2),
+                                               static_cast<uint16_t>(v0 + 2), static_cast<uint16_t>(v0 + 1),
+                                               static_cast<uint16_t>(v0 + 3)});
+            m_commands.push_back(c);
+            ++m_stats.drawCalls;
+        }
+        m_stats.stamps += positions.size();
+    }
+
     Image readTarget(GpuRenderTarget& target) override {
         submit();
         auto& gles = static_cast<GlesRenderTarget&>(target);
@@ -284,10 +450,12 @@ public:
         m_life->alive = false;
         m_life->owner = nullptr;
         m_life = std::make_shared<ContextLife>(ContextLife{m_life->generation + 1, true, this});
-        m_program = m_whiteTexture = m_vertexBuffer = m_indexBuffer = 0;
+        m_program = m_eraseProgram = m_whiteTexture = m_vertexBuffer = m_indexBuffer = 0;
         m_vertices.clear();
         m_indices.clear();
         m_commands.clear();
+        m_eraseBatches.clear();
+        m_stampData.clear();
         m_run = -1;
         m_targets.clear();
         setUpContext();
@@ -320,6 +488,23 @@ private:
         GLuint texture = 0;
         size_t firstIndex = 0;
         size_t indexCount = 0;
+        long erase = -1;  // index of its batch in m_eraseBatches when it erases along a stroke
+    };
+
+    // The uniforms of one batch of an erased stroke; its stamps are pairs of positions in
+    // m_stampData, relative to `origin`.
+    struct EraseBatch {
+        float origin[2];
+        float toUv[4];
+        float uvAt[2];
+        float uvRect[4];
+        float alpha;
+        size_t firstStamp;  // in floats of m_stampData
+        int pairs;
+    };
+
+    struct EraseUniforms {
+        GLint projection = -1, origin = -1, stamps = -1, pairs = -1, toUv = -1, uvAt = -1, uvRect = -1, alpha = -1;
     };
 
     void setUpContext() {
@@ -328,27 +513,14 @@ private:
         GLint windowFbo = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFbo);
         m_windowFbo = static_cast<GLuint>(windowFbo);
-        GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader);
-        GLuint fs = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-        m_program = glCreateProgram();
-        glAttachShader(m_program, vs);
-        glAttachShader(m_program, fs);
-        glBindAttribLocation(m_program, kPositionAttrib, "a_position");
-        glBindAttribLocation(m_program, kTexCoordAttrib, "a_texCoord");
-        glBindAttribLocation(m_program, kColorAttrib, "a_color");
-        glLinkProgram(m_program);
-        GLint ok = 0;
-        glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char info[512] = {};
-            glGetProgramInfoLog(m_program, sizeof info, nullptr, info);
-            log("gles2: shader program does not link: %s", info);
-        }
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+        m_program = linkProgram(compileShader(GL_VERTEX_SHADER, kVertexShader),
+                                compileShader(GL_FRAGMENT_SHADER, kFragmentShader));
         glUseProgram(m_program);
         m_projectionUniform = glGetUniformLocation(m_program, "u_projection");
         glUniform1i(glGetUniformLocation(m_program, "u_texture"), 0);
+        setUpEraser();
+        glUseProgram(m_program);
+        m_activeProgram = m_program;
 
         const uint8_t white[4] = {255, 255, 255, 255};
         m_whiteTexture = makeTexture(1, 1, white);
@@ -381,6 +553,8 @@ private:
         m_vertices.reserve(4096);
         m_indices.reserve(6144);
         m_commands.reserve(256);
+        m_eraseBatches.reserve(64);
+        m_stampData.reserve(2048);
         m_appliedBlend.reset();
         std::fill(std::begin(m_appliedProjection), std::end(m_appliedProjection), 0.0f);
         m_appliedMask = {};
@@ -392,9 +566,30 @@ private:
         m_window.fbo = m_windowFbo;
     }
 
+    void setUpEraser() {
+        GLint vectors = 0;
+        glGetIntegerv(GL_MAX_FRAGMENT_UNIFORM_VECTORS, &vectors);
+        m_stampPairs = std::clamp(static_cast<int>(vectors) - kEraseOtherUniformVectors, 1, kWantedStampPairs);
+        const std::string prefix = "#define STAMP_PAIRS " + std::to_string(m_stampPairs) + "\n";
+        m_eraseProgram = linkProgram(compileShader(GL_VERTEX_SHADER, kEraseVertexShader),
+                                     compileShader(GL_FRAGMENT_SHADER, kEraseFragmentShader, prefix.c_str()));
+        glUseProgram(m_eraseProgram);
+        glUniform1i(glGetUniformLocation(m_eraseProgram, "u_texture"), 0);
+        m_erase.projection = glGetUniformLocation(m_eraseProgram, "u_projection");
+        m_erase.origin = glGetUniformLocation(m_eraseProgram, "u_origin");
+        m_erase.stamps = glGetUniformLocation(m_eraseProgram, "u_stamps");
+        m_erase.pairs = glGetUniformLocation(m_eraseProgram, "u_pairs");
+        m_erase.toUv = glGetUniformLocation(m_eraseProgram, "u_toUv");
+        m_erase.uvAt = glGetUniformLocation(m_eraseProgram, "u_uvAt");
+        m_erase.uvRect = glGetUniformLocation(m_eraseProgram, "u_uvRect");
+        m_erase.alpha = glGetUniformLocation(m_eraseProgram, "u_alpha");
+        std::fill(std::begin(m_appliedEraseProjection), std::end(m_appliedEraseProjection), 0.0f);
+    }
+
     void releaseContextObjects() {
         if (!m_life->alive) return;
         if (m_program != 0) glDeleteProgram(m_program);
+        if (m_eraseProgram != 0) glDeleteProgram(m_eraseProgram);
         if (m_whiteTexture != 0) glDeleteTextures(1, &m_whiteTexture);
         if (m_vertexBuffer != 0) glDeleteBuffers(1, &m_vertexBuffer);
         if (m_indexBuffer != 0) glDeleteBuffers(1, &m_indexBuffer);
@@ -489,6 +684,8 @@ private:
         if (m_commands.empty()) {
             m_vertices.clear();
             m_indices.clear();
+            m_eraseBatches.clear();
+            m_stampData.clear();
             return;
         }
         if (!m_indices.empty()) {
@@ -511,9 +708,20 @@ private:
             applyMask(c.mask);
             applyBlending(c.blending);
             if (c.blending) applyBlend(c.blend);
-            if (std::memcmp(c.projection, m_appliedProjection, sizeof c.projection) != 0) {
-                glUniform4fv(m_projectionUniform, 1, c.projection);
-                std::memcpy(m_appliedProjection, c.projection, sizeof c.projection);
+            if (c.erase >= 0) {
+                useProgram(m_eraseProgram);
+                applyProjection(m_erase.projection, m_appliedEraseProjection, c.projection);
+                const EraseBatch& b = m_eraseBatches[static_cast<size_t>(c.erase)];
+                glUniform2fv(m_erase.origin, 1, b.origin);
+                glUniform4fv(m_erase.toUv, 1, b.toUv);
+                glUniform2fv(m_erase.uvAt, 1, b.uvAt);
+                glUniform4fv(m_erase.uvRect, 1, b.uvRect);
+                glUniform1f(m_erase.alpha, b.alpha);
+                glUniform1i(m_erase.pairs, b.pairs);
+                glUniform4fv(m_erase.stamps, b.pairs, m_stampData.data() + b.firstStamp);
+            } else {
+                useProgram(m_program);
+                applyProjection(m_projectionUniform, m_appliedProjection, c.projection);
             }
             if (m_boundTexture != c.texture) {
                 glBindTexture(GL_TEXTURE_2D, c.texture);
@@ -525,6 +733,20 @@ private:
         m_commands.clear();
         m_vertices.clear();
         m_indices.clear();
+        m_eraseBatches.clear();
+        m_stampData.clear();
+    }
+
+    void useProgram(GLuint program) {
+        if (m_activeProgram == program) return;
+        glUseProgram(program);
+        m_activeProgram = program;
+    }
+
+    static void applyProjection(GLint uniform, float (&applied)[4], const float (&projection)[4]) {
+        if (std::memcmp(projection, applied, sizeof applied) == 0) return;
+        glUniform4fv(uniform, 1, projection);
+        std::memcpy(applied, projection, sizeof applied);
     }
 
     void bindFbo(GLuint fbo) {
@@ -578,6 +800,9 @@ private:
     ContextLifePtr m_life = std::make_shared<ContextLife>();
     GLuint m_program = 0;
     GLint m_projectionUniform = -1;
+    GLuint m_eraseProgram = 0;
+    EraseUniforms m_erase;
+    int m_stampPairs = 1;
     GLuint m_whiteTexture = 0;
     GLuint m_vertexBuffer = 0;
     GLuint m_indexBuffer = 0;
@@ -586,6 +811,8 @@ private:
     std::vector<Vertex> m_vertices;
     std::vector<uint16_t> m_indices;
     std::vector<Command> m_commands;
+    std::vector<EraseBatch> m_eraseBatches;
+    std::vector<float> m_stampData;
     long m_run = -1;  // index of the open run in m_commands, or -1
 
     // What drawing records now.
@@ -601,6 +828,8 @@ private:
     std::optional<BlendFunc> m_appliedBlend;
     bool m_blendingOn = true;
     float m_appliedProjection[4] = {0, 0, 0, 0};
+    float m_appliedEraseProjection[4] = {0, 0, 0, 0};
+    GLuint m_activeProgram = 0;
     ColorMask m_appliedMask;
 
     RendererStats m_stats;

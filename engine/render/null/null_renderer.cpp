@@ -50,6 +50,11 @@ public:
     void drawMesh(const GpuTexture*, std::span<const Vertex>, std::span<const uint16_t>, BlendFunc) override {
         ++m_stats.drawCalls;
     }
+    void eraseAlpha(const GpuTexture&, std::span<const Vertex, 4>, std::span<const Vec2> positions) override {
+        if (positions.empty()) return;
+        ++m_stats.drawCalls;
+        m_stats.stamps += positions.size();
+    }
     Image readTarget(GpuRenderTarget& target) override { return Image::blank(target.width(), target.height()); }
     Image readFramebuffer(int w, int h) override { return Image::blank(w, h); }
     void contextRecreated() override {}

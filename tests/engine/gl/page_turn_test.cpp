@@ -21,6 +21,13 @@ bool close(const uint8_t* p, Rgba c, int tolerance) {
     return true;
 }
 
+// A node that counts how often it is drawn.
+class DrawCounter : public Node {
+public:
+    void draw(DrawContext&, const Affine&) override { ++draws; }
+    int draws = 0;
+};
+
 class PageTurnTest : public GlSceneTest {
 protected:
     static constexpr Rgba kIn{255, 0, 0, 255};
@@ -123,6 +130,41 @@ TEST_F(PageTurnTest, IncomingSceneTakesOverAndRunsAtTheEnd) {
         EXPECT_EQ(Director::instance().runningScene(), in.get());
         EXPECT_GT(census(readWindow()).in, 0.99);
         Director::instance().reset();
+    }
+}
+
+// The outgoing scene stands still during the turn, so it is drawn into its picture once;
+// the incoming one is drawn every frame. After the graphics context is lost in the middle of
+// the turn, the outgoing picture is taken again and the turn goes on looking the same.
+TEST_F(PageTurnTest, OutgoingSceneIsCapturedOnceAndAgainAfterAContextLoss) {
+    for (bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "backwards" : "forwards");
+        Director& d = Director::instance();
+        ScenePtr out = solidScene("out.png", kOut);
+        auto outCounter = std::make_shared<DrawCounter>();
+        out->addChild(outCounter);
+        d.runWithScene(out);
+        frames(1);
+        in = solidScene("in.png", kIn);
+        auto inCounter = std::make_shared<DrawCounter>();
+        in->addChild(inCounter);
+        d.replaceScene(TransitionPageTurn::create(1.0, in, backwards));
+        frames(1);  // the turn's first frame, which captures the outgoing scene
+        const int outBefore = outCounter->draws;
+        frames(20);
+        EXPECT_EQ(outCounter->draws, outBefore);
+        EXPECT_GE(inCounter->draws, 20);
+        const Census before = census(readWindow());
+
+        ASSERT_TRUE(window->recreateContext());
+        d.recoverGraphics();
+        frames(1);
+        EXPECT_EQ(outCounter->draws, outBefore + 1);
+        const Census after = census(readWindow());
+        EXPECT_NEAR(after.out, before.out, 0.05);
+        EXPECT_NEAR(after.in, before.in, 0.05);
+        EXPECT_GT(after.out, 0.1);
+        d.reset();
     }
 }
 

@@ -1,11 +1,15 @@
-// A steady frame of the GL backend allocates nothing: the recorded vertices, indices and
-// commands keep their capacity from one frame to the next. Counted through the global
+// A steady frame allocates nothing: the GL backend's recorded vertices, indices and commands
+// keep their capacity from one frame to the next, and so do the director's walks over the
+// tree and each node's walk over its actions and timers. Counted through the global
 // operator new of this test program (the GL driver's own allocations are C mallocs and are
 // not counted).
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "engine/actions.h"
+#include "engine/menu.h"
+#include "engine/sprite.h"
 #include "gl_fixture.h"
 
 namespace {
@@ -80,6 +84,66 @@ TEST_F(SteadyFrameTest, SteadyFramesAllocateNothing) {
     EXPECT_EQ(g_allocations.load(), 0);
     EXPECT_EQ(renderer->stats().quads, 302u);
     EXPECT_EQ(renderer->stats().drawCalls, 13u);  // ten texture runs, the mesh, the stamp, the target shown
+}
+
+// A screen like the salon with the dryer on: 190 strands fluttering without end, the pet
+// playing its frames, a timer, a menu, and a finger moving over a touch-enabled layer.
+class MovesCountingLayer : public engine::Layer {
+public:
+    MovesCountingLayer() { setTouchEnabled(true); }
+    void onTouchesMoved(const std::vector<engine::Touch>& touches) override { moves += static_cast<int>(touches.size()); }
+    int moves = 0;
+};
+
+class SteadySceneTest : public gltest::GlSceneTest {};
+
+TEST_F(SteadySceneTest, FlutteringScreenWithAMovingFingerAllocatesNothing) {
+    using namespace engine;
+    makePicture("strand.png", 4, 30, {90, 60, 30, 255});
+    makePicture("button.png", 20, 20, {255, 255, 0, 255});
+    for (int i = 0; i < 3; ++i) makePicture("pet_" + std::to_string(i) + ".png", 60, 80, {i * 80, 200, 200, 255});
+    auto scene = Scene::create();
+    auto layer = std::make_shared<MovesCountingLayer>();
+    layer->init();
+    scene->addChild(layer);
+    auto pet = Sprite::create("pet_0.png");
+    pet->setPosition(160, 100);
+    layer->addChild(pet, 1);
+    auto frames = Animation::create();
+    for (int i = 0; i < 3; ++i) frames->addSpriteFrameWithFileName("pet_" + std::to_string(i) + ".png");
+    frames->setDelayPerUnit(0.1f);
+    pet->runAction(repeatForever(animate(frames)));
+    SpritePtr strand;
+    for (int i = 0; i < 190; ++i) {
+        strand = Sprite::create("strand.png");
+        strand->setAnchorPoint({0.5f, 0.0f});
+        strand->setPosition(static_cast<float>(100 + i % 120), static_cast<float>(120 + (i * 7) % 40));
+        layer->addChild(strand, 2);
+        strand->runAction(repeatForever(sequence({rotateBy(0.15, 6.0f), rotateBy(0.15, -6.0f)})));
+    }
+    int ticks = 0;
+    layer->schedule("tick", 0.5f, [&ticks](float) { ++ticks; });
+    layer->addChild(Menu::create({MenuItemImage::create("button.png", "", [](MenuItem&) {})}), 3);
+    Director& d = Director::instance();
+    d.runWithScene(scene);
+    d.mainLoop(kFrame);
+    d.queueTouch(TouchPhase::Began, 1, {10, 10});
+    const auto frame = [&](int i) {
+        d.queueTouch(TouchPhase::Moved, 1, {10.0f + static_cast<float>(i % 50), 10});
+        d.mainLoop(kFrame);
+    };
+    for (int i = 0; i < 60; ++i) frame(i);  // warmed up
+    const float angleBefore = strand->rotation();
+
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 120; ++i) frame(i);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(layer->moves, 180);
+    EXPECT_EQ(ticks, 6);
+    EXPECT_NE(strand->rotation(), angleBefore) << "the strands flutter";
+    EXPECT_GE(d.renderer().stats().quads, 192u);
 }
 
 }  // namespace

@@ -53,4 +53,18 @@ protected:
     std::filesystem::path m_dir;
 };
 
+// A running scene holding one plain node, for what happens to a node over frames.
+class RunningNodeFixture : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        scene = engine::Scene::create();
+        node = engine::Node::create();
+        scene->addChild(node);
+        run(scene);
+    }
+    engine::ScenePtr scene;
+    engine::NodePtr node;
+};
+
 }  // namespace enginetest

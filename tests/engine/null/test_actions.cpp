@@ -9,18 +9,7 @@ using enginetest::EngineFixture;
 
 namespace {
 
-class Actions : public EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        scene = Scene::create();
-        node = Node::create();
-        scene->addChild(node);
-        run(scene);
-    }
-    ScenePtr scene;
-    NodePtr node;
-};
+using Actions = enginetest::RunningNodeFixture;
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
+#include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/render_texture.h"
@@ -89,7 +91,63 @@ TEST_F(SpriteTest, TextureCacheDropsOnlyWhatNoSpriteHolds) {
     cache.removeAllTextures();
     EXPECT_EQ(cache.size(), 0u);
     EXPECT_EQ(keep->pictureName(), "small.png");  // sprites keep what they hold
-    EXPECT_NE(cache.addImage("small.png"), keep->texture());
+    // ... and a picture still held is not read again: it comes back from its holder.
+    const size_t decodes = cache.decodeCount();
+    EXPECT_EQ(cache.addImage("small.png"), keep->texture());
+    EXPECT_EQ(cache.decodeCount(), decodes);
+}
+
+// A press purges the textures nothing uses; the next press or move must not read again a
+// picture still on screen, nor a frame of an animation still running, only what was let go.
+TEST_F(SpriteTest, PurgeNeverDecodesAgainAPictureStillInUse) {
+    for (const char* name : {"pet_0.png", "pet_1.png", "pet_2.png", "tool.png", "tool_on.png", "gone.png"})
+        makePicture(name, 8, 8);
+    TextureCache& cache = Director::instance().textureCache();
+    const size_t start = cache.decodeCount();
+    auto scene = Scene::create();
+    auto pet = Sprite::create("pet_0.png");
+    auto moods = Animation::create();
+    for (const char* name : {"pet_0.png", "pet_1.png", "pet_2.png"}) moods->addSpriteFrameWithFileName(name);
+    moods->setDelayPerUnit(0.1f);
+    pet->runAction(repeatForever(animate(moods)));
+    scene->addChild(pet);
+    auto tool = Sprite::create("tool.png");
+    scene->addChild(tool);
+    Sprite::create("gone.png");  // shown once, let go
+    run(scene);
+    EXPECT_EQ(cache.decodeCount() - start, 5u);
+
+    struct Step {
+        const char* name;
+        std::function<void(TextureCache&)> purge;
+    };
+    const Step steps[] = {
+        {"unused textures dropped", [](TextureCache& c) { c.removeUnusedTextures(); }},
+        {"every texture dropped from the cache", [](TextureCache& c) { c.removeAllTextures(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const size_t before = cache.decodeCount();
+        for (int press = 0; press < 20; ++press) {
+            step.purge(cache);
+            tool->setPicture(press % 2 == 0 ? "tool_on.png" : "tool.png");  // the press's own change
+            pet->setPicture("pet_2.png");  // a frame of the running animation
+            frames(3);
+        }
+        // Each press shows the tool picture that the press before let go: that one is read.
+        EXPECT_EQ(cache.decodeCount() - before, 20u);
+        const size_t settled = cache.decodeCount();
+        for (int move = 0; move < 50; ++move) {
+            step.purge(cache);
+            Sprite::create("pet_1.png");
+            Sprite::create(tool->pictureName());
+            frames(1);
+        }
+        EXPECT_EQ(cache.decodeCount(), settled) << "a move read a picture still on screen again";
+    }
+    const size_t before = cache.decodeCount();
+    Sprite::create("gone.png");
+    EXPECT_EQ(cache.decodeCount(), before + 1) << "a picture let go is read again when asked for";
 }
 
 TEST_F(SpriteTest, RenderTextureSavesIntoTheWritableFolderAndReportsTheFile) {
