@@ -8,10 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 
 #include "engine/actions.h"
 #include "engine/director.h"
@@ -20,21 +18,9 @@
 #include "engine/menu.h"
 #include "engine/sprite.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
+#include "alloc_count.h"
 
-// The replacements pair malloc with free, which the compiler cannot see through.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using qt_bench::g_allocations;
 
 namespace {
 

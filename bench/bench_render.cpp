@@ -31,6 +31,8 @@
 #include "engine/sprite.h"
 #include "engine/transition.h"
 
+#include "sdl_renderer.h"
+
 namespace {
 
 using namespace engine;
@@ -177,46 +179,12 @@ BENCHMARK(BM_Engine_Frame_200Sprites_20Textures)->Arg(0)->Arg(1)->Unit(benchmark
 
 // --- The same two frames with SDL2's renderer ---------------------------------------------
 
-struct SdlWorld {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-
-    SdlWorld() {
-        world();
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-        SDL_RendererInfo info{};
-        if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name) != "opengles2") {
-            std::fprintf(stderr, "SDL has no opengles2 renderer here: %s\n", SDL_GetError());
-            std::exit(1);
-        }
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    }
-
-    SDL_Texture* upload(const Image& image) const {
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image.width,
-                                           image.height);
-        SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        return t;
-    }
-
-    // Ends a frame: everything queued is sent to GL and finished. Reading a pixel back
-    // waits for the renderer's own context, whichever context SDL left current.
-    void finish() const {
-        SDL_RenderFlush(renderer);
-        uint8_t pixel[4];
-        const SDL_Rect one{0, 0, 1, 1};
-        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4);
-        benchmark::DoNotOptimize(pixel[0]);
-    }
-};
+// SDL's renderer, made after the engine's window, which starts SDL's video.
+using SdlWorld = qt_bench::SdlRenderer;
 
 SdlWorld& sdlWorld() {
-    static SdlWorld w;
+    world();
+    static SdlWorld w(kWidth, kHeight);
     return w;
 }
 

@@ -13,77 +13,73 @@ namespace art {
 
 namespace {
 
-struct P {
-    double x, y;
-};
-
-// Half width of a straight lock along its length (t = 0 at the root, 1 at the tip).
-double lockHalfWidth(double t) { return 14.5 * std::pow(1.0 - t, 0.8) * (0.75 + t * 1.2); }
+// The outline of a lock: a thin line in a deep shade of the lock's own colour, so that many
+// locks laid over each other read as one head of hair rather than a bundle of outlined sticks.
+void lockEdge(cairo_t* cr, Rgb c) { line(cr, darken(c, 0.5), 1.5, 0.8); }
 
 }  // namespace
 
+// A lock is narrow at the root, full a little over half-way up and closes in a soft round
+// tip that leans to one side: laid over each other, the locks make a rounded, fluffy crown
+// whose edge is a row of soft scallops. `sway` moves the tip sideways (blow-dry poses) and
+// `wavePhase` shifts the side the body bulges to.
 void drawStraightLock(cairo_t* cr, double w, double h, Rgb c, double sway, double wavePhase) {
-    const int n = 48;
-    const double rootY = h - 4, tipY = 6, cx = w / 2;
-    std::vector<P> centre(n + 1), normal(n + 1);
-    for (int i = 0; i <= n; ++i) {
-        double t = double(i) / n;
-        double x = cx + sway * t * t + 3.0 * std::sin(M_PI * (t * 1.6 + wavePhase)) * t;
-        double y = rootY - t * (rootY - tipY);
-        centre[i] = {x, y};
-    }
-    for (int i = 0; i <= n; ++i) {
-        int a = std::max(0, i - 1), b = std::min(n, i + 1);
-        double dx = centre[b].x - centre[a].x, dy = centre[b].y - centre[a].y;
-        double len = std::hypot(dx, dy);
-        normal[i] = {-dy / len, dx / len};
-    }
-    auto edge = [&](int i, double side) {
-        double hw = lockHalfWidth(double(i) / n);
-        return P{centre[i].x + normal[i].x * hw * side, centre[i].y + normal[i].y * hw * side};
+    const double cx = w / 2, rootY = h - 3, tipY = 3, L = rootY - tipY;
+    const double bulge = 2.0 * std::sin(M_PI * wavePhase);  // the body leans a little
+    const double half = std::min(21.0, w / 2 - 6);
+    const double tipX = cx + 4 + sway;
+    auto y = [&](double t) { return rootY - t * L; };
+    auto outline = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 8, rootY);
+        cairo_curve_to(cr, cx - 14, y(0.12), cx - half - 2 + bulge, y(0.32), cx - half + bulge, y(0.58));
+        cairo_curve_to(cr, cx - half + 1 + bulge, y(0.86), tipX - 13, tipY, tipX, tipY);
+        cairo_curve_to(cr, tipX + 9, tipY, cx + half + bulge, y(0.82), cx + half + bulge, y(0.52));
+        cairo_curve_to(cr, cx + half + bulge, y(0.26), cx + 14, y(0.1), cx + 8, rootY);
+        cairo_arc(cr, cx, rootY, 8, 0, M_PI);
+        cairo_close_path(cr);
     };
-    cairo_new_path(cr);
-    P s = edge(0, -1);
-    cairo_move_to(cr, s.x, s.y);
-    for (int i = 1; i <= n; ++i) {
-        P p = edge(i, -1);
-        cairo_line_to(cr, p.x, p.y);
-    }
-    for (int i = n; i >= 0; --i) {
-        P p = edge(i, 1);
-        cairo_line_to(cr, p.x, p.y);
-    }
-    // rounded root
-    double r0 = lockHalfWidth(0);
-    cairo_arc(cr, centre[0].x, centre[0].y, r0, 0, M_PI);
-    cairo_close_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(cx - 14, 0, cx + 14, 0);
-    Rgb l = lighten(c, 0.35), d = darken(c, 0.25);
-    cairo_pattern_add_color_stop_rgb(g, 0, l.r, l.g, l.b);
-    cairo_pattern_add_color_stop_rgb(g, 0.45, c.r, c.g, c.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, d.r, d.g, d.b);
+
+    // Body: darker at the root, where the locks in front shade it, lighter towards the tip.
+    outline();
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, rootY, 0, tipY);
+    Rgb root = darken(c, 0.32), tip = lighten(c, 0.2);
+    cairo_pattern_add_color_stop_rgb(g, 0, root.r, root.g, root.b);
+    cairo_pattern_add_color_stop_rgb(g, 0.4, c.r, c.g, c.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, tip.r, tip.g, tip.b);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
-    strokeInk(cr, kThinLine);
-    // a darker parting line and a light highlight stripe
-    auto along = [&](double t0, double t1, double offset) {
+    // Roundness: light on the left, shadow on the right.
+    g = cairo_pattern_create_linear(cx - half, 0, cx + half, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.2);
+    cairo_pattern_add_color_stop_rgba(g, 0.35, 1, 1, 1, 0.0);
+    cairo_pattern_add_color_stop_rgba(g, 0.6, 0, 0, 0, 0.0);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.25);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    lockEdge(cr, c);
+
+    // Fine hairs from the root that spread with the body and meet again at the tip, and a
+    // sheen where the light catches the lock.
+    cairo_save(cr);
+    outline();
+    cairo_clip(cr);
+    const double spread[] = {-0.7, -0.35, 0.0, 0.35, 0.7};
+    for (double f : spread) {
         cairo_new_path(cr);
-        for (int i = int(t0 * n); i <= int(t1 * n); ++i) {
-            double hw = lockHalfWidth(double(i) / n);
-            P p{centre[i].x + normal[i].x * hw * offset, centre[i].y + normal[i].y * hw * offset};
-            if (i == int(t0 * n))
-                cairo_move_to(cr, p.x, p.y);
-            else
-                cairo_line_to(cr, p.x, p.y);
-        }
-    };
-    along(0.18, 0.86, 0.3);
-    line(cr, darken(c, 0.4), 1.6, 0.45);
-    along(0.1, 0.66, -0.42);
-    line(cr, Rgb{1, 1, 1}, 3.2, 0.5);
-    along(0.72, 0.8, -0.3);
-    line(cr, Rgb{1, 1, 1}, 2.2, 0.4);
+        cairo_move_to(cr, cx + f * 5, rootY - 2);
+        cairo_curve_to(cr, cx + f * half * 1.1 + bulge, y(0.35), cx + f * half * 0.9 + bulge, y(0.7), tipX - 2 + f * 3,
+                       y(0.97));
+        line(cr, darken(c, 0.45), 1.1, 0.38);
+    }
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - half * 0.45 + bulge, y(0.22));
+    cairo_curve_to(cr, cx - half * 0.65 + bulge, y(0.42), cx - half * 0.6 + bulge, y(0.6), cx - half * 0.35 + bulge,
+                   y(0.76));
+    line(cr, Rgb{1, 1, 1}, 3.2, 0.4);
+    cairo_restore(cr);
 }
 
 void drawCurlyLock(cairo_t* cr, double w, double h, Rgb c) {
@@ -148,19 +144,26 @@ void drawShortTuft(cairo_t* cr, double w, double h, Rgb c) {
         cairo_translate(cr, cx + l[0] * 0.6, by);
         cairo_rotate(cr, l[2]);
         double len = l[1];
-        cairo_new_path(cr);
-        cairo_move_to(cr, -6, 2);
-        cairo_curve_to(cr, -7, -len * 0.5, -2, -len * 0.85, 2, -len);
-        cairo_curve_to(cr, 3, -len * 0.6, 7, -len * 0.35, 6, 2);
-        cairo_close_path(cr);
-        shade(cr, c, kThinLine, 0.35, 0.22);
+        auto path = [&] {
+            cairo_new_path(cr);
+            cairo_move_to(cr, -6, 2);
+            cairo_curve_to(cr, -7, -len * 0.5, -2, -len * 0.85, 2, -len);
+            cairo_curve_to(cr, 3, -len * 0.6, 7, -len * 0.35, 6, 2);
+            cairo_close_path(cr);
+        };
+        path();
+        shadeOnly(cr, c, 0.35, 0.22);
+        path();
+        lockEdge(cr, c);
         cairo_move_to(cr, -2.5, -2);
         cairo_line_to(cr, -1, -len * 0.6);
         line(cr, Rgb{1, 1, 1}, 1.8, 0.5);
         cairo_restore(cr);
     }
     ellipsePath(cr, cx, by + 2, 10, 6);
-    shade(cr, c, kThinLine, 0.3, 0.2);
+    shadeOnly(cr, c, 0.3, 0.2);
+    ellipsePath(cr, cx, by + 2, 10, 6);
+    lockEdge(cr, c);
     cairo_restore(cr);
 }
 
@@ -178,7 +181,7 @@ void addHair(Catalog& c) {
         c.push_back({fmt("Short_Hair%d_ipad.png", n), kShortW, kShortH,
                      [=](cairo_t* cr) { drawShortTuft(cr, kShortW, kShortH, col); }});
         // Blow-dry: the straight lock swaying through four poses.
-        const double sway[4] = {-11, -4, 11, 4};
+        const double sway[4] = {-6, -2, 6, 2};
         const double phase[4] = {0.0, 0.5, 1.0, 1.5};
         for (int f = 0; f < 4; ++f) {
             double s = sway[f], p = phase[f];

@@ -48,7 +48,7 @@ constexpr Pt playPenguinHeadInPicture() {
 }
 
 // Hair strands: the long lock is anchored at its bottom centre on the root.
-inline constexpr int kStrandW = 56, kStrandH = 256;
+inline constexpr int kStrandW = 56, kStrandH = 232;
 inline constexpr int kShortW = 40, kShortH = 40;
 
 }  // namespace art::geo

@@ -15,33 +15,31 @@ void add(Catalog& c, const std::string& name, int w, int h, Pet pet, const Look&
                  }});
 }
 
+// Every bath frame keeps one outline (arms down, nothing drawn beside the pet): the bath's
+// canvas holds a snapshot of the pet, of whichever frame was showing, under the live one, so
+// anything a frame drew outside that outline would stay on screen beside a later mood.
 Look bathLook(int mood, int frame) {
     Look l;
     l.legs = Legs::Stand;
     l.variant = frame;
+    l.arms = Arms::Down;
     switch (mood) {
         case 0:  // normal
             l.eyes = frame ? Eyes::Blink : Eyes::Open;
-            l.arms = frame ? Arms::Down : Arms::Down;
             break;
         case 1:  // happy
-            l.eyes = Eyes::Happy;
+            l.eyes = frame ? Eyes::Happy : Eyes::Open;
             l.mouth = Mouth::Grin;
-            l.arms = frame ? Arms::Cheer : Arms::Up;
-            l.sparkles = true;
-            l.hearts = frame == 1;
             break;
         case 2:  // sad
             l.eyes = Eyes::Sad;
             l.mouth = Mouth::Frown;
-            l.arms = Arms::Hug;
             l.tears = true;
             l.bigTears = frame == 1;
             break;
         case 3:  // blowing soap bubbles
             l.eyes = frame ? Eyes::Squeeze : Eyes::Blink;
             l.mouth = Mouth::Blow;
-            l.arms = Arms::Fists;
             l.bubbles = true;
             break;
     }

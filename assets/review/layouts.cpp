@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "bath/BathProfile.h"
 #include "review.h"
 
 namespace review {
@@ -93,36 +94,43 @@ Screen petSelection() {
             {"leaf.png", 124, 683},     {"leaf.png", 439, 832},   {"leaf.png", 986, 740},    {"leaf.png", 580, 1026}};
 }
 
+// The bath's places come from the game's own profiles.
 Screen bath(bool panda) {
+    const quimbletoft::BathProfile& p = panda ? quimbletoft::kPandaBath : quimbletoft::kPenguinBath;
+    auto at = [](const char* picture, engine::Vec2 v) { return Place{picture, v.x, v.y}; };
+    auto button = [](const char* picture, engine::Vec2 v, double sx = 1) { return item(picture, v.x, v.y, sx, 1); };
     Screen s;
     s.push_back({"BathroomBg.png", 512, 384});
     // z 1: cream mask (under the pet), then the pet and overlays at rest (z 2), hair (z 4)
-    s.push_back({panda ? "panda_normal1.png" : "penguin_bath_normal1.png", 592, panda ? 405.0 : 400.0});
-    s.push_back({panda ? "dirty_panda.png" : "dirt.png", panda ? 581.0 : 597.0, panda ? 370.0 : 270.0});
-    s.push_back({panda ? "pimple_panda.png" : "pimple.png", panda ? 581.0 : 597.0, panda ? 370.0 : 270.0});
-    s.push_back({"santa_Dry_Hair_bath_ipad.png", panda ? 592.0 : 600.0, panda ? 569.0 : 560.0});
+    s.push_back(at(p.petPicture, p.petAt));
+    s.push_back(at(p.dirtPicture, p.dirtAt));
+    s.push_back(at(p.pimplePicture, p.pimpleAt));
+    s.push_back(at("santa_Dry_Hair_bath_ipad.png", p.hairOverlayAt));
     // z 5: menu and valve
     s.push_back(item("level.png", -455, 320, 0.8, 1));
     s.push_back(item("hairsaloon.png", 340, 320, 0.8, 1));
     s.push_back(item("Dressup.png", 455, 320, 0.8, 1));
     s.push_back(item("Shower.png", -470, 150));
-    s.push_back(item("Shampoo.png", -470, panda ? -30 : -50));
-    s.push_back(item("Towel.png", -470, panda ? -240 : -270));
-    s.push_back(item("cream1.png", 470, panda ? 150 : 200));
-    s.push_back(item("cream2.png", 470, panda ? -30 : -10));
-    s.push_back(item("papernapkin.png", 470, panda ? -240 : -220));
+    s.push_back(button("Shampoo.png", p.shampooItemAt));
+    s.push_back(button("Towel.png", p.towelItemAt));
+    s.push_back(button("cream1.png", p.cream1ItemAt));
+    s.push_back(button("cream2.png", p.cream2ItemAt));
+    s.push_back(button("papernapkin.png", p.tissueItemAt));
     s.push_back({"valv_bath_ipad.png", 160, 481});
-    // z 7: the bottle where Shampoo puts it; z 10: drop, bubbles, foam, spray (shown faint)
+    // z 7: the bottle where Shampoo puts it; z 10: drop and tissue where Tissue sends them,
+    // bubbles, foam, spray (shown faint)
     s.push_back({"shampoobotle_bath_ipad.png", 150, 334});
-    s.push_back({"Noisdrop_bath_ipad.png", 605, panda ? 345.0 : 415.0, 0.5, 0.5});
-    s.push_back({"tissue_move_bath_ipad.png", 875, panda ? 250.0 : 100.0});
+    Place drop = at("Noisdrop_bath_ipad.png", p.noseDropTarget);
+    drop.sx = drop.sy = 0.5;
+    s.push_back(drop);
+    s.push_back(at("tissue_move_bath_ipad.png", p.tissueTarget));
     s.push_back({"bubble_bath_ipad.png", 245, 250});
     s.push_back({"bubble_bath_ipad.png", 850, 330});
-    const double foam[7][2] = {{408, 538}, {448, 613}, {505, 652}, {594, 670}, {696, 652}, {765, 570}, {816, 514}};
-    for (int k = 0; k < 7; ++k) {
+    for (int k = 0; k < quimbletoft::kFoamPatchCount; ++k) {
         char buf[48];
         std::snprintf(buf, sizeof buf, "shampoo_anim%d_bath_ipad.png", k + 1);
-        s.push_back(Place{buf, foam[k][0], foam[k][1], 1, 1, 0.5, 0.5, 0, 0.85});
+        const engine::Vec2 v = quimbletoft::kFoamPatchAt[k];
+        s.push_back(Place{buf, v.x, v.y, 1, 1, 0.5, 0.5, 0, 0.85});
     }
     s.push_back(Place{"Shower_Animation1_ipad.png", 593, 450, 1, 1, 0.5, 0.5, 0, 0.9});
     return s;

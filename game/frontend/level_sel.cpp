@@ -14,6 +14,7 @@
 #include "shell/GameState.h"
 #include "shell/Navigation.h"
 #include "shell/Screen.h"
+#include "shell/Screens.h"
 
 namespace {
 
@@ -93,14 +94,14 @@ void level_sel::call_home() {
     quimbletoft::pageTurnTo(HelloWorld::scene());
 }
 
-// The baths are not part of the game yet: a pet tap makes its promotion call and stays here.
-// When they land, these page-turn to Level4_Cat_Bath and Level3_Dog_Bath.
 void level_sel::openPandaBath() {
     demoClass::Promotion_HideMoreButton();
+    quimbletoft::pageTurnTo(quimbletoft::ScreenClass::Level4_Cat_Bath);
 }
 
 void level_sel::openPenguinBath() {
     demoClass::Promotion_HideMoreButton();
+    quimbletoft::pageTurnTo(quimbletoft::ScreenClass::Level3_Dog_Bath);
 }
 
 void level_sel::faceMethod() { quimbletoft::swapFaces(faceToggle, *pandaSprite, *penguinSprite); }

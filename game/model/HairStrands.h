@@ -39,6 +39,8 @@ public:
     // The salon's per-strand members; null in a dress-up room.
     StrandMembers* members() { return m_mode == HairMode::Salon ? &m_members : nullptr; }
     const StrandMembers* members() const { return m_mode == HairMode::Salon ? &m_members : nullptr; }
+    // The same members for a salon's own tools, which know they work in a salon.
+    StrandMembers& salonMembers() { return m_members; }
 
     // Creates the 95 stubs, "Short_Hair2_ipad.png" centred on the roots, in creation order,
     // scaled by the scene factors (roots too) and added to `layer`. Call once, before

@@ -40,6 +40,16 @@ const MoodRow* findMood(std::string_view sceneClass, Mood mood) {
     return nullptr;
 }
 
+engine::StateValue describeMoodAnimation(const MoodAnimation& moodAnimation) {
+    if (!moodAnimation.animation) return {};
+    engine::StateValue frames = engine::StateValue::list();
+    for (const engine::TexturePtr& frame : moodAnimation.animation->frames()) frames.push(frame ? frame->name() : "");
+    engine::StateValue out = engine::StateValue::object();
+    out.set("frames", std::move(frames));
+    out.set("delay", moodAnimation.animation->delayPerUnit());
+    return out;
+}
+
 void playMood(const MoodRow& row, engine::Sprite& pet, MoodAnimation& moodAnimation, unsigned* soundId) {
     if (row.sound != nullptr) {
         auto& audio = engine::audio();

@@ -8,6 +8,7 @@
 
 #include <engine/actions.h>
 #include <engine/sprite.h>
+#include <engine/state.h>
 
 namespace quimbletoft {
 
@@ -35,6 +36,10 @@ struct MoodAnimation {
     engine::FiniteActionPtr animate;
     engine::ActionPtr repeat;
 };
+
+// The last mood for dumps: its frame pictures in order and its delay per frame; null before
+// any mood was played.
+engine::StateValue describeMoodAnimation(const MoodAnimation& moodAnimation);
 
 // Plays a mood on the pet: stops every sound effect and plays the mood's sound once, keeping
 // its id in `soundId` (neither for a silent mood), then loops the frames on the pet for ever,

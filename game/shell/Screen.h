@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <engine/scene.h>
 #include <engine/sprite.h>
@@ -29,6 +30,12 @@ engine::ScenePtr sceneWith() {
 // `parent` at z-order `z`.
 engine::SpritePtr placeSprite(engine::Node& parent, const char* picture, const char* name, engine::Vec2 at,
                               float scaleX, float scaleY, int z = 0);
+
+// The dump name of entry `index` of a member array of nodes, numbered as the game numbers
+// it: memberName("foamPatches", 1) is "foamPatches[1]".
+inline std::string memberName(const char* array, int index) {
+    return std::string(array) + "[" + std::to_string(index) + "]";
+}
 
 }  // namespace quimbletoft
 

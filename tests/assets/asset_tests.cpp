@@ -391,8 +391,9 @@ TEST(AssetPictures, StrandsGrowFromTheirRoot) {
 }
 
 // The scissors cut a strand of y scale s >= threshold to the row's length when the finger is
-// e units from the root (bands of 30 units per tenth of scale); with the strand's height, the
-// cut end should land close to the finger.
+// e units from the root (bands of 30 units per tenth of scale). The strand is a little
+// shorter than those bands assume, so that an upright strand stays inside the screen: the cut
+// end lands at or a little below the finger, never far above it.
 TEST(AssetGeometry, ScissorCutsLandNearTheFinger) {
     int w = 0, h = 0;
     ASSERT_TRUE(pngSize("Character_Hair2_ipad.png", w, h));
@@ -401,8 +402,8 @@ TEST(AssetGeometry, ScissorCutsLandNearTheFinger) {
         if (e > h) break;
         double newScale = 0.1 * (band + 1);
         double cutEnd = newScale * h;
-        EXPECT_LE(cutEnd, e + 30) << "finger at " << e;
-        EXPECT_GE(cutEnd, e - 30) << "finger at " << e;
+        EXPECT_LE(cutEnd, e + 15) << "finger at " << e;
+        EXPECT_GE(cutEnd, e - 45) << "finger at " << e;
     }
 }
 

@@ -13,7 +13,7 @@
 #include <engine/render_texture.h>
 
 #include "dressup_fixture.h"
-#include "game_gl_fixture.h"
+#include "gl_game_fixture.h"
 
 namespace qt_test {
 namespace {

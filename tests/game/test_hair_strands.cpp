@@ -62,6 +62,8 @@ TEST_F(HairStrandsTest, SalonBuildsNaturalUprightStrandsAtZSixInCreationOrder) {
         EXPECT_EQ(stub.position(), root);
         EXPECT_EQ(strand.rotation(), 0.0f);
     }
+    // Upright at scale 1, every strand ends inside the screen.
+    for (const auto& strand : strands.hairSprite) EXPECT_LE(strand->boundingBox().maxY(), 768.0f) << strand->name();
     ASSERT_NE(strands.members(), nullptr);
     EXPECT_EQ(strands.members()->appliedAngle[40], 0.0f);
     // Every long strand over every stub; the long strands 86-94 under the others.

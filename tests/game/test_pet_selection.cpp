@@ -73,22 +73,34 @@ TEST_F(GameTest, PetSelectionLayout) {
     EXPECT_EQ(at("leaf4"), (engine::Vec2{580, 1026}));
 }
 
-class PetTapTest : public PetSelectionTest, public ::testing::WithParamInterface<const char*> {};
+struct PetTapCase {
+    const char* pet;
+    const char* bath;
+    std::vector<std::string> javaCalls;  // the tap's own call, then the bath's entry calls
+};
 
-TEST_P(PetTapTest, PetTapMakesItsPromotionCallAndStaysUntilTheBathsExist) {
-    const size_t scenesBefore = trace.ofKind("scene").size();
-    down(centreOf(GetParam()));
-    frames(2);
-    EXPECT_EQ(javaCalls, (std::vector<std::string>{"hideMore()"}));
-    EXPECT_EQ(trace.ofKind("scene").size(), scenesBefore);
-    EXPECT_EQ(runningClass(), "level_sel");
-    // The timers keep running.
-    EXPECT_TRUE(screen()->isScheduled("faceMethod"));
+class PetTapTest : public PetSelectionTest, public ::testing::WithParamInterface<PetTapCase> {};
+
+TEST_P(PetTapTest, PetTapHidesThePromotionButtonAndPageTurnsToItsBath) {
+    down(centreOf(GetParam().pet));
+    EXPECT_EQ(javaCalls, GetParam().javaCalls);
+    const auto scenes = trace.ofKind("scene");
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(stringField(*scenes[0], "scene"), GetParam().bath);
+    EXPECT_EQ(stringField(*scenes[0], "transition"), "pageTurn");
+    EXPECT_DOUBLE_EQ(numberField(*scenes[0], "duration"), 0.5);
+    EXPECT_EQ(numberField(*scenes[0], "backwards"), 1.0);
+    wait(0.6);
+    EXPECT_EQ(runningClass(), GetParam().bath);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pets, PetTapTest,
-                         ::testing::Values("pandaSprite", "penguinSprite"),
-                         [](const auto& p) { return std::string(p.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Pets, PetTapTest,
+    ::testing::Values(PetTapCase{"pandaSprite", "Level4_Cat_Bath",
+                                 {"hideMore()", "hideMore()", "mainScreenFalse()", "sendScreen(Quimbletoft_Level4_Cat_Bath)"}},
+                      PetTapCase{"penguinSprite", "Level3_Dog_Bath",
+                                 {"hideMore()", "hideMore()", "mainScreenFalse()", "sendScreen(Quimbletoft_Level3_Dog_Bath)"}}),
+    [](const auto& p) { return std::string(p.param.pet); });
 
 TEST_F(PetSelectionTest, BackSpriteStopsTheTimersFirstTheBackKeyDoesNot) {
     engine::Node* layer = screen();

@@ -1,10 +1,11 @@
-// Whole journeys through the front-end screens, played by the headless runner from scripts
+// Whole journeys through the screens, played by the headless runner from scripts
 // and read back from its trace, dumps, shots and writable folder.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -72,7 +73,7 @@ protected:
         return -1;
     }
     static const Json* findNode(const Json& node, const std::string& name) {
-        if (node.value("name", "") == name) return &node;
+        if (node.contains("name") && node["name"] == name) return &node;
         for (const auto& child : node["children"])
             if (const Json* found = findNode(child, name)) return found;
         return nullptr;
@@ -259,6 +260,86 @@ TEST_F(ScriptRun, BackKeys) {
     }
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(clicked, 2);
+}
+
+// The bath example plays both baths with every tool: no picture or sound is missing, the
+// dumps carry the bath's state by member name, and the back key leaves nothing playing.
+TEST_F(ScriptRun, BathExamplePlaysBothBathsWithEveryTool) {
+    std::string script;
+    ASSERT_TRUE(engine::readFile(QT_BATH_SCRIPT, script));
+    play(script);
+    EXPECT_TRUE(ofKind("missing").empty());
+    std::vector<std::string> switches;
+    for (const auto& e : ofKind("scene")) switches.push_back(e["scene"].get<std::string>());
+    EXPECT_EQ(switches, (std::vector<std::string>{"SplashActivity", "HelloWorld", "level_sel", "Level3_Dog_Bath",
+                                                  "level_sel", "Level4_Cat_Bath", "level_sel"}));
+
+    const Json creamed = dump("07-penguin-cream.json");
+    const Json& bath = creamed["root"]["children"][0];
+    ASSERT_TRUE(bath.contains("state"));
+    EXPECT_EQ(bath["state"]["creamMode"], true);
+    EXPECT_EQ(bath["state"]["creamKind"], 1);
+    EXPECT_EQ(bath["state"]["dirtCreamed"], 1);
+    EXPECT_EQ(bath["state"]["towelRubCount"], 0);  // the towel dried the hair before
+    const Json* patch = findNode(creamed["root"], "foamPatches[1]");
+    ASSERT_NE(patch, nullptr);
+    EXPECT_EQ((*patch)["opacity"], 0);  // the creams clear the foam
+    EXPECT_EQ(findNode(creamed["root"], "paintCanvas")->value("z", -9), 3);
+
+    const Json end = dump("21-pet-selection.json");
+    EXPECT_EQ(end["scene"], "level_sel");
+    EXPECT_TRUE(end["audio"]["effects"].empty());
+}
+
+// What the child rubbed into the bath's canvas survives the graphics context being lost
+// while the game is in the background.
+TEST_F(ScriptRun, RubbedCreamSurvivesALostGraphicsContext) {
+    play(std::string(kToMenu) +
+         "tap 518 350\nwait 0.7\ntap 710 420\nwait 0.8\n"  // the penguin's bath
+         "tap 982 584\n"                                     // cream 1: the pet holds still
+         "drag 450 200 760 200 40\ndrag 760 280 450 280 40\nframes 2\nshot before.png\n"
+         "background\ngl-lost\nforeground\nframes 2\nshot after.png\n");
+    const engine::Image before = engine::loadPng((dir / "out" / "before.png").string());
+    const engine::Image after = engine::loadPng((dir / "out" / "after.png").string());
+    ASSERT_EQ(before.width, 1024);
+    ASSERT_EQ(after.width, 1024);
+    int differing = 0;
+    for (int y = 768 - 300; y < 768 - 180; ++y)
+        for (int x = 450; x < 760; ++x)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(before.at(x, y)[c] - after.at(x, y)[c]) > 2) {
+                    ++differing;
+                    break;
+                }
+    EXPECT_EQ(differing, 0);
+}
+
+// The salon example gives both pets a haircut through their bath's Saloon button: nothing is
+// missing, the dumps carry the salon's state by member name, and the penguin's back key
+// leads to the main menu.
+TEST_F(ScriptRun, SalonExampleGivesBothPetsAHaircut) {
+    std::string script;
+    ASSERT_TRUE(engine::readFile(QT_SALON_SCRIPT, script));
+    play(script);
+    std::vector<std::string> switches;
+    for (const auto& e : ofKind("scene")) switches.push_back(e["scene"].get<std::string>());
+    EXPECT_TRUE(ofKind("missing").empty());
+    EXPECT_EQ(switches, (std::vector<std::string>{"SplashActivity", "HelloWorld", "level_sel", "Level4_Cat_Bath",
+                                                  "Level4_Cat_HairCut", "level_sel", "Level3_Dog_Bath", "santa_female",
+                                                  "HelloWorld"}));
+
+    const Json after = dump("04-panda-after.json");
+    const Json& salon = after["root"]["children"][0];
+    ASSERT_TRUE(salon.contains("state"));
+    EXPECT_EQ(salon["state"]["combOn"], 1);
+    const auto colours = salon["state"]["strandColor"].get<std::vector<int>>();
+    const auto styles = salon["state"]["strandStyle"].get<std::vector<int>>();
+    for (int c : {1, 9, 14}) EXPECT_NE(std::count(colours.begin(), colours.end(), c), 0) << "colour " << c;
+    EXPECT_NE(std::count(styles.begin(), styles.end(), 1), 0);  // curls
+    const Json* cut = findNode(after["root"], "hairSprite[80]");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_LT((*cut)["scaleY"].get<double>(), 1.0);
+    EXPECT_EQ(dump("06-penguin-after.json")["scene"], "santa_female");
 }
 
 }  // namespace

@@ -2,24 +2,21 @@
 // the play sprite and without the settings panel.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 
 #include <engine/director.h>
-#include <engine/gl_window.h>
 #include <engine/image.h>
 #include <engine/render_texture.h>
 
-#include "game_fixture.h"
-#include "game_gl_fixture.h"
+#include "gl_game_fixture.h"
 
 namespace qt_test {
 namespace {
 
-class ShareGlTest : public WithGl<GameTest> {
+class ShareGlTest : public GlGameTest {
 protected:
+
     // The running scene drawn into a picture of the design size, as it stands now.
     engine::Image render() {
         auto target = engine::RenderTexture::create(1024, 768);

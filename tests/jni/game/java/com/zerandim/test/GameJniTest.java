@@ -91,9 +91,10 @@ public final class GameJniTest {
                screen("Quimbletoft_level_sel"));
         EngineRenderer.nativeTouchesEnd(0, 518, HEIGHT - 350);
         frames(40);
-        tap(327, 440);  // the panda
+        tap(327, 440);  // the panda: its bath is built at once, shown through the page turn
         frames(2);
-        expect(Recorder.take(), "Quimbletoft.hideMore()");
+        expect(Recorder.take(), "Quimbletoft.hideMore()", "Quimbletoft.hideMore()", "Quimbletoft.mainScreenFalse()",
+               screen("Quimbletoft_Level4_Cat_Bath"));
 
         // Incoming calls of the bridge.
         AndroidJNI.isAdColonyAdAvailable();

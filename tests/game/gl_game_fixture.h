@@ -1,15 +1,15 @@
-// A game test on the GL renderer: a hidden 1024 x 768 window with a GL ES 2 context, and the
-// director drawing through it, around any game fixture.
+// A game test drawn by the GL renderer into a hidden window, for tests that look at real
+// pixels: WithGl<F> puts any game fixture F (GameTest or one built on it) on the GL renderer.
 #pragma once
 
 #include <SDL.h>
-#include <gtest/gtest.h>
 
 #include <memory>
 
 #include <engine/director.h>
 #include <engine/gl_window.h>
-#include <engine/renderer.h>
+
+#include "game_fixture.h"
 
 namespace qt_test {
 
@@ -35,5 +35,8 @@ protected:
 
     std::unique_ptr<engine::GlWindow> window;
 };
+
+// The running game of GameTest on the GL renderer.
+using GlGameTest = WithGl<GameTest>;
 
 }  // namespace qt_test

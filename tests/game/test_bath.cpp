@@ -1,0 +1,581 @@
+// The baths of both pets on the null renderer: the tool table, the shampoo, towel and tissue
+// stories, the cream and rinse rules, the valve, which sounds each step cuts, the scene's
+// z-orders, navigation with Level_Maintain, the reset on entry and the dump of the state.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include <engine/audio.h>
+#include <engine/menu.h>
+#include <engine/sprite.h>
+
+#include "bath/Bath.h"
+#include "bath/BathProfile.h"
+#include "game_fixture.h"
+#include "shell/GameState.h"
+#include "shell/Screens.h"
+
+namespace qt_test {
+namespace {
+
+using quimbletoft::Bath;
+using quimbletoft::BathProfile;
+
+// Places in design units, picked on the pictures' boxes.
+constexpr engine::Vec2 kOnHair{600, 560};     // over the hair overlay (and the pet)
+constexpr engine::Vec2 kOnBelly{592, 200};    // over the pet, the towel clear of the hair
+constexpr engine::Vec2 kOnBackground{150, 150};
+
+class BathTest : public GameTest, public ::testing::WithParamInterface<const BathProfile*> {
+public:
+    void SetUp() override {
+        GameTest::SetUp();
+        startGame();
+        enterBath();
+    }
+    using GameTest::back;
+    using GameTest::centreOf;
+    using GameTest::down;
+    using GameTest::up;
+    // A fresh bath of the pet, with nothing playing and nothing recorded yet.
+    void enterBath() {
+        engine::audio().stopAllEffects();
+        ASSERT_TRUE(quimbletoft::switchTo(profile().screen));
+        frames(1);
+        ASSERT_EQ(runningClass(), profile().className);
+        javaCalls.clear();
+        trace.events.clear();
+    }
+
+    const BathProfile& profile() const { return *GetParam(); }
+    Bath& bath() const { return *dynamic_cast<Bath*>(screen()); }
+    engine::Sprite& sprite(const std::string& name) const { return *dynamic_cast<engine::Sprite*>(find(name)); }
+    void press(const std::string& item) { tap(centreOf(item)); }
+    // A finger drawn from `from` to `to` in `steps` moves, and lifted there.
+    void stroke(engine::Vec2 from, engine::Vec2 to, int steps) {
+        down(from);
+        for (int i = 1; i <= steps; ++i) move(from + (to - from) * (static_cast<float>(i) / steps));
+        up(to);
+    }
+    // Audio calls since the trace was last cleared, as "op:name" ("stop:" for a stop by id).
+    std::vector<std::string> audioOps() const {
+        std::vector<std::string> ops;
+        for (const auto* e : trace.ofKind("audio")) {
+            const std::string op = stringField(*e, "op");
+            if (op != "preload") ops.push_back(op + ":" + stringField(*e, "name"));
+        }
+        return ops;
+    }
+    bool playing(const std::string& sound) const {
+        for (const auto& e : engine::audio().playingEffects())
+            if (e.name == sound) return true;
+        return false;
+    }
+    std::vector<std::string> drawOrder() const {
+        std::vector<std::string> names;
+        for (const auto& child : screen()->children()) names.push_back(child->name());
+        return names;
+    }
+    size_t indexIn(const std::vector<std::string>& order, const std::string& name) const {
+        return static_cast<size_t>(std::find(order.begin(), order.end(), name) - order.begin());
+    }
+};
+
+const BathProfile* const kPets[] = {&quimbletoft::kPenguinBath, &quimbletoft::kPandaBath};
+std::string petName(const ::testing::TestParamInfo<const BathProfile*>& p) { return std::string(p.param->className); }
+
+// --- The tool table ---------------------------------------------------------------------
+
+struct ToolCase {
+    const char* item;
+    int shampooStep, towelMode, tissueMode;
+    bool creamMode;
+    int creamKind;        // -1: unchanged
+    bool clearsCreamed;
+    // Where the pressed button ends: the penguin's and the panda's place.
+    engine::Vec2 penguinAt, pandaAt;
+};
+
+const ToolCase kTools[] = {
+    {"showerItem", 0, 0, 0, false, -1, false, {-470, 150}, {-470, 150}},
+    {"shampooItem", 1, 0, 0, false, -1, true, {-470, -50}, {-470, -50}},
+    {"towelItem", 0, 1, 0, false, -1, true, {-470, -270}, {-470, -270}},
+    {"cream1Item", 0, 0, 0, true, 1, false, {470, 200}, {480, 150}},
+    {"cream2Item", 0, 0, 0, true, 2, false, {470, -10}, {480, -50}},
+    {"tissueItem", 0, 0, 1, false, -1, true, {470, -220}, {480, -270}},
+};
+
+TEST_P(BathTest, EveryToolButtonSetsTheModesAndFlagsOfItsRow) {
+    for (const ToolCase& c : kTools) {
+        SCOPED_TRACE(c.item);
+        Bath& b = bath();
+        b.shampooStep = 2;
+        b.towelMode = b.handMode = b.tissueMode = 1;
+        b.creamMode = true;
+        b.creamKind = 7;
+        b.dirtCreamed = b.pimpleCreamed = 1;
+        b.foamHand->setPosition(300, 300);
+        press(c.item);
+        EXPECT_EQ(b.shampooStep, c.shampooStep);
+        EXPECT_EQ(b.towelMode, c.towelMode);
+        EXPECT_EQ(b.handMode, 0);
+        EXPECT_EQ(b.tissueMode, c.tissueMode);
+        EXPECT_EQ(b.creamMode, c.creamMode);
+        EXPECT_EQ(b.creamKind, c.creamKind < 0 ? 7 : c.creamKind);
+        EXPECT_EQ(b.dirtCreamed, c.clearsCreamed ? 0 : 1);
+        EXPECT_EQ(b.pimpleCreamed, c.clearsCreamed ? 0 : 1);
+        EXPECT_EQ(find(c.item)->position(), profile().creamAndTissueButtonsMove ? c.pandaAt : c.penguinAt);
+        EXPECT_EQ(b.foamHand->position(), (engine::Vec2{-604, -100}));
+        // Every tool puts the others away.
+        EXPECT_EQ(b.towelSprite->position(), (engine::Vec2{-150, 100}));
+        EXPECT_EQ(b.tissueSprite->position(), (engine::Vec2{1524, 100}));
+        if (b.showerOn) press("showerItem");
+        wait(1.1);
+    }
+}
+
+TEST_P(BathTest, ToolButtonsBringTheirToolsAndPictures) {
+    press("shampooItem");
+    EXPECT_EQ(bath().shampooBottle->position(), (engine::Vec2{150, 334}));
+    EXPECT_EQ(sprite("hairOverlay").pictureName(), "santa_Dry_Hair_bath_ipad.png");
+
+    press("towelItem");
+    EXPECT_TRUE(bath().happyPending);
+    wait(0.5);
+    EXPECT_EQ(bath().towelSprite->position(), (engine::Vec2{210, 350}));
+
+    press("cream1Item");
+    EXPECT_EQ(sprite("creamMask").pictureName(), profile().cream1Mask);
+    EXPECT_EQ(sprite("hairOverlay").pictureName(), "santa_Dry_Hair_bath_ipad.png");
+    EXPECT_EQ(sprite("petSprite").numberOfRunningActions(), 0u);  // frozen, no mood
+    press("cream2Item");
+    EXPECT_EQ(sprite("creamMask").pictureName(), profile().cream2Mask);
+    EXPECT_EQ(sprite("hairOverlay").pictureName(), profile().cream2Hair);
+
+    press("tissueItem");
+    EXPECT_EQ(trace.audioNames("play").back(), "Sad_cat.mp3");
+    wait(1.0);
+    EXPECT_EQ(bath().tissueSprite->position(), profile().tissueTarget);
+    EXPECT_FLOAT_EQ(bath().noseDrop->scale(), 0.5f);
+    EXPECT_EQ(bath().noseDrop->position(), profile().noseDropTarget);
+}
+
+TEST_P(BathTest, PandaButtonsMoveTheFirstTimeAndNeverBack) {
+    const engine::Vec2 before = find("tissueItem")->position();
+    press("tissueItem");
+    const engine::Vec2 after = find("tissueItem")->position();
+    press("showerItem");
+    press("showerItem");
+    press("tissueItem");
+    EXPECT_EQ(find("tissueItem")->position(), after);
+    EXPECT_EQ(after == before, !profile().creamAndTissueButtonsMove);
+    EXPECT_EQ(find("shampooItem")->position(), profile().shampooItemAt);
+    press("shampooItem");
+    EXPECT_EQ(find("shampooItem")->position(), (engine::Vec2{-470, -50}));
+    press("cream1Item");
+    EXPECT_EQ(find("shampooItem")->position(), (engine::Vec2{-470, -50}));  // stays moved
+}
+
+// --- Shampoo ----------------------------------------------------------------------------
+
+TEST_P(BathTest, ShampooCycleArmsSqueezesThreeTimesAndTheHandRubsFoamWithOneBlow) {
+    Bath& b = bath();
+    press("shampooItem");
+    for (int squeeze = 1; squeeze <= 3; ++squeeze) {
+        SCOPED_TRACE(squeeze);
+        stroke(kOnBackground, kOnHair, 4);  // the bottle jumps to the finger and is let go over the hair
+        EXPECT_EQ(b.shampooStep, 2);
+        EXPECT_EQ(b.shampooBottle->position(), kOnHair);
+        EXPECT_EQ(b.squeezeCount, squeeze);
+        trace.events.clear();
+        down(kOnHair);
+        EXPECT_EQ(b.shampooStep, 3);
+        move({100, 100});  // an armed bottle no longer follows
+        EXPECT_EQ(b.shampooBottle->position(), kOnHair);
+        up({100, 100});
+        EXPECT_EQ(audioOps()[audioOps().size() - 2], "stopAll:");
+        EXPECT_EQ(audioOps().back(), "play:BtnpressSound.mp3");
+        wait(0.7);
+    }
+    EXPECT_EQ(b.shampooStep, 0);
+    EXPECT_EQ(b.handMode, 1);
+    EXPECT_EQ(b.squeezeCount, 1);
+    EXPECT_TRUE(b.blowPending);
+    wait(3.0);
+    EXPECT_EQ(b.shampooBottle->position(), (engine::Vec2{10000, 10000}));
+
+    trace.events.clear();
+    const engine::Vec2 patch4 = b.foamPatches[4]->position();
+    down(patch4);
+    for (int i = 0; i < 300; ++i) move(patch4);
+    EXPECT_EQ(b.foamPatches[4]->opacity(), 255);  // one step a move, and no further
+    EXPECT_EQ(b.foamPatches[1]->opacity(), 0);
+    EXPECT_EQ(trace.audioNames("play"), (std::vector<std::string>{"Blow_cat.mp3"}));
+    EXPECT_FALSE(b.blowPending);
+    up(patch4);
+}
+
+TEST_P(BathTest, SqueezeCountSurvivesOtherTools) {
+    Bath& b = bath();
+    press("shampooItem");
+    for (int squeeze = 1; squeeze <= 2; ++squeeze) {
+        stroke(kOnBackground, kOnHair, 2);
+        tap(kOnHair);
+        wait(0.7);
+    }
+    press("towelItem");
+    press("shampooItem");
+    EXPECT_EQ(b.squeezeCount, 3);
+    stroke(kOnBackground, kOnHair, 2);
+    tap(kOnHair);
+    EXPECT_EQ(b.handMode, 1);
+}
+
+TEST_P(BathTest, ValveTouchNeverArmsTheBottle) {
+    Bath& b = bath();
+    press("shampooItem");
+    b.shampooBottle->setPosition(b.valve->position());
+    b.shampooStep = 2;
+    tap(centreOf("valve"));
+    EXPECT_EQ(b.shampooStep, 0);
+    EXPECT_EQ(b.showerOn, 1);
+    EXPECT_EQ(find("showerItem")->position(), (engine::Vec2{-480, 150}));
+}
+
+// --- Towel and tissue -------------------------------------------------------------------
+
+TEST_P(BathTest, TowelCountsRubsAndDriesTheHairAfterMoreThanTwoHundred) {
+    Bath& b = bath();
+    press("showerItem");  // wet hair
+    press("towelItem");
+    down(kOnBelly);
+    for (int i = 0; i < 200; ++i) move(kOnBelly);
+    EXPECT_EQ(b.towelRubCount, 200);
+    move(kOnHair);  // at 200 a move over the hair only counts
+    EXPECT_EQ(b.towelRubCount, 201);
+    EXPECT_EQ(b.towelMode, 1);
+    trace.events.clear();
+    move(kOnHair);
+    EXPECT_EQ(b.towelMode, 0);
+    EXPECT_EQ(b.towelRubCount, 0);
+    EXPECT_EQ(b.towelSprite->position(), (engine::Vec2{10000, 10000}));
+    EXPECT_EQ(sprite("hairOverlay").pictureName(), "santa_Dry_Hair_bath_ipad.png");
+    EXPECT_EQ(trace.audioNames("play"), (std::vector<std::string>{"Happy_cat.mp3"}));
+    EXPECT_FALSE(b.happyPending);
+    EXPECT_EQ(b.moodAnimation.animation->frames().front()->name(),
+              quimbletoft::findMood(profile().className, quimbletoft::Mood::Happy)->frames[0]);
+    up(kOnHair);
+}
+
+TEST_P(BathTest, TissueWipesTheDropFromHalfScaleIn167MovesAndOneMore) {
+    Bath& b = bath();
+    press("tissueItem");
+    wait(1.1);
+    const engine::Vec2 drop = b.noseDrop->position();
+    down(drop);
+    for (int i = 0; i < 167; ++i) move(drop);
+    EXPECT_LT(b.noseDrop->scale(), 0.0f);
+    EXPECT_EQ(b.tissueMode, 1);
+    trace.events.clear();
+    move(drop);
+    EXPECT_EQ(b.tissueMode, 0);
+    EXPECT_EQ(b.noseDrop->scale(), 0.0f);
+    EXPECT_EQ(b.tissueSprite->position(), (engine::Vec2{1524, 250}));
+    EXPECT_EQ(trace.audioNames("play"), (std::vector<std::string>{"Normal_cat.mp3"}));
+    frames(1);
+    EXPECT_EQ(b.noseDrop->position(), profile().noseDropAt);
+    up(drop);
+}
+
+// --- Creams, rinsing and fading ---------------------------------------------------------
+
+TEST_P(BathTest, RubbedCreamRinsedByTheShowerFadesAtTheNextPressOnly) {
+    Bath& b = bath();
+    press("cream1Item");
+    EXPECT_EQ(b.dirtCreamed, 0);  // only a stamp creams
+    stroke({500, 300}, {560, 300}, 3);
+    EXPECT_EQ(b.dirtCreamed, 1);
+    EXPECT_EQ(b.pimpleCreamed, 0);
+    press("cream2Item");
+    EXPECT_EQ(b.dirtCreamed, 1);  // the creams keep each other's flag
+    press("showerItem");
+    EXPECT_EQ(b.dirtRinsed, 1);
+    EXPECT_EQ(b.pimpleRinsed, 0);
+    EXPECT_EQ(b.dirtOverlay->opacity(), 255);  // the fade waits for the next press
+    press("showerItem");
+    wait(0.5);
+    EXPECT_EQ(b.dirtOverlay->opacity(), 0);
+    EXPECT_EQ(b.pimpleOverlay->opacity(), 255);
+    press("shampooItem");
+    EXPECT_EQ(b.dirtCreamed, 0);
+    EXPECT_EQ(b.dirtRinsed, 1);  // rinsed for the rest of the visit
+}
+
+TEST_P(BathTest, QuietShowerStopSetsNoRinseAndShowsNoMood) {
+    Bath& b = bath();
+    press("cream1Item");
+    stroke({500, 300}, {560, 300}, 3);
+    press("showerItem");
+    b.dirtRinsed = 0;
+    trace.events.clear();
+    press("cream2Item");
+    EXPECT_EQ(b.showerOn, 0);
+    EXPECT_FALSE(b.showerSpray->isVisible());
+    EXPECT_EQ(b.dirtRinsed, 0);
+    EXPECT_EQ(trace.audioNames("play"), (std::vector<std::string>{"BtnpressSound.mp3"}));
+}
+
+// --- Shower and valve -------------------------------------------------------------------
+
+TEST_P(BathTest, ShowerTurnsOnAndOffWithSprayLoopWetHairAndSadMood) {
+    Bath& b = bath();
+    press("showerItem");
+    EXPECT_EQ(b.showerOn, 1);
+    EXPECT_TRUE(b.showerSpray->isVisible());
+    EXPECT_TRUE(playing("Shower.m4a"));
+    EXPECT_EQ(sprite("hairOverlay").pictureName(), "santa_Wet_Hair_bath_ipad.png");
+    wait(0.5);
+    EXPECT_FLOAT_EQ(b.valve->rotation(), 180.0f);
+    b.foamPatches[3]->setOpacity(90);
+    press("showerItem");
+    EXPECT_EQ(b.showerOn, 0);
+    EXPECT_FALSE(b.showerSpray->isVisible());
+    EXPECT_FALSE(playing("Shower.m4a"));
+    EXPECT_EQ(b.foamPatches[3]->opacity(), 0);
+    EXPECT_EQ(trace.audioNames("play").back(), "Sad_cat.mp3");
+    wait(0.5);
+    EXPECT_FLOAT_EQ(b.valve->rotation(), 0.0f);
+}
+
+TEST_P(BathTest, ValveTouchedAgainWithinHalfASecondTurnsBackFromWhereItIs) {
+    Bath& b = bath();
+    tap(centreOf("valve"));
+    wait(0.25);
+    const float midway = b.valve->rotation();
+    ASSERT_GT(midway, 60.0f);
+    ASSERT_LT(midway, 120.0f);
+    tap(centreOf("valve"));
+    wait(0.6);
+    EXPECT_NEAR(b.valve->rotation(), midway - 180.0f, 0.01f);
+    EXPECT_EQ(b.showerOn, 0);
+}
+
+// Which sounds a press starts and cuts, in order, and whether the shower loop plays after it.
+struct SoundCase {
+    const char* name;
+    bool showerRunning;
+    std::function<void(BathTest&)> act;
+    std::vector<std::string> ops;
+    bool showerAfter;
+};
+
+TEST_P(BathTest, EachWayInCutsTheSoundsInItsOrder) {
+    const std::vector<SoundCase> cases = {
+        {"shower on", false, [](BathTest& t) { t.press("showerItem"); },
+         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:", "play:Shower.m4a"}, true},
+        {"shower off", true, [](BathTest& t) { t.press("showerItem"); },
+         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:", "stopAll:", "play:Sad_cat.mp3"}, false},
+        {"valve off", true, [](BathTest& t) { t.down(t.centreOf("valve")); },
+         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:", "stopAll:", "play:Sad_cat.mp3"}, false},
+        {"shampoo, quiet stop", true, [](BathTest& t) { t.press("shampooItem"); },
+         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:"}, false},
+        {"shampoo", false, [](BathTest& t) { t.press("shampooItem"); }, {"stopAll:", "play:BtnpressSound.mp3"}, false},
+        {"tissue", false, [](BathTest& t) { t.press("tissueItem"); },
+         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:", "play:Sad_cat.mp3"}, false},
+        {"cream, quiet stop", true, [](BathTest& t) { t.press("cream1Item"); },
+         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:"}, false},
+        {"finger lifted", true, [](BathTest& t) { t.up(kOnBackground); },
+         {"stop:", "stop:", "stop:", "stop:", "stop:"}, true},
+        {"home", true, [](BathTest& t) { t.press("homeItem"); },
+         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:"}, false},
+        {"back key", true, [](BathTest& t) { t.back(); }, {"stopAll:"}, false},
+    };
+    for (const SoundCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        enterBath();
+        if (c.showerRunning) press("showerItem");
+        trace.events.clear();
+        c.act(*this);
+        std::vector<std::string> ops;
+        for (const std::string& op : audioOps())
+            if (op.rfind("play:", 0) == 0 || op.rfind("stop", 0) == 0) ops.push_back(op);
+        EXPECT_EQ(ops, c.ops);
+        EXPECT_EQ(playing("Shower.m4a"), c.showerAfter);
+    }
+}
+
+// --- Scene order ------------------------------------------------------------------------
+
+TEST_P(BathTest, CanvasHidesTheLivePetUntilTheFirstPressThenStampsRaiseIt) {
+    std::vector<std::string> order = drawOrder();
+    const std::vector<std::string> atEntry = {"brush", "bathBackground", "petSprite", "hairOverlay", "creamMask",
+                                              "paintCanvas", "dirtOverlay", "pimpleOverlay"};
+    std::vector<std::string> seen;
+    for (const auto& name : order)
+        if (std::find(atEntry.begin(), atEntry.end(), name) != atEntry.end()) seen.push_back(name);
+    EXPECT_EQ(seen, atEntry);
+
+    press("cream1Item");
+    order = drawOrder();
+    const std::vector<std::string> resting = {"brush", "bathBackground", "creamMask", "paintCanvas", "petSprite",
+                                              "dirtOverlay", "pimpleOverlay", "hairOverlay", "bathMenu", "valve",
+                                              "shampooBottle", "shampooDrop"};
+    for (size_t i = 1; i < resting.size(); ++i)
+        EXPECT_LT(indexIn(order, resting[i - 1]), indexIn(order, resting[i])) << resting[i - 1] << " " << resting[i];
+    EXPECT_EQ(order.back(), "foamHand");
+
+    stroke({500, 300}, {540, 300}, 2);
+    order = drawOrder();
+    const std::vector<std::string> creaming = {"bathBackground", "petSprite", "creamMask", "dirtOverlay",
+                                               "pimpleOverlay", "paintCanvas", "hairOverlay", "bathMenu"};
+    for (size_t i = 1; i < creaming.size(); ++i)
+        EXPECT_LT(indexIn(order, creaming[i - 1]), indexIn(order, creaming[i])) << creaming[i - 1] << " " << creaming[i];
+    EXPECT_EQ(find("paintCanvas")->zOrder(), 3);
+    EXPECT_EQ(find("petSprite")->zOrder(), 1);
+}
+
+TEST_P(BathTest, BubblesDriftAndTheSprayAnimatesHidden) {
+    Bath& b = bath();
+    wait(3.0);
+    EXPECT_NEAR(find("bubbleA")->position().y, 250 - 240 * 0.5f, 2.0f);
+    EXPECT_NEAR(find("bubbleB")->position().y, 330 - 320 * 0.75f, 2.0f);
+    EXPECT_FALSE(b.showerSpray->isVisible());
+    EXPECT_EQ(b.showerSpray->pictureName(), "Shower_Animation31_ipad.png");
+    EXPECT_EQ(b.showerAnimation->frames().size(), 35u);
+}
+
+// --- Entry, leaving and the shared state ------------------------------------------------
+
+TEST_P(BathTest, EntryResetsTheSharedHairAndDressUpStateButNotLevelMaintain) {
+    Character_HairStyle[5] = 1;
+    Character_HairColor[94] = 12;
+    Character_HairRotate[0] = 30.0f;
+    Character_HairScaleX[3] = 0.4f;
+    Character_HairScaleY[3] = 0.0f;
+    cat_dressup_background = 4;
+    cat_dressup_dress = cat_dressup_sunglass = cat_dressup_toy = cat_dressup_scaf = cat_dressup_shoes = 3;
+    Level_Maintain = 1;
+    ASSERT_TRUE(quimbletoft::switchTo(profile().screen));
+    frames(1);
+    for (int i = 0; i < kHairStrandCount; ++i) {
+        ASSERT_EQ(Character_HairStyle[i], 0);
+        ASSERT_EQ(Character_HairColor[i], 0);
+        ASSERT_EQ(Character_HairRotate[i], 0.0f);
+        ASSERT_EQ(Character_HairScaleX[i], 1.0f);
+        ASSERT_EQ(Character_HairScaleY[i], 1.0f);
+    }
+    EXPECT_EQ(cat_dressup_background, 1);
+    EXPECT_EQ(cat_dressup_dress + cat_dressup_sunglass + cat_dressup_toy + cat_dressup_scaf + cat_dressup_shoes, 0);
+    EXPECT_EQ(Level_Maintain, 1);
+}
+
+TEST_P(BathTest, EntryCallsComeInThePetsOrder) {
+    trace.events.clear();
+    ASSERT_TRUE(quimbletoft::switchTo(profile().screen));
+    std::vector<std::string> order;
+    for (const auto& e : trace.events) {
+        if (e.kind == "java") order.push_back(stringField(e, "method"));
+        if (e.kind == "audio" && stringField(e, "op") == "play") order.push_back(stringField(e, "name"));
+    }
+    const std::vector<std::string> penguin = {"hideMore", "Normal_cat.mp3", "mainScreenFalse", "sendScreen"};
+    const std::vector<std::string> panda = {"hideMore", "mainScreenFalse", "Normal_cat.mp3", "sendScreen"};
+    EXPECT_EQ(order, profile().popupBeforeLayout ? panda : penguin);
+    frames(1);
+    const Bath& b = bath();
+    EXPECT_EQ((std::vector<unsigned>{b.happySoundId, b.sadSoundId, b.blowSoundId, b.buttonSoundId, b.showerSoundId}),
+              (std::vector<unsigned>{1001, 1002, 1003, 1004, 1005}));
+    EXPECT_EQ(b.squeezeCount, 1);
+    EXPECT_EQ(dynamic_cast<engine::MenuItemImage*>(find("soundItem"))->pictureName(), "bath_soundon.png");
+}
+
+struct LeaveCase {
+    const char* item;  // null: the back key
+    quimbletoft::ScreenClass penguinTarget, pandaTarget;
+    bool clearsLevelMaintain;
+};
+
+TEST_P(BathTest, NavigationLeadsOnAndClearsLevelMaintainOnlyAfterASwitch) {
+    using quimbletoft::ScreenClass;
+    const LeaveCase cases[] = {
+        {"homeItem", ScreenClass::level_sel, ScreenClass::level_sel, false},
+        {"saloonItem", ScreenClass::santa_female, ScreenClass::Level4_Cat_HairCut, true},
+        {"dressupItem", ScreenClass::Level3_Dog_DressUp, ScreenClass::Level4_Cat_DressUp, true},
+        {nullptr, ScreenClass::level_sel, ScreenClass::level_sel, false},
+    };
+    for (const LeaveCase& c : cases) {
+        SCOPED_TRACE(c.item ? c.item : "back key");
+        ASSERT_TRUE(quimbletoft::switchTo(profile().screen));
+        frames(1);
+        Level_Maintain = 1;
+        trace.events.clear();
+        const ScreenClass target = profile().creamAndTissueButtonsMove ? c.pandaTarget : c.penguinTarget;
+        const std::string targetName(quimbletoft::screenClassName(target));
+        if (c.item) {
+            press(c.item);
+        } else {
+            back();
+        }
+        const auto scenes = trace.ofKind("scene");
+        if (scenes.empty()) {
+            // Not part of the game yet: one line, and the bath stays as it is.
+            EXPECT_NE(trace.indexOfLog(targetName + " is not part of the game yet: staying on this screen"), -1);
+            EXPECT_EQ(Level_Maintain, 1);
+            frames(1);
+            EXPECT_EQ(runningClass(), profile().className);
+            continue;
+        }
+        ASSERT_EQ(scenes.size(), 1u);
+        EXPECT_EQ(stringField(*scenes[0], "scene"), targetName);
+        EXPECT_EQ(stringField(*scenes[0], "transition"), c.item ? "none" : "pageTurn");
+        EXPECT_EQ(Level_Maintain, c.clearsLevelMaintain ? 0 : 1);
+        wait(0.6);
+        EXPECT_EQ(runningClass(), targetName);
+    }
+}
+
+TEST_P(BathTest, SoundButtonFlipsTheFlagAndItsPictureOnly) {
+    auto* item = dynamic_cast<engine::MenuItemImage*>(find("soundItem"));
+    bath().SoundAction();
+    EXPECT_EQ(sound_On_Off, 0);
+    EXPECT_EQ(item->pictureName(), "bath_soundoff.png");
+    EXPECT_EQ(trace.audioValues("effectsVolume").size(), 0u);
+    bath().SoundAction();
+    EXPECT_EQ(sound_On_Off, 1);
+    EXPECT_EQ(item->pictureName(), "bath_soundon.png");
+}
+
+// --- Dumps ------------------------------------------------------------------------------
+
+TEST_P(BathTest, DumpStateNamesEveryMemberWithItsKind) {
+    using Kind = engine::StateValue::Kind;
+    press("showerItem");
+    const engine::StateValue state = bath().describeState();
+    const std::pair<const char*, Kind> members[] = {
+        {"sceneScaleX", Kind::Number},   {"sceneScaleY", Kind::Number},  {"touchPoint", Kind::List},
+        {"brushPoint", Kind::List},      {"lastBrushPoint", Kind::List}, {"showerOn", Kind::Int},
+        {"shampooStep", Kind::Int},      {"squeezeCount", Kind::Int},    {"handMode", Kind::Int},
+        {"towelMode", Kind::Int},        {"towelRubCount", Kind::Int},   {"tissueMode", Kind::Int},
+        {"creamMode", Kind::Bool},       {"creamKind", Kind::Int},       {"dirtCreamed", Kind::Int},
+        {"pimpleCreamed", Kind::Int},    {"dirtRinsed", Kind::Int},      {"pimpleRinsed", Kind::Int},
+        {"happyPending", Kind::Bool},    {"blowPending", Kind::Bool},    {"normalSoundId", Kind::Int},
+        {"happySoundId", Kind::Int},     {"sadSoundId", Kind::Int},      {"blowSoundId", Kind::Int},
+        {"buttonSoundId", Kind::Int},    {"showerSoundId", Kind::Int},   {"moodAnimation", Kind::Object},
+    };
+    for (const auto& [name, kind] : members) {
+        const engine::StateValue* value = state.member(name);
+        ASSERT_NE(value, nullptr) << name;
+        EXPECT_EQ(value->kind(), kind) << name;
+    }
+    EXPECT_EQ(state.asObject().size(), std::size(members));
+    EXPECT_EQ(state.member("showerOn")->asInt(), 1);
+    EXPECT_EQ(state.member("showerSoundId")->asInt(), bath().showerSoundId);
+    for (const char* node : {"bathBackground", "bathMenu", "homeItem", "soundItem", "brush", "paintCanvas",
+                             "foamPatches[1]", "foamPatches[7]", "showerSpray", "noseDrop", "tissueSprite"})
+        EXPECT_NE(find(node), nullptr) << node;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pets, BathTest, ::testing::ValuesIn(kPets), petName);
+
+}  // namespace
+}  // namespace qt_test
