@@ -587,6 +587,58 @@ TEST_F(DressUpTest, PandasCameraDoesNothing) {
     EXPECT_EQ(find("cameraItem")->numberOfRunningActions(), 0u);
 }
 
+// --- Through the real bath and salon ---------------------------------------------------------
+
+TEST_F(DressUpTest, ItemsComeBackAfterAVisitToTheSalon) {
+    struct Case {
+        ScreenClass bath;
+        const char* salon;
+        const char* glasses;  // as the room shows them when it comes back
+    };
+    const Case cases[] = {{ScreenClass::Level3_Dog_Bath, "santa_female", "sunglass3_character_ipad.png"},
+                          {ScreenClass::Level4_Cat_Bath, "Level4_Cat_HairCut", "sunglass0_character_ipad.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.salon);
+        enter(c.bath);
+        press("dressupItem");
+        frames(1);
+        room().DressAction();
+        press("dressPanelItems[1]");
+        room().SunglassAction();
+        press("glassPanelItems[3]");
+        room().ScafAction();
+        press("scarfPanelItems[2]");
+        room().HatAction();
+        press("hatPanelItems[1]");
+        press("saloonItem");
+        frames(1);
+        ASSERT_EQ(runningClass(), c.salon);
+        press("dressupItem");
+        frames(1);
+        EXPECT_EQ(Level_Maintain, 1);
+        EXPECT_EQ(picture("dressSprite"), "dress2_character_ipad.png");
+        EXPECT_EQ(picture("glassesSprite"), c.glasses);
+        EXPECT_EQ(picture("scarfSprite"), room().profile().scarfStart);
+        EXPECT_EQ(find("hatSprite"), nullptr);
+    }
+}
+
+TEST_F(DressUpTest, ABathBeforeTheRoomBringsNaturalHairBack) {
+    // A hairdo carried from an earlier salon visit, then a new bath on the way in.
+    for (int i = 0; i < kHairStrandCount; ++i) Character_HairColor[i] = 9;
+    Level_Maintain = 1;
+    enter(ScreenClass::Level4_Cat_Bath);
+    press("dressupItem");
+    frames(1);
+    ASSERT_EQ(runningClass(), "Level4_Cat_DressUp");
+    EXPECT_EQ(Level_Maintain, 0);  // cleared by the bath once the room was built
+    for (int i = 0; i < kHairStrandCount; ++i) {
+        EXPECT_EQ(picture(item("hairSprite", i)), "Character_Hair2_ipad.png");
+        EXPECT_EQ(find(item("hairSprite", i))->rotation(), 0.0f);
+    }
+    EXPECT_EQ(picture("dressupBackground"), "dress-Bg1.png");
+}
+
 // --- Sound button and the ways out ----------------------------------------------------------
 
 TEST_F(DressUpTest, SoundButtonFlipsTheFlagAndPictureSilently) {
