@@ -415,46 +415,6 @@ TEST_F(DressUpTest, MovingAFingerNeverMovesAHat) {
 
 // --- Remembered items ---------------------------------------------------------------------
 
-TEST_F(DressUpTest, ResetDressPutsBackEachPetsRememberedItems) {
-    struct Case {
-        ScreenClass pet;
-        const char* glasses;
-        const char* background;
-        const char* scarf;
-    };
-    const Case cases[] = {
-        {ScreenClass::Level3_Dog_DressUp, "sunglass3_character_ipad.png", "background_7.png", "penguine_scaf_wear0.png"},
-        {ScreenClass::Level4_Cat_DressUp, "sunglass0_character_ipad.png", "dress-Bg1.png", "panda_sacf_wear_0.png"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(quimbletoft::screenClassName(c.pet)));
-        quimbletoft::resetGameState();
-        Level_Maintain = 1;  // as the salon leaves it on the way in
-        enter(c.pet);
-        room().DressAction();
-        press("dressPanelItems[1]");
-        room().ToyAction();
-        press("toyPanelItems[4]");
-        room().BackgroundAction();
-        press("pageDownArrow");
-        press("backgroundPanelItems[6]");
-        room().SunglassAction();
-        press("glassPanelItems[3]");
-        room().ScafAction();
-        press("scarfPanelItems[2]");
-        room().HatAction();
-        press("hatPanelItems[1]");
-
-        enter(c.pet);  // back from the salon, which keeps Level_Maintain at 1
-        EXPECT_EQ(picture("dressSprite"), "dress2_character_ipad.png");
-        EXPECT_EQ(picture("toySprite"), "toy4_character_ipad.png");
-        EXPECT_EQ(picture("glassesSprite"), c.glasses);
-        EXPECT_EQ(picture("dressupBackground"), c.background);
-        EXPECT_EQ(picture("scarfSprite"), c.scarf);
-        EXPECT_EQ(find("hatSprite"), nullptr);
-    }
-}
-
 TEST_F(DressUpTest, NothingIsRestoredWithoutACarriedHairdo) {
     cat_dressup_dress = 3;
     Level_Maintain = 0;
@@ -593,10 +553,14 @@ TEST_F(DressUpTest, ItemsComeBackAfterAVisitToTheSalon) {
     struct Case {
         ScreenClass bath;
         const char* salon;
-        const char* glasses;  // as the room shows them when it comes back
+        // What each room puts back: the penguin also its glasses and background.
+        const char* glasses;
+        const char* background;
     };
-    const Case cases[] = {{ScreenClass::Level3_Dog_Bath, "santa_female", "sunglass3_character_ipad.png"},
-                          {ScreenClass::Level4_Cat_Bath, "Level4_Cat_HairCut", "sunglass0_character_ipad.png"}};
+    const Case cases[] = {
+        {ScreenClass::Level3_Dog_Bath, "santa_female", "sunglass3_character_ipad.png", "background_7.png"},
+        {ScreenClass::Level4_Cat_Bath, "Level4_Cat_HairCut", "sunglass0_character_ipad.png", "dress-Bg1.png"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.salon);
         enter(c.bath);
@@ -604,6 +568,11 @@ TEST_F(DressUpTest, ItemsComeBackAfterAVisitToTheSalon) {
         frames(1);
         room().DressAction();
         press("dressPanelItems[1]");
+        room().ToyAction();
+        press("toyPanelItems[4]");
+        room().BackgroundAction();
+        press("pageDownArrow");
+        press("backgroundPanelItems[6]");
         room().SunglassAction();
         press("glassPanelItems[3]");
         room().ScafAction();
@@ -617,8 +586,10 @@ TEST_F(DressUpTest, ItemsComeBackAfterAVisitToTheSalon) {
         frames(1);
         EXPECT_EQ(Level_Maintain, 1);
         EXPECT_EQ(picture("dressSprite"), "dress2_character_ipad.png");
+        EXPECT_EQ(picture("toySprite"), "toy4_character_ipad.png");
         EXPECT_EQ(picture("glassesSprite"), c.glasses);
-        EXPECT_EQ(picture("scarfSprite"), room().profile().scarfStart);
+        EXPECT_EQ(picture("dressupBackground"), c.background);
+        EXPECT_EQ(picture("scarfSprite"), room().profile().scarfStart);  // scarves and hats are not remembered
         EXPECT_EQ(find("hatSprite"), nullptr);
     }
 }
