@@ -33,4 +33,13 @@ void addBackgrounds(Catalog& c);
 
 Catalog buildCatalog();
 
+// The game's paw coin, the maker's badge of the splash screen: radius 150 (and its outline)
+// around (cx, cy).
+void drawPawCoin(cairo_t* cr, double cx, double cy);
+
+// The application icon: the paw coin filling a square of `size` pixels, written as a PNG.
+// The sizes are the hicolor theme's.
+inline constexpr int kAppIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+bool drawAppIcon(int size, const std::string& path);
+
 }  // namespace art

@@ -4,9 +4,12 @@
 //   qt_art_gen <output folder> [manifest]   draw everything (and compare with the manifest)
 //   qt_art_gen --list                       print the table as manifest lines
 //   qt_art_gen --only <substring> <folder>  draw only the pictures whose name contains it
+//   qt_art_gen --icons <folder> <name>      draw the application icon as <folder>/hicolor/
+//                                           NxN/apps/<name>.png in every hicolor size
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -53,6 +56,20 @@ bool readManifest(const std::string& path, std::map<std::string, std::pair<int, 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--icons") == 0) {
+        for (int size : art::kAppIconSizes) {
+            const std::string dir = std::string(argv[2]) + "/hicolor/" + std::to_string(size) + "x" +
+                                    std::to_string(size) + "/apps";
+            std::error_code ec;
+            std::filesystem::create_directories(dir, ec);
+            const std::string path = dir + "/" + argv[3] + ".png";
+            if (!art::drawAppIcon(size, path)) {
+                std::fprintf(stderr, "cannot write %s\n", path.c_str());
+                return 1;
+            }
+        }
+        return 0;
+    }
     art::Catalog catalog = art::buildCatalog();
     if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
         for (auto& a : catalog) std::printf("%s\t%d\t%d\n", a.name.c_str(), a.width, a.height);

@@ -696,6 +696,20 @@ void drawMenuBackground(cairo_t* cr, bool selection) {
     }
 }
 
+void drawPawCoin(cairo_t* cr, double cx, double cy) {
+    cairo_arc(cr, cx, cy, 150, 0, 2 * M_PI);
+    shade(cr, hex(0xf7a03c), kLine, 0.45, 0.25);
+    cairo_arc(cr, cx, cy, 128, 0, 2 * M_PI);
+    line(cr, Rgb{1, 1, 1}, 8, 0.9);
+    ellipsePath(cr, cx, cy + 36, 50, 42);
+    shade(cr, pal::white(), kLine, 0.4, 0.1);
+    const double toes[4][2] = {{-58, -22}, {-22, -62}, {22, -62}, {58, -22}};
+    for (auto& t : toes) {
+        ellipsePath(cr, cx + t[0], cy + t[1], 20, 24);
+        shade(cr, pal::white(), kLine, 0.4, 0.1);
+    }
+}
+
 void drawSplash(cairo_t* cr) {
     cairo_pattern_t* g = cairo_pattern_create_radial(512, 300, 40, 512, 384, 700);
     cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.96, 0.85);
@@ -712,18 +726,8 @@ void drawSplash(cairo_t* cr) {
         cairo_close_path(cr);
         fillOnly(cr, Rgb{1, 1, 1}, 0.18);
     }
-    // the maker's badge: a big paw print in a ring of stars
-    cairo_arc(cr, 512, 280, 150, 0, 2 * M_PI);
-    shade(cr, hex(0xf7a03c), kLine, 0.45, 0.25);
-    cairo_arc(cr, 512, 280, 128, 0, 2 * M_PI);
-    line(cr, Rgb{1, 1, 1}, 8, 0.9);
-    ellipsePath(cr, 512, 316, 50, 42);
-    shade(cr, pal::white(), kLine, 0.4, 0.1);
-    const double toes[4][2] = {{-58, -22}, {-22, -62}, {22, -62}, {58, -22}};
-    for (auto& t : toes) {
-        ellipsePath(cr, 512 + t[0], 280 + t[1], 20, 24);
-        shade(cr, pal::white(), kLine, 0.4, 0.1);
-    }
+    // the maker's badge: the paw coin in a ring of stars
+    drawPawCoin(cr, 512, 280);
     for (int i = 0; i < 8; ++i) {
         double a = i * 2 * M_PI / 8 - M_PI / 2;
         star(cr, 512 + std::cos(a) * 190, 280 + std::sin(a) * 190, 16, hex(0xffd84a));

@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 
 std::function<void(const std::string&, const std::string&)> g_presenter;
+std::function<std::optional<size_t>(const Question&)> g_questionPresenter;
 
 struct Observer {
     int id;
@@ -39,6 +40,26 @@ void messageBox(const std::string& message, const std::string& title) {
 
 void setMessageBoxPresenter(std::function<void(const std::string& message, const std::string& title)> presenter) {
     g_presenter = std::move(presenter);
+}
+
+std::optional<size_t> ask(const Question& question) {
+    std::optional<size_t> answer;
+    if (g_questionPresenter) {
+        auto presenter = g_questionPresenter;  // the presenter may replace itself
+        answer = presenter(question);
+    }
+    if (answer && *answer >= question.buttons.size()) answer.reset();
+    trace(TraceEvent{"messageBox", {}}
+              .with("message", question.message)
+              .with("title", question.title)
+              .with("buttons", question.buttons)
+              .with("answer", answer ? TraceValue(question.buttons[*answer]) : TraceValue()));
+    if (!g_questionPresenter) log("Message box \"%s\": %s (nobody to answer)", question.title.c_str(), question.message.c_str());
+    return answer;
+}
+
+void setQuestionPresenter(std::function<std::optional<size_t>(const Question& question)> presenter) {
+    g_questionPresenter = std::move(presenter);
 }
 
 int addObserver(const std::string& name, NotificationHandler handler) {

@@ -5,16 +5,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/director.h"
+#include "user_dirs.h"
 
 namespace player {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* kTempPrefix = ".Quimbletoft-";
+constexpr size_t kTempRandomLength = 6;  // what mkostemp puts in place of XXXXXX
 
 std::string withSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -41,17 +47,6 @@ bool copyInto(int srcFd, int dstFd) {
             done += w;
         }
     }
-}
-
-std::string runXdgUserDir() {
-    std::FILE* pipe = ::popen("xdg-user-dir PICTURES 2>/dev/null", "r");
-    if (!pipe) return {};
-    std::string out;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    ::pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
 }
 
 }  // namespace
@@ -106,14 +101,16 @@ GalleryResult Gallery::save(const std::string& writableFolder, const std::string
         return result;
     }
     // Copy into a private temporary file first, then give it its name with link(), which
-    // fails rather than replace an existing file.
-    std::string temp = m_folder + ".Quimbletoft-XXXXXX";
+    // fails rather than replace an existing file. The lock tells removeStaleCopies() of
+    // another player that this copy is still being written.
+    std::string temp = m_folder + kTempPrefix + std::string(kTempRandomLength, 'X');
     const int dst = ::mkostemp(temp.data(), O_CLOEXEC);
     if (dst < 0) {
         result.reason = std::string("cannot write in the gallery folder: ") + std::strerror(errno);
         ::close(src);
         return result;
     }
+    ::flock(dst, LOCK_EX | LOCK_NB);
     bool copied = copyInto(src, dst);
     ::close(src);
     ::fchmod(dst, 0644);
@@ -135,6 +132,7 @@ GalleryResult Gallery::save(const std::string& writableFolder, const std::string
             ::unlink(temp.c_str());
             result.status = GalleryResult::Status::Saved;
             result.savedName = candidate;
+            result.savedPath = target;
             return result;
         }
         if (errno == EEXIST) continue;
@@ -143,6 +141,7 @@ GalleryResult Gallery::save(const std::string& writableFolder, const std::string
         if (::rename(temp.c_str(), target.c_str()) == 0) {
             result.status = GalleryResult::Status::Saved;
             result.savedName = candidate;
+            result.savedPath = target;
             return result;
         }
         break;
@@ -152,16 +151,40 @@ GalleryResult Gallery::save(const std::string& writableFolder, const std::string
     return result;
 }
 
-std::string defaultGalleryFolder() {
-    std::string pictures;
-    if (const char* env = std::getenv("XDG_PICTURES_DIR"); env && *env) pictures = env;
-    if (pictures.empty()) pictures = runXdgUserDir();
-    if (pictures.empty()) {
-        const char* home = std::getenv("HOME");
-        pictures = std::string(home && *home ? home : ".") + "/Pictures";
+int Gallery::removeStaleCopies() {
+    DIR* dir = ::opendir(m_folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!isGalleryTempName(name)) continue;
+        const int fd = ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat info {};
+        // A copy still being written holds its lock; a dead player's lock is gone with it.
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlinkat(::dirfd(dir), name.c_str(), 0) == 0) {
+            ++removed;
+        }
+        ::close(fd);
     }
-    return withSlash(pictures) + "Quimbletoft/";
+    ::closedir(dir);
+    return removed;
 }
+
+bool isGalleryTempName(const std::string& name) {
+    const size_t prefix = std::strlen(kTempPrefix);
+    if (name.size() != prefix + kTempRandomLength || name.compare(0, prefix, kTempPrefix) != 0) return false;
+    for (size_t i = prefix; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+std::string defaultGalleryFolder() { return picturesFolder() + "/Quimbletoft/"; }
+
+std::string defaultScreenshotFolder() { return defaultGalleryFolder() + "Screenshots/"; }
 
 std::tm localNow() {
     const std::time_t now = std::time(nullptr);

@@ -16,6 +16,7 @@ struct GalleryResult {
     };
     Status status = Status::Refused;
     std::string savedName;  // file name inside the gallery folder, when saved
+    std::string savedPath;  // the copy's full path, when saved
     std::string reason;     // why it was refused or failed
     bool ok() const { return status == Status::Saved; }
 };
@@ -38,6 +39,11 @@ public:
     // overwrites a file in the gallery; the copy appears whole or not at all.
     GalleryResult save(const std::string& writableFolder, const std::string& name);
 
+    // Removes the hidden partial copies that a player killed while copying left behind:
+    // only regular files of this user named exactly as save() names its temporary files,
+    // and only those that no running copy is still writing. Returns how many it removed.
+    int removeStaleCopies();
+
     const std::string& folder() const { return m_folder; }
 
 private:
@@ -45,9 +51,15 @@ private:
     std::function<std::tm()> m_clock;
 };
 
-// The default gallery folder: $XDG_PICTURES_DIR, else what xdg-user-dir says, else
-// ~/Pictures; with "Quimbletoft/" inside.
+// The default gallery folder: "Quimbletoft/" in the user's pictures folder (user_dirs.h),
+// which is ~/Pictures when no pictures folder is set.
 std::string defaultGalleryFolder();
+// Where F12 screenshots go when no --out is given: "Screenshots/" in the gallery folder.
+std::string defaultScreenshotFolder();
+
+// Whether `name` is one of the gallery's own temporary names (".Quimbletoft-" and six
+// letters or digits).
+bool isGalleryTempName(const std::string& name);
 
 // Wall-clock local time (the windowed player) and a virtual clock that starts at
 // 2000-01-01 00:00:00 and runs with the director's clock (headless runs, reproducible).

@@ -18,6 +18,8 @@ GameHooks gameHooks() {
     hooks.rendererInit = [](int width, int height) { quimbletoft::rendererInit(width, height); };
     hooks.enterBackground = [] { quimbletoft::enterBackground(); };
     hooks.enterForeground = [] { quimbletoft::enterForeground(); };
+    hooks.startWithSoundOff = [] { quimbletoft::startWithSoundOff(); };
+    hooks.soundOn = [] { return sound_On_Off == 1; };
     hooks.scaleMyView = [](const std::string& text) { quimbletoft::callbacks::ScaleMyView(text); };
     hooks.isAdColonyAdAvailable = [] { quimbletoft::callbacks::isAdColonyAdAvailable(); };
     hooks.adColonyVideoShown = [] { quimbletoft::callbacks::AdColonyVideoShown(); };

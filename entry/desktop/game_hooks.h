@@ -16,6 +16,11 @@ struct GameHooks {
     std::function<void(int width, int height)> rendererInit;
     std::function<void()> enterBackground;
     std::function<void()> enterForeground;
+    // Before the first start: the game starts with sound off, as if its sound button had been
+    // pressed (--mute, or "sound = off" in a config file).
+    std::function<void()> startWithSoundOff;
+    // Whether the game's sound flag is on now.
+    std::function<bool()> soundOn;
     // The incoming calls of the Java side.
     std::function<void(const std::string& text)> scaleMyView;
     std::function<void()> isAdColonyAdAvailable;

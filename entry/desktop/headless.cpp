@@ -183,6 +183,7 @@ int runHeadless(const Options& options, const GameHooks& hooks) {
     }
 
     Host host;
+    host.setGameSound(hooks);
     engine::WindowSettings window;
     window.width = 1024;
     window.height = 768;

@@ -1,15 +1,20 @@
 // The parts of the desktop host shared by the window and the headless runner: the trace
 // file, the asset and writable folders, the gallery, the Java stand-in and the audio
-// backend, installed together and taken down together.
+// backend, installed together and taken down together. The window adds the log file, a
+// quiet terminal, the desktop notification of saved pictures and the letterboxed renderer.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/gl_window.h"
 #include "gallery.h"
 #include "game_hooks.h"
+#include "letterbox.h"
+#include "notify.h"
 #include "options.h"
+#include "player_log.h"
 #include "trace_writer.h"
 
 namespace player {
@@ -21,7 +26,16 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    // Installs everything but the window. On failure returns false with a message in error().
+    // The game's side of --mute, given before install(): install() then starts the game with
+    // sound off and keeps it silent until its sound is on again (sound_switch.h).
+    void setGameSound(const GameHooks& hooks) {
+        m_soundOn = hooks.soundOn;
+        m_startWithSoundOff = hooks.startWithSoundOff;
+    }
+    // Warnings found before the log was open (the config files'), reported by install().
+    void setEarlyWarnings(std::vector<std::string> warnings) { m_earlyWarnings = std::move(warnings); }
+    // Installs everything but the window. On failure returns false with a message in error(),
+    // and noDisplay() tells whether it was for want of a display.
     bool install(const Options& options, bool headless, std::function<void()> onLeaveApp);
     // Opens the GL window and gives the director a GL renderer.
     bool openWindow(const engine::WindowSettings& settings);
@@ -30,13 +44,27 @@ public:
     void shutdown();
 
     engine::GlWindow* window() { return m_window.get(); }
+    // The window's letterboxing renderer (null headless, where the frame is the window).
+    LetterboxRenderer* letterbox() { return m_letterbox; }
+    bool noDisplay() const { return m_noDisplay; }
+    // The window's log file (not open headless).
+    const LogFile& logFile() const { return m_log; }
     Gallery* gallery() { return m_gallery.get(); }
     const std::string& error() const { return m_error; }
-    // Folder where shots and dumps go (created when installing).
+    // Folder where shots, dumps and screenshots go (with a trailing slash). Created when
+    // installing if headless or given; the window's default folder waits for a screenshot.
     const std::string& outDir() const { return m_outDir; }
 
 private:
+    void installAudio(bool headless, bool muted);
+
+    LogFile m_log;
     std::unique_ptr<JsonLinesTraceWriter> m_trace;
+    std::unique_ptr<Notifier> m_notifier;
+    LetterboxRenderer* m_letterbox = nullptr;  // owned by the director
+    std::function<bool()> m_soundOn;
+    std::function<void()> m_startWithSoundOff;
+    std::vector<std::string> m_earlyWarnings;
     std::unique_ptr<Gallery> m_gallery;
     std::unique_ptr<engine::GlWindow> m_window;
     std::string m_tempData;  // a fresh writable folder of a headless run, removed at the end
@@ -44,6 +72,8 @@ private:
     std::string m_error;
     bool m_installed = false;
     bool m_sdl = false;
+    bool m_headless = false;
+    bool m_noDisplay = false;
 };
 
 }  // namespace player

@@ -5,18 +5,20 @@
 #include "engine/java.h"
 #include "engine/log.h"
 #include "engine/trace.h"
+#include "player_log.h"
 
 namespace player {
 
 GalleryResult saveToGallery(Gallery& gallery, const std::string& name) {
     GalleryResult result = gallery.save(engine::writablePath(), name);
     if (result.ok()) {
-        engine::log("[desktop] saved \"%s\" to the gallery as \"%s\"", name.c_str(), result.savedName.c_str());
+        engine::log("[desktop] saved \"%s\" to the gallery: %s", name.c_str(), result.savedPath.c_str());
         engine::trace(engine::TraceEvent{"file", {}}.with("path", result.savedName).with("ok", true));
     } else if (result.status == GalleryResult::Status::Refused) {
-        engine::log("[desktop] refused to save \"%s\" to the gallery: %s", name.c_str(), result.reason.c_str());
+        warn("refused to save \"%s\" to the gallery: %s", name.c_str(), result.reason.c_str());
     } else {
-        engine::log("[desktop] could not save \"%s\" to the gallery: %s", name.c_str(), result.reason.c_str());
+        warn("could not save \"%s\" to the gallery %s: %s", name.c_str(), gallery.folder().c_str(),
+             result.reason.c_str());
         engine::trace(engine::TraceEvent{"file", {}}.with("path", name).with("ok", false));
     }
     return result;
@@ -46,9 +48,10 @@ void registerJavaHost(const JavaHostSettings& settings) {
     });
 
     Gallery* gallery = settings.gallery;
-    auto save = [gallery](const Args& args) {
+    auto save = [gallery, onSaved = settings.onSaved](const Args& args) {
         if (!gallery) return;
-        saveToGallery(*gallery, args.empty() ? std::string() : args.front());
+        const GalleryResult result = saveToGallery(*gallery, args.empty() ? std::string() : args.front());
+        if (result.ok() && onSaved) onSaved(result);
     };
     engine::registerJavaHandler(bridge, "SaveImageToGallery", save);
     engine::registerJavaHandler(bridge, "SaveImageAndroidJNI", save);

@@ -15,6 +15,8 @@ struct JavaHostSettings {
     Gallery* gallery = nullptr;
     // What "getInstance" (the back key on the splash and the main menu) does; empty = nothing.
     std::function<void()> onLeaveApp;
+    // Called after a picture was copied into the gallery (the desktop notification).
+    std::function<void(const GalleryResult& saved)> onSaved;
 };
 
 // Registers the handlers of the activity ("showMore", "hideMore", "mainScreenTrue",
@@ -24,8 +26,9 @@ struct JavaHostSettings {
 void registerJavaHost(const JavaHostSettings& settings);
 
 // The gallery part of "SaveImageToGallery" and "SaveImageAndroidJNI": copies the named file
-// from the writable folder into the gallery, with a log line when refused and a "file" trace
-// event (path relative to the gallery folder) when a copy was attempted.
+// from the writable folder into the gallery, with one log line that gives the copy's full
+// path or says why there is none (a warning), and a "file" trace event (path relative to the
+// gallery folder) when a copy was attempted.
 GalleryResult saveToGallery(Gallery& gallery, const std::string& name);
 
 }  // namespace player

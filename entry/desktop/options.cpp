@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "install_paths.h"
+
 #ifndef QT_DEFAULT_ASSET_DIR
 #define QT_DEFAULT_ASSET_DIR "assets"
 #endif
@@ -18,7 +20,7 @@ std::string builtAssetDir() {
 OptionsResult parseOptions(const std::vector<std::string>& args) {
     OptionsResult result;
     Options& o = result.options;
-    o.assetDir = builtAssetDir();
+    o.assetDir = defaultAssetDir();
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> inlineValue;
@@ -61,7 +63,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         bool ok = true;
         if (name == "--headless") ok = flag(o.headless);
         else if (name == "--script") ok = optionalValue(o.script);
-        else if (name == "--out") ok = value(o.outDir);
+        else if (name == "--out") ok = optionalValue(o.outDir);
         else if (name == "--trace") ok = optionalValue(o.trace);
         else if (name == "--data") ok = optionalValue(o.dataDir);
         else if (name == "--gallery") ok = optionalValue(o.galleryDir);
@@ -69,6 +71,12 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         else if (name == "--asset-dir") ok = flag(o.printAssetDir);
         else if (name == "--mute") ok = flag(o.mute);
         else if (name == "--help" || name == "-h") ok = flag(o.help);
+        else if (name == "--fullscreen" || name == "--windowed") {
+            bool given = false;
+            if ((ok = flag(given))) o.fullscreen = name == "--fullscreen";
+        }
+        else if (name == "--kiosk") ok = flag(o.kiosk);
+        else if (name == "--verbose") ok = flag(o.verbose);
         else {
             result.error = "unknown option '" + args[i] + "' (see --help)";
             ok = false;
@@ -77,6 +85,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
     }
     if (!o.headless && o.script) {
         result.error = "--script runs a script headless: add --headless";
+    }
+    if (o.headless && (o.fullscreen || o.kiosk)) {
+        result.error = "--fullscreen, --windowed and --kiosk are for the window, not --headless";
     }
     return result;
 }
@@ -91,23 +102,40 @@ std::string usage() {
     return "Usage: quimbletoft [OPTIONS]\n"
            "       quimbletoft --headless [--script FILE] [--out DIR] [--trace FILE] [OPTIONS]\n"
            "\n"
-           "Plays Quimbletoft in a 1024x768 window (F11 full screen, F12 screenshot, Esc = back),\n"
+           "Plays Quimbletoft in a window (F11 full screen, F12 screenshot, Esc = back),\n"
            "or runs it headless from a script on a virtual clock of 1/60 s a frame.\n"
            "\n"
-           "Options:\n"
-           "  --headless       run without a window, reading the script from FILE or standard input\n"
-           "  --script FILE    the script to run headless (one command a line, # comments)\n"
-           "  --out DIR        where shots, dumps and F12 screenshots go (default: .)\n"
-           "  --trace FILE     write every event (log, java, audio, scene, defaults, file, missing)\n"
-           "                   as JSON Lines\n"
+           "Playing:\n"
+           "  --fullscreen     start full screen\n"
+           "  --windowed       start in a window (overrides fullscreen = yes in a config file)\n"
+           "  --kiosk          full screen, keyboard and pointer kept, no way out but holding\n"
+           "                   Ctrl+Alt+Q for two seconds\n"
+           "  --mute           start with sound off, as if the sound button had been pressed\n"
+           "  --verbose        show the game's log lines on the terminal too\n"
+           "\n"
+           "Files:\n"
+           "  --out DIR        where shots, dumps and F12 screenshots go (default: headless .,\n"
+           "                   in the window $XDG_PICTURES_DIR/Quimbletoft/Screenshots)\n"
            "  --data DIR       the writable folder (default: the per-user folder in the window;\n"
            "                   a fresh temporary folder headless)\n"
            "  --gallery DIR    where saved photos are copied (default: $XDG_PICTURES_DIR/Quimbletoft\n"
-           "                   in the window; OUT/gallery headless)\n"
-           "  --assets DIR     the asset folder (default: the built assets)\n"
-           "  --asset-dir      print the absolute path of the built asset folder and exit\n"
-           "  --mute           no sound\n"
+           "                   in the window, ~/Pictures/Quimbletoft when none is set; OUT/gallery\n"
+           "                   headless)\n"
+           "  --assets DIR     the asset folder (default: the installed or built assets)\n"
+           "  --asset-dir      print the absolute path of that asset folder and exit\n"
+           "  --trace FILE     write every event (log, java, audio, scene, defaults, file, missing)\n"
+           "                   as JSON Lines\n"
            "  --help           this text\n"
+           "\n"
+           "Config files (the window only; the command line wins):\n"
+           "  /etc/quimbletoft/quimbletoft.conf, then $XDG_CONFIG_HOME/quimbletoft/quimbletoft.conf:\n"
+           "  lines of key = value with the keys fullscreen, windowed, kiosk, mute, verbose\n"
+           "  (yes or no) and sound (on or off); # starts a comment.\n"
+           "The game's log: $XDG_STATE_HOME/quimbletoft/quimbletoft.log.\n"
+           "\n"
+           "Headless:\n"
+           "  --headless       run without a window, reading the script from FILE or standard input\n"
+           "  --script FILE    the script to run headless (one command a line, # comments)\n"
            "\n"
            "Script commands (design units, origin bottom left, y up):\n"
            "  frames N | wait SECONDS\n"
@@ -117,7 +145,7 @@ std::string usage() {
            "  java saveShareCallback\n"
            "  shot FILE.png | dump FILE.json | quit\n"
            "\n"
-           "Exit status: 0 done, 1 failure, 2 bad command line or script line.\n";
+           "Exit status: 0 done, 1 failure, 2 bad command line or script line, or no display.\n";
 }
 
 }  // namespace player

@@ -10,14 +10,19 @@ namespace player {
 struct Options {
     bool headless = false;
     std::optional<std::string> script;  // --script FILE; standard input when absent
-    std::string outDir = ".";           // --out DIR: where shots and dumps go
+    std::optional<std::string> outDir;  // --out DIR: where shots, dumps and F12 screenshots go
     std::optional<std::string> trace;   // --trace FILE: JSON Lines of every event
     std::optional<std::string> dataDir;     // --data DIR: the writable folder
     std::optional<std::string> galleryDir;  // --gallery DIR
-    std::string assetDir;               // --assets DIR; the built assets by default
+    std::string assetDir;               // --assets DIR; the installed or built assets by default
     bool printAssetDir = false;         // --asset-dir
-    bool mute = false;                  // --mute
+    bool mute = false;                  // --mute: start with sound off
     bool help = false;                  // --help
+
+    // The window's and the parent's settings; the config files fill in what these leave open.
+    std::optional<bool> fullscreen;  // --fullscreen (true) / --windowed (false)
+    bool kiosk = false;              // --kiosk
+    bool verbose = false;            // --verbose: the game's log lines on the terminal too
 };
 
 struct OptionsResult {
@@ -25,7 +30,8 @@ struct OptionsResult {
     std::string error;  // empty when the command line was good
 };
 
-// The folder of the assets built with the player (absolute).
+// The folder of the assets built with the player (absolute); an installed player uses
+// defaultAssetDir() (install_paths.h).
 std::string builtAssetDir();
 
 // Parses argv (without argv[0]). Accepts "--name value" and "--name=value".

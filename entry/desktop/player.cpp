@@ -1,7 +1,9 @@
 #include "player.h"
 
 #include <cstdio>
+#include <filesystem>
 
+#include "config.h"
 #include "headless.h"
 #include "window_player.h"
 
@@ -13,10 +15,17 @@ int run(const Options& options, const GameHooks& hooks) {
         return 0;
     }
     if (options.printAssetDir) {
-        std::printf("%s\n", builtAssetDir().c_str());
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::absolute(options.assetDir, ec);
+        std::printf("%s\n", ec ? options.assetDir.c_str() : folder.lexically_normal().c_str());
         return 0;
     }
-    return options.headless ? runHeadless(options, hooks) : runWindow(options, hooks);
+    if (options.headless) return runHeadless(options, hooks);
+    // The config files are the parent's settings for the window; the command line wins.
+    Options window = options;
+    const ConfigResult config = readConfig(configFiles());
+    applyConfig(window, config.settings);
+    return runWindow(window, hooks, config.warnings);
 }
 
 }  // namespace player

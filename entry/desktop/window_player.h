@@ -1,62 +1,118 @@
 // The player in a real window: real time, mouse and touchscreen as fingers, Escape and the
 // Android back key as the back key, minimising or losing focus as going to the background.
+// The picture is letterboxed in any window size and touches follow the same transform.
+// Leaving is always asked first ("Quit" or "Keep playing", the default); in kiosk mode only
+// a parent's Ctrl+Alt+Q, held for two seconds, asks at all.
 #pragma once
 
 #include <SDL.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "engine/platform.h"
 #include "engine/types.h"
+#include "fullscreen.h"
 #include "game_hooks.h"
 #include "host.h"
+#include "letterbox.h"
 #include "options.h"
 
 namespace player {
 
+struct WindowMode {
+    bool fullscreen = false;  // at the start; F11 switches
+    // Full screen, keyboard and pointer grabbed, the back key, the close button and Alt+F4
+    // never leave, the cursor hidden on a touchscreen; only Ctrl+Alt+Q held asks to quit.
+    bool kiosk = false;
+};
+
+// Why the player asks whether to quit.
+enum class QuitRequest {
+    BackKey,      // the game's "getInstance" (the back key on the splash and the main menu)
+    CloseButton,  // the window's close button, or the window manager's Alt+F4
+    ParentKeys,   // Ctrl+Alt+Q held for two seconds
+};
+
 class WindowPlayer {
 public:
-    WindowPlayer(Host& host, GameHooks hooks);
+    WindowPlayer(Host& host, GameHooks hooks, WindowMode mode = {});
 
-    // Starts the game with the window's pixel size.
+    // Sets the window up for the mode and starts the game with its frame size.
     void start();
     // Turns one SDL event into touches, keys, lifecycle calls or a quit. Returns false when
-    // the player should stop (the window was closed, or the game asked to leave).
+    // the player should stop (SDL's quit event, as on SIGTERM, or a confirmed quit).
     bool handleEvent(const SDL_Event& event);
-    // One frame of dt seconds: sound, the director's frame, an asked-for screenshot, swap.
-    // Does nothing while in the background (the frame loop is stopped there).
-    void frame(double dt);
-    // Runs the real-time loop until the window is closed. Returns the exit status.
+    // One frame after `elapsed` real seconds: sound, the director's frame (of at most
+    // kMaxFrameSeconds), an asked-for screenshot, swap. Does nothing while in the background
+    // (the frame loop is stopped there).
+    void frame(double elapsed);
+    // Runs the real-time loop until the player stops. Returns the exit status.
     int run();
 
+    // Asks "Quit" or "Keep playing" where the mode allows; true when the player will stop.
+    bool requestQuit(QuitRequest why);
+    bool quitting() const { return m_quit; }
+
     bool inBackground() const { return m_background; }
-    // Asks for a screenshot of the next frame (as F12 does); returns where it will be written.
+    bool isFullscreen() const { return m_fullScreen.isOn(); }
+    bool cursorHidden() const { return m_cursorHidden; }
+    // Where the game's picture is in the window now.
+    const Letterbox& box() const { return m_box; }
+    // A touch device of this type sent a finger: a touchscreen (direct) hides the cursor in
+    // kiosk mode.
+    void noteTouchDevice(SDL_TouchDeviceType type);
+
+    // Asks for a screenshot of the next frame (as F12 does); returns where it will be
+    // written, or "" when its folder cannot be made.
     std::string requestScreenshot();
     // Path of the last screenshot written, or "".
     const std::string& lastScreenshot() const { return m_lastScreenshot; }
 
+    static constexpr double kParentKeysSeconds = 2.0;
+    static constexpr double kMaxFrameSeconds = 0.1;
+
 private:
-    engine::Vec2 mouseToPixels(int x, int y) const;
-    engine::Vec2 fingerToPixels(float x, float y) const;
+    void updateLayout();
+    engine::Vec2 mouseToWindowPixels(int x, int y) const;
+    engine::Vec2 fingerToWindowPixels(float x, float y) const;
     void goBackground();
     void goForeground();
     void cancelHeldTouches();
     int fingerId(SDL_TouchID touch, SDL_FingerID finger, bool create);
+    void setFullscreen(bool on);
+    void grabInput(bool on);
+    void handleKey(const SDL_KeyboardEvent& key, bool down);
 
     Host& m_host;
     GameHooks m_hooks;
+    WindowMode m_mode;
+    FullScreen m_fullScreen;
+    Letterbox m_box;
+    int m_windowWidth = 0;
+    int m_windowHeight = 0;
     bool m_background = false;
+    bool m_quit = false;
+    bool m_cursorHidden = false;
+    std::optional<double> m_parentKeysHeld;  // seconds Ctrl+Alt+Q has been held, while held
     bool m_mouseDown = false;
     Uint8 m_mouseButton = 0;
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> m_fingers;
-    std::map<int, engine::Vec2> m_lastPoint;  // last view point of each held touch id
+    std::map<int, engine::Vec2> m_lastPoint;  // last frame point of each held touch id
     int m_nextFinger = 1;                     // id 0 is the mouse
     std::string m_pendingScreenshot;
     std::string m_lastScreenshot;
 };
 
-// Sets the host up with a window and plays until it is closed. Returns the exit status.
-int runWindow(const Options& options, const GameHooks& hooks);
+// The question asked before quitting, with "Keep playing" as the default.
+engine::Question quitQuestion();
+
+// Sets the host up with a window and plays until it stops; `warnings` (from reading the
+// config files) are reported once the log is open. Returns the exit status: 0, 1 when the
+// window cannot be made, 2 when there is no display at all.
+int runWindow(const Options& options, const GameHooks& hooks, const std::vector<std::string>& warnings = {});
 
 }  // namespace player

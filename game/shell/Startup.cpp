@@ -1,10 +1,12 @@
 #include "shell/Startup.h"
 
 #include <engine/application.h>
+#include <engine/audio.h>
 #include <engine/director.h>
 #include <engine/platform.h>
 
 #include "shell/AppDelegate.h"
+#include "shell/GameState.h"
 #include "shell/SceneFraming.h"
 
 namespace quimbletoft {
@@ -24,6 +26,13 @@ void rendererInit(int width, int height) {
     // the running scene goes on and no game state changes.
     director.recoverGraphics();
     engine::postNotification("event_come_to_foreground");
+}
+
+void startWithSoundOff() {
+    // What the sound button does when it turns the sound off, minus its click.
+    sound_On_Off = 0;
+    engine::audio().setBackgroundMusicVolume(0.0f);
+    engine::audio().setEffectsVolume(0.0f);
 }
 
 void enterBackground() {

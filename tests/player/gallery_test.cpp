@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/trace.h"
 #include "gallery.h"
 #include "java_host.h"
+#include "user_dirs.h"
 
 namespace player {
 namespace {
@@ -112,6 +114,11 @@ TEST_F(GalleryTest, CopiesUnderANewNameAndNeverOverwrites) {
     const GalleryResult first = saveToGallery(m_gallery, "Image_Save.png");
     ASSERT_TRUE(first.ok()) << first.reason;
     EXPECT_EQ(first.savedName, "Quimbletoft-20240307-090503-2.png");
+    // The log says where the picture went, with its full path.
+    EXPECT_EQ(first.savedPath, (m_galleryDir / first.savedName).string());
+    ASSERT_FALSE(m_trace.events.empty());
+    EXPECT_EQ(std::get<std::string>(m_trace.events[0].fields.at(0).second),
+              "[desktop] saved \"Image_Save.png\" to the gallery: " + first.savedPath);
 
     writeAll(m_writable / "Image_Save.png", "second photo");
     const GalleryResult second = saveToGallery(m_gallery, "Image_Save.png");
@@ -144,6 +151,58 @@ TEST(GalleryNames, StampAndNumber) {
     t.tm_mday = 1;
     EXPECT_EQ(galleryFileName(t, 1, ".png"), "Quimbletoft-20000101-000000.png");
     EXPECT_EQ(galleryFileName(t, 2, ".png"), "Quimbletoft-20000101-000000-2.png");
+}
+
+}  // namespace
+}  // namespace player
+
+namespace player {
+namespace {
+
+// Where the pictures go without --gallery: the pictures folder of the user's desktop, and
+// ~/Pictures when there is none (xdg-user-dir then answers with the home folder itself).
+class PicturesFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_home = fs::temp_directory_path() / ("qt-home-" + std::to_string(::getpid()));
+        fs::create_directories(m_home / ".config");
+        for (const char* name : {"HOME", "XDG_PICTURES_DIR", "XDG_CONFIG_HOME"}) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        ::setenv("HOME", m_home.c_str(), 1);
+        ::unsetenv("XDG_PICTURES_DIR");
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : m_saved) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+        fs::remove_all(m_home);
+    }
+    fs::path m_home;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+TEST_F(PicturesFolderTest, ThePicturesFolderOrPicturesInTheHomeFolder) {
+    // No pictures folder set: not the home folder itself.
+    EXPECT_EQ(picturesFolder(), (m_home / "Pictures").string());
+    EXPECT_EQ(defaultGalleryFolder(), (m_home / "Pictures" / "Quimbletoft").string() + "/");
+    EXPECT_EQ(defaultScreenshotFolder(), (m_home / "Pictures" / "Quimbletoft" / "Screenshots").string() + "/");
+
+    // The desktop's own setting, as xdg-user-dir reads it.
+    if (std::system("command -v xdg-user-dir >/dev/null 2>&1") == 0) {
+        writeAll(m_home / ".config" / "user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+        EXPECT_EQ(picturesFolder(), (m_home / "Bilder").string());
+        writeAll(m_home / ".config" / "user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/\"\n");
+        EXPECT_EQ(picturesFolder(), (m_home / "Pictures").string());
+    }
+    // The variable wins when it is an absolute path, and is ignored when it is not.
+    ::setenv("XDG_PICTURES_DIR", "/srv/photos/", 1);
+    EXPECT_EQ(picturesFolder(), "/srv/photos");
+    ::setenv("XDG_PICTURES_DIR", "photos", 1);
+    EXPECT_EQ(picturesFolder(), (m_home / "Pictures").string());
 }
 
 }  // namespace

@@ -75,19 +75,13 @@ TEST_F(HeadlessSessionTest, TouchesArriveInDesignUnitsWithoutTakingTime) {
     // down, frame, move, frame, move, frame, move, frame, up
     EXPECT_EQ(engine::Director::instance().frameCount(), 5u);
 
-    const std::vector<std::pair<TouchPhase, Vec2>> expected = {
+    const std::vector<SeenTouch> expected = {
         {TouchPhase::Began, {10, 20}}, {TouchPhase::Ended, {10, 20}},     {TouchPhase::Began, {5, 6}},
         {TouchPhase::Moved, {7, 8}},   {TouchPhase::Cancelled, {7, 8}},   {TouchPhase::Began, {0, 0}},
         {TouchPhase::Moved, {10, 20}}, {TouchPhase::Moved, {20, 40}},     {TouchPhase::Moved, {30, 60}},
         {TouchPhase::Ended, {30, 60}},
     };
-    ASSERT_EQ(m_seen.touches.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(m_seen.touches[i].first, expected[i].first);
-        EXPECT_NEAR(m_seen.touches[i].second.x, expected[i].second.x, 1e-3);
-        EXPECT_NEAR(m_seen.touches[i].second.y, expected[i].second.y, 1e-3);
-    }
+    expectTouches(m_seen, expected);
     EXPECT_EQ(m_seen.backKeys, 1);
 }
 

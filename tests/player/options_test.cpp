@@ -10,7 +10,10 @@ TEST(Options, DefaultsAndEveryOption) {
     const OptionsResult none = parseOptions(std::vector<std::string>{});
     ASSERT_EQ(none.error, "");
     EXPECT_FALSE(none.options.headless);
-    EXPECT_EQ(none.options.outDir, ".");
+    EXPECT_EQ(none.options.outDir, std::nullopt);
+    EXPECT_EQ(none.options.fullscreen, std::nullopt);
+    EXPECT_FALSE(none.options.kiosk || none.options.mute || none.options.verbose);
+    // Run from the build tree, the player takes the assets built with it.
     EXPECT_EQ(none.options.assetDir, builtAssetDir());
     EXPECT_TRUE(none.options.assetDir.front() == '/');
 
@@ -29,6 +32,16 @@ TEST(Options, DefaultsAndEveryOption) {
     EXPECT_TRUE(o.mute);
     EXPECT_TRUE(parseOptions(std::vector<std::string>{"--asset-dir"}).options.printAssetDir);
     EXPECT_TRUE(parseOptions(std::vector<std::string>{"--help"}).options.help);
+
+    const OptionsResult window = parseOptions(std::vector<std::string>{"--kiosk", "--verbose", "--mute", "--windowed"});
+    ASSERT_EQ(window.error, "");
+    EXPECT_TRUE(window.options.kiosk);
+    EXPECT_TRUE(window.options.verbose);
+    EXPECT_TRUE(window.options.mute);
+    EXPECT_EQ(window.options.fullscreen, false);
+    // Of --fullscreen and --windowed the last one counts.
+    EXPECT_EQ(parseOptions(std::vector<std::string>{"--windowed", "--fullscreen"}).options.fullscreen, true);
+    EXPECT_EQ(parseOptions(std::vector<std::string>{"--fullscreen", "--windowed"}).options.fullscreen, false);
 }
 
 TEST(Options, MistakesAreRefused) {
@@ -38,9 +51,21 @@ TEST(Options, MistakesAreRefused) {
         {{"--data="}, "option --data needs a non-empty value"},
         {{"--mute=yes"}, "option --mute takes no value"},
         {{"--script", "s.txt"}, "--script runs a script headless: add --headless"},
+        {{"--kiosk=yes"}, "option --kiosk takes no value"},
+        {{"--headless", "--kiosk"}, "--fullscreen, --windowed and --kiosk are for the window, not --headless"},
+        {{"--headless", "--windowed"}, "--fullscreen, --windowed and --kiosk are for the window, not --headless"},
     };
     for (const auto& [args, message] : cases) {
         EXPECT_EQ(parseOptions(args).error, message);
+    }
+}
+
+TEST(Options, HelpListsWhatAParentCanSet) {
+    const std::string help = usage();
+    for (const char* text : {"--fullscreen", "--windowed", "--kiosk", "--mute", "--verbose", "Ctrl+Alt+Q",
+                             "/etc/quimbletoft/quimbletoft.conf", "$XDG_CONFIG_HOME/quimbletoft/quimbletoft.conf",
+                             "sound (on or off)", "$XDG_STATE_HOME/quimbletoft/quimbletoft.log"}) {
+        EXPECT_NE(help.find(text), std::string::npos) << text;
     }
 }
 

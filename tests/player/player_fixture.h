@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,8 +22,10 @@
 
 namespace playertest {
 
+using SeenTouch = std::pair<engine::TouchPhase, engine::Vec2>;
+
 struct Seen {
-    std::vector<std::pair<engine::TouchPhase, engine::Vec2>> touches;  // design units
+    std::vector<SeenTouch> touches;  // design units
     int backKeys = 0;
     int rendererInits = 0;
     int backgrounds = 0;
@@ -46,6 +49,17 @@ private:
     }
     Seen& m_seen;
 };
+
+// The touches the layer got are these, in this order, at these places (design units).
+inline void expectTouches(const Seen& seen, const std::vector<SeenTouch>& expected) {
+    ASSERT_EQ(seen.touches.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen.touches[i].first, expected[i].first);
+        EXPECT_NEAR(seen.touches[i].second.x, expected[i].second.x, 1e-3);
+        EXPECT_NEAR(seen.touches[i].second.y, expected[i].second.y, 1e-3);
+    }
+}
 
 // Hooks that start a scene with a red 100 x 100 square whose lower left corner is at
 // (100, 50) in design units, over black.
@@ -104,6 +118,10 @@ protected:
         m_options.dataDir = (m_dir / "data").string();
         m_options.galleryDir = (m_dir / "gallery").string();
         m_options.mute = true;
+        // Nothing of a run lands in the real home folder: the log, config and pictures.
+        ::setenv("XDG_STATE_HOME", (m_dir / "state").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        ::setenv("XDG_PICTURES_DIR", (m_dir / "pictures").c_str(), 1);
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
 

@@ -1,10 +1,15 @@
 // The windowed player's input and lifecycle on the offscreen driver: the mouse is finger 0,
 // touchscreen fingers get their own ids, Escape and the Android back key are the back key,
-// losing focus or minimising is the background, F12 writes a screenshot.
+// losing focus or minimising is the background, F12 writes a screenshot. In a window of
+// another shape the picture is letterboxed and touches follow it; leaving is asked first,
+// and kiosk mode refuses every way out but the parent's keys held for two seconds.
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "engine/director.h"
 #include "engine/image.h"
+#include "engine/platform.h"
 #include "player_fixture.h"
 #include "window_player.h"
 
@@ -16,19 +21,29 @@ class WindowPlayerTest : public HostFixture {
 protected:
     void SetUp() override {
         HostFixture::SetUp();
+        configure();
         ASSERT_TRUE(m_host.install(m_options, false, nullptr)) << m_host.error();
         engine::WindowSettings w;
         w.vsync = false;
+        w.width = m_windowWidth;
+        w.height = m_windowHeight;
         ASSERT_TRUE(m_host.openWindow(w)) << m_host.error();
-        m_player = std::make_unique<player::WindowPlayer>(m_host, testHooks(m_seen));
+        m_player = std::make_unique<player::WindowPlayer>(m_host, testHooks(m_seen), m_mode);
         m_player->start();
         m_player->frame(1.0 / 60.0);
+        // A question is answered as the test says, and remembered.
+        engine::setQuestionPresenter([this](const engine::Question& q) {
+            m_questions.push_back(q);
+            return m_answer;
+        });
     }
     void TearDown() override {
         m_player.reset();
         m_host.shutdown();
         HostFixture::TearDown();
     }
+    // Changes the window size or the mode before the window opens.
+    virtual void configure() {}
     void mouse(Uint32 type, int x, int y, Uint32 which = 0) {
         SDL_Event e{};
         e.type = type;
@@ -54,11 +69,12 @@ protected:
         e.tfinger.y = y;
         EXPECT_TRUE(m_player->handleEvent(e));
     }
-    void key(SDL_Keycode sym) {
+    void key(SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint32 type = SDL_KEYDOWN) {
         SDL_Event e{};
-        e.type = SDL_KEYDOWN;
+        e.type = type;
         e.key.keysym.sym = sym;
-        EXPECT_TRUE(m_player->handleEvent(e));
+        e.key.keysym.mod = mod;
+        m_player->handleEvent(e);
     }
     void window(Uint8 event) {
         SDL_Event e{};
@@ -69,6 +85,11 @@ protected:
 
     player::Host m_host;
     std::unique_ptr<player::WindowPlayer> m_player;
+    int m_windowWidth = 1024;
+    int m_windowHeight = 768;
+    player::WindowMode m_mode;
+    std::vector<engine::Question> m_questions;
+    std::optional<size_t> m_answer;
 };
 
 TEST_F(WindowPlayerTest, MouseIsOneFingerAndSynthesisedClicksAreIgnored) {
@@ -133,10 +154,217 @@ TEST_F(WindowPlayerTest, LosingFocusIsTheBackgroundOnce) {
     EXPECT_EQ(m_seen.touches[1].first, TouchPhase::Cancelled);
 }
 
-TEST_F(WindowPlayerTest, ClosingTheWindowStopsThePlayer) {
+TEST_F(WindowPlayerTest, SdlsQuitStopsThePlayerWithoutAsking) {
+    // A signal or the session ending: nobody is there to answer.
     SDL_Event e{};
     e.type = SDL_QUIT;
     EXPECT_FALSE(m_player->handleEvent(e));
+    EXPECT_TRUE(m_questions.empty());
+}
+
+TEST_F(WindowPlayerTest, LeavingIsAskedWithKeepPlayingAsTheDefault) {
+    struct Case {
+        const char* name;
+        bool closeButton;  // else the game's back key
+        std::optional<size_t> answer;
+        bool quits;
+    };
+    const Case cases[] = {
+        {"back key, Quit", false, 0, true},
+        {"back key, Keep playing", false, 1, false},
+        {"back key, nobody can be asked", false, std::nullopt, false},
+        {"close button, Keep playing", true, 1, false},
+        {"close button, Quit", true, 0, true},
+        {"close button, nobody can be asked", true, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_questions.clear();
+        m_answer = c.answer;
+        mouse(SDL_MOUSEBUTTONDOWN, 150, 700);  // a finger held while the box is up
+        bool goesOn = true;
+        if (c.closeButton) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_CLOSE;
+            goesOn = m_player->handleEvent(e);
+        } else {
+            goesOn = !m_player->requestQuit(player::QuitRequest::BackKey);
+        }
+        EXPECT_EQ(goesOn, !c.quits);
+        EXPECT_EQ(m_player->quitting(), c.quits);
+        ASSERT_EQ(m_questions.size(), 1u);
+        EXPECT_EQ(m_questions[0].buttons, (std::vector<std::string>{"Quit", "Keep playing"}));
+        EXPECT_EQ(m_questions[0].buttons[m_questions[0].defaultButton], "Keep playing");
+        // The box took the pointer: the held finger is cancelled, not left down.
+        m_seen.touches.clear();
+        m_player->frame(1.0 / 60.0);
+        ASSERT_FALSE(m_seen.touches.empty());
+        EXPECT_EQ(m_seen.touches.back().first, TouchPhase::Cancelled);
+        if (c.quits) {
+            m_player.reset();
+            m_player = std::make_unique<player::WindowPlayer>(m_host, testHooks(m_seen), m_mode);
+        }
+    }
+}
+
+TEST_F(WindowPlayerTest, ScreenshotsGoToThePicturesFolderWithoutOut) {
+    // The fixture gives --out; a player without it writes into the pictures folder.
+    m_player.reset();
+    m_host.shutdown();
+    m_options.outDir.reset();
+    m_seen = {};
+    ASSERT_TRUE(m_host.install(m_options, false, nullptr)) << m_host.error();
+    engine::WindowSettings w;
+    w.vsync = false;
+    ASSERT_TRUE(m_host.openWindow(w));
+    m_player = std::make_unique<player::WindowPlayer>(m_host, testHooks(m_seen));
+    m_player->start();
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "pictures" / "Quimbletoft")) << "made only when needed";
+    key(SDLK_F12);
+    m_player->frame(1.0 / 60.0);
+    const std::filesystem::path shot = m_player->lastScreenshot();
+    EXPECT_EQ(shot.parent_path(), m_dir / "pictures" / "Quimbletoft" / "Screenshots");
+    EXPECT_EQ(shot.filename().string().rfind("quimbletoft-screenshot-", 0), 0u) << shot;
+    EXPECT_EQ(engine::loadPng(shot.string()).width, 1024);
+}
+
+// A wide window: the 4:3 picture is 800 x 600 in the middle, with bars of 200 pixels.
+class LetterboxTest : public WindowPlayerTest {
+protected:
+    void configure() override {
+        m_windowWidth = 1200;
+        m_windowHeight = 600;
+    }
+};
+
+TEST_F(LetterboxTest, PictureKeepsItsShapeInTheMiddle) {
+    EXPECT_EQ(m_player->box().x, 200);
+    EXPECT_EQ(m_player->box().y, 0);
+    EXPECT_EQ(m_player->box().width, 800);
+    EXPECT_EQ(m_player->box().height, 600);
+    EXPECT_EQ(engine::Director::instance().winSize(), (engine::Size{1024, 768})) << "the game still sees its design size";
+
+    m_player->frame(1.0 / 60.0);
+    const engine::Image screen = m_host.letterbox()->readWindow();
+    ASSERT_EQ(screen.width, 1200);
+    ASSERT_EQ(screen.height, 600);
+    auto at = [&](int x, int yFromBottom) { return screen.at(x, screen.height - 1 - yFromBottom); };
+    // The red square (design 100..200 x 50..150) lands scaled by one factor, as a square.
+    for (const auto& [x, y] : {std::pair{200 + 80, 42}, {200 + 154, 115}, {200 + 117, 78}}) {
+        EXPECT_GT(at(x, y)[0], 250) << x << "," << y;
+        EXPECT_LT(at(x, y)[1], 5) << x << "," << y;
+    }
+    for (const auto& [x, y] : {std::pair{200 + 76, 78}, {200 + 158, 78}, {200 + 117, 36}, {200 + 117, 120}}) {
+        EXPECT_LT(at(x, y)[0], 5) << "outside the square " << x << "," << y;
+    }
+    // The bars are black; so is the picture's own black background, which is drawn too.
+    EXPECT_LT(at(10, 300)[0] + at(1190, 300)[0], 5);
+
+    // A screenshot holds the game's picture only.
+    key(SDLK_F12);
+    m_player->frame(1.0 / 60.0);
+    const engine::Image shot = engine::loadPng(m_player->lastScreenshot());
+    EXPECT_EQ(shot.width, 800);
+    EXPECT_EQ(shot.height, 600);
+    EXPECT_GT(shot.at(117, 599 - 78)[0], 250);
+}
+
+TEST_F(LetterboxTest, TouchesFollowThePictureAndTheBarsAreNotTheGame) {
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 300);  // on the left bar: no touch
+    mouse(SDL_MOUSEBUTTONUP, 100, 300);
+    mouse(SDL_MOUSEBUTTONDOWN, 200 + 400, 150);  // the picture's centre x, a quarter from the top
+    mouse(SDL_MOUSEMOTION, 50, 700);             // slides off over the bar and the bottom
+    mouse(SDL_MOUSEBUTTONUP, 1150, -20);
+    finger(SDL_FINGERDOWN, 5, 0.1f, 0.5f);  // on a bar
+    finger(SDL_FINGERDOWN, 6, 0.5f, 0.5f);
+    finger(SDL_FINGERUP, 6, 0.5f, 0.5f);
+    m_player->frame(1.0 / 60.0);
+    const std::vector<SeenTouch> expected = {
+        {TouchPhase::Began, {512, 576}},
+        {TouchPhase::Moved, {0, 0}},  // held at the picture's edge
+        {TouchPhase::Ended, {1024, 768}},
+        {TouchPhase::Began, {512, 384}},
+        {TouchPhase::Ended, {512, 384}},
+    };
+    expectTouches(m_seen, expected);
+}
+
+TEST(LetterboxFit, EveryShapeOfWindow) {
+    struct Case {
+        int w, h;
+        player::Letterbox box;
+    };
+    const Case cases[] = {
+        {1024, 768, {0, 0, 1024, 768}},   {2048, 1536, {0, 0, 2048, 1536}}, {1920, 1080, {240, 0, 1440, 1080}},
+        {1280, 1024, {0, 32, 1280, 960}}, {1200, 600, {200, 0, 800, 600}},  {600, 1000, {0, 275, 600, 450}},
+        {1025, 768, {0, 0, 1024, 768}},   {1, 1, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const player::Letterbox box = player::fitLetterbox(c.w, c.h, {1024, 768});
+        EXPECT_EQ(box.x, c.box.x);
+        EXPECT_EQ(box.y, c.box.y);
+        EXPECT_EQ(box.width, c.box.width);
+        EXPECT_EQ(box.height, c.box.height);
+    }
+}
+
+class KioskTest : public WindowPlayerTest {
+protected:
+    void configure() override { m_mode.kiosk = true; }
+    void holdParentKeys(double seconds) {
+        key(SDLK_q, KMOD_LCTRL | KMOD_LALT);
+        for (double t = 0; t < seconds; t += 0.25) m_player->frame(0.25);
+    }
+};
+
+TEST_F(KioskTest, NoWayOutButTheParentsKeysHeld) {
+    EXPECT_TRUE(m_player->isFullscreen());
+    m_answer = 0;  // whoever is asked would say Quit
+    // The game's back key, the close button (and so Alt+F4) and F11 change nothing.
+    EXPECT_FALSE(m_player->requestQuit(player::QuitRequest::BackKey));
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    EXPECT_TRUE(m_player->handleEvent(close));
+    key(SDLK_F11);
+    EXPECT_TRUE(m_player->isFullscreen());
+    EXPECT_TRUE(m_questions.empty());
+
+    // Ctrl+Alt+Q let go too early, or without Alt, asks nothing.
+    holdParentKeys(1.5);
+    key(SDLK_LALT, KMOD_LCTRL, SDL_KEYUP);
+    for (int i = 0; i < 30; ++i) m_player->frame(0.1);
+    key(SDLK_q, KMOD_LCTRL);
+    for (int i = 0; i < 30; ++i) m_player->frame(0.1);
+    EXPECT_TRUE(m_questions.empty());
+
+    // Held for two seconds it asks; "Keep playing" goes on, "Quit" stops.
+    m_answer = 1;
+    holdParentKeys(2.0);
+    ASSERT_EQ(m_questions.size(), 1u);
+    EXPECT_FALSE(m_player->quitting());
+    m_answer = 0;
+    key(SDLK_q, KMOD_LCTRL | KMOD_LALT, SDL_KEYUP);
+    // Held in real time: one slow frame of 2.5 s (a machine under load) is enough.
+    key(SDLK_q, KMOD_LCTRL | KMOD_LALT);
+    m_player->frame(2.5);
+    EXPECT_EQ(m_questions.size(), 2u);
+    EXPECT_TRUE(m_player->quitting());
+}
+
+TEST_F(KioskTest, TheCursorHidesOnlyForATouchscreen) {
+    m_player->noteTouchDevice(SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE);  // a touchpad
+    EXPECT_FALSE(m_player->cursorHidden());
+    m_player->noteTouchDevice(SDL_TOUCH_DEVICE_DIRECT);
+    EXPECT_TRUE(m_player->cursorHidden());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+}
+
+TEST_F(WindowPlayerTest, OutsideKioskModeATouchscreenKeepsTheCursor) {
+    m_player->noteTouchDevice(SDL_TOUCH_DEVICE_DIRECT);
+    EXPECT_FALSE(m_player->cursorHidden());
 }
 
 TEST_F(WindowPlayerTest, F12WritesAScreenshotOfTheNextFrame) {

@@ -113,6 +113,42 @@ TEST_F(MessageBoxTest, WithoutPresenterTheMessageIsLoggedOnce) {
     EXPECT_NE(fieldAs<std::string>(logs[0], "text").find("AdColony Video Compelte"), std::string::npos);
 }
 
+TEST_F(MessageBoxTest, AQuestionGetsThePresentersAnswerAndTracesIt) {
+    const engine::Question question{"Do you want to stop playing?", "Quit Quimbletoft?", {"Quit", "Keep playing"}, 1};
+    // The presenter's answer, one that names no button, and a presenter that cannot show the box.
+    const std::pair<std::optional<size_t>, std::optional<size_t>> cases[] = {
+        {0, 0}, {1, 1}, {7, std::nullopt}, {std::nullopt, std::nullopt}};
+    for (const auto& [given, expected] : cases) {
+        m_trace.clear();
+        std::vector<engine::Question> shown;
+        engine::setQuestionPresenter([&, given = given](const engine::Question& q) {
+            shown.push_back(q);
+            return given;
+        });
+        EXPECT_EQ(engine::ask(question), expected);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].buttons, question.buttons);
+        EXPECT_EQ(shown[0].defaultButton, 1u);
+        const auto boxes = m_trace.ofKind("messageBox");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(fieldAs<std::string>(boxes[0], "title"), "Quit Quimbletoft?");
+        EXPECT_EQ(fieldAs<std::vector<std::string>>(boxes[0], "buttons"), question.buttons);
+        if (expected) {
+            EXPECT_EQ(fieldAs<std::string>(boxes[0], "answer"), question.buttons[*expected]);
+        }
+        EXPECT_TRUE(m_trace.ofKind("log").empty());
+    }
+    engine::setQuestionPresenter(nullptr);
+}
+
+TEST_F(MessageBoxTest, AQuestionWithoutPresenterHasNoAnswerAndIsLogged) {
+    engine::setLogToStderr(false);
+    EXPECT_EQ(engine::ask({"Stop?", "Quit", {"Quit", "Keep playing"}, 1}), std::nullopt);
+    engine::setLogToStderr(true);
+    EXPECT_EQ(m_trace.ofKind("messageBox").size(), 1u);
+    EXPECT_EQ(m_trace.ofKind("log").size(), 1u);
+}
+
 class NotificationTest : public ::testing::Test {
 protected:
     void TearDown() override {

@@ -1,0 +1,231 @@
+// The real window on a real X server (Xvfb), with and without a window manager: full screen
+// fills the screen with the picture letterboxed and taps landing where they are aimed, also
+// after the window was hidden and shown again; leaving is asked in the engine's message box;
+// kiosk mode keeps the keyboard and refuses every way out but the parent's keys. The
+// screen is read back from the server and kept as PNG files in the test folder on failure.
+#include <gtest/gtest.h>
+
+#include "xvfb_fixture.h"
+
+namespace playertest {
+namespace {
+namespace fs = std::filesystem;
+
+// The F12 screenshots in the --out folder. A screenshot is renamed into place whole, so one
+// listed here is complete.
+std::vector<fs::path> screenshots(const fs::path& out) {
+    std::vector<fs::path> found;
+    if (fs::exists(out)) {
+        for (const auto& e : fs::directory_iterator(out)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("quimbletoft-screenshot-", 0) == 0 && e.path().extension() == ".png") found.push_back(e.path());
+        }
+    }
+    return found;
+}
+
+class XvfbWindow : public XvfbTest {
+protected:
+    // F12, then the screenshot it wrote.
+    engine::Image screenshot() {
+        const std::vector<fs::path> before = screenshots(m_dir / "out");
+        EXPECT_TRUE(xdotool("key F12"));
+        EXPECT_TRUE(waitFor([&] { return screenshots(m_dir / "out").size() > before.size(); }, 20)) << "no screenshot";
+        for (const fs::path& shot : screenshots(m_dir / "out")) {
+            if (std::find(before.begin(), before.end(), shot) == before.end()) return engine::loadPng(shot.string());
+        }
+        return {};
+    }
+    // The screen shows the game's picture pixel for pixel at (x, y), black around it.
+    void expectLetterboxed(const engine::Image& screen, const Geometry& window, int x, int y, const engine::Image& game) {
+        ASSERT_FALSE(game.empty());
+        ASSERT_FALSE(screen.empty());
+        EXPECT_LT(differences(screen, window.x + x, window.y + y, game), game.width * game.height / 100);
+        if (x > 0) {
+            EXPECT_TRUE(isBlack(screen, window.x + x / 2, window.y + window.height / 2));
+            EXPECT_TRUE(isBlack(screen, window.x + window.width - x / 2 - 1, window.y + window.height / 2));
+        }
+        if (y > 0) {
+            EXPECT_TRUE(isBlack(screen, window.x + window.width / 2, window.y + y / 2));
+            EXPECT_TRUE(isBlack(screen, window.x + window.width / 2, window.y + window.height - y / 2 - 1));
+        }
+    }
+    // The message box that asks, or 0.
+    Window questionBox() { return findWindow("Quit Quimbletoft?"); }
+    // Clicks the box's "Quit", the left one of its two buttons.
+    void clickQuit(Window box) {
+        const Geometry g = geometry(box);
+        tap(g.x + g.width / 4, g.y + g.height * 72 / 100);
+    }
+    // Holds Ctrl+Alt+Q for longer than the two seconds it takes.
+    void holdParentKeys() {
+        ASSERT_TRUE(xdotool("keydown ctrl+alt+q sleep 2.6 keyup ctrl+alt+q"));
+        frames();
+    }
+};
+
+TEST_F(XvfbWindow, WithoutAWindowManagerF11FillsTheScreenLetterboxed) {
+    startX(1280, 1024, false);
+    ASSERT_NO_FATAL_FAILURE(startPlayer());
+    const Geometry windowed{128, 128, 1024, 768};
+    EXPECT_EQ(geometry(m_window), windowed);
+
+    // The window shows the paw coin as its icon.
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_ICON", False), 0, 2, False, XA_CARDINAL,
+                       &type, &format, &count, &after, &data);
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(reinterpret_cast<unsigned long*>(data)[0], 64u);
+    EXPECT_EQ(reinterpret_cast<unsigned long*>(data)[1], 64u);
+    XFree(data);
+
+    // In its own window the picture is the whole window.
+    ASSERT_TRUE(xdotool("mousemove 600 600"));  // the keyboard follows the pointer without a window manager
+    expectLetterboxed(screen("windowed"), windowed, 0, 0, screenshot());
+
+    // Full screen: the whole screen, the 1280 x 960 picture between bars of 32 pixels.
+    ASSERT_TRUE(xdotool("key F11"));
+    const Geometry full{0, 0, 1280, 1024};
+    ASSERT_TRUE(waitForGeometry(m_window, full)) << geometry(m_window);
+    engine::Image game = screenshot();
+    EXPECT_EQ(game.width, 1280);
+    EXPECT_EQ(game.height, 960);
+    expectLetterboxed(screen("fullscreen"), full, 0, 32, game);
+
+    // A tap on the splash's play button (538, 203) lands on it.
+    tap(538 * 1.25, 32 + (768 - 203) * 1.25);
+    ASSERT_TRUE(waitFor([&] { return hasScene("HelloWorld"); }, 20)) << "the tap missed the play button";
+
+    // Hidden and shown again, the window is still full screen and taps still land.
+    ASSERT_TRUE(xdotool("windowunmap --sync " + std::to_string(m_window)));
+    frames();
+    ASSERT_TRUE(xdotool("windowmap --sync " + std::to_string(m_window)));
+    frames();
+    EXPECT_EQ(geometry(m_window), full);
+    const size_t clicks = countOf("audio", "name", "other button.mp3");
+    tap(80 * 1.25, 32 + (768 - 160) * 1.25);  // the settings button
+    EXPECT_TRUE(waitFor([&] { return countOf("audio", "name", "other button.mp3") > clicks; }, 20));
+    const engine::Image shown = screen("shown-again");
+    EXPECT_TRUE(isBlack(shown, 640, 10));
+    EXPECT_FALSE(isBlack(shown, 640, 500));
+
+    // And F11 puts the window back where it was.
+    ASSERT_TRUE(xdotool("key F11"));
+    EXPECT_TRUE(waitForGeometry(m_window, windowed)) << geometry(m_window);
+}
+
+TEST_F(XvfbWindow, WithAWindowManagerAnyShapeAndFullScreenKeepThePicturesShape) {
+    startX(1600, 900, true);
+    ASSERT_NO_FATAL_FAILURE(startPlayer());
+
+    // A wide, low window: a 667 x 500 picture in the middle.
+    ASSERT_TRUE(xdotool("windowsize --sync " + std::to_string(m_window) + " 1200 500"));
+    ASSERT_TRUE(waitFor([&] { return geometry(m_window).width == 1200 && geometry(m_window).height == 500; }, 20));
+    frames();
+    const Geometry wide = geometry(m_window);
+    engine::Image game = screenshot();
+    EXPECT_EQ(game.width, 667);
+    EXPECT_EQ(game.height, 500);
+    expectLetterboxed(screen("wide"), wide, 266, 0, game);
+
+    // Full screen through the window manager: a 1200 x 900 picture between bars of 200.
+    ASSERT_TRUE(xdotool("key F11"));
+    const Geometry full{0, 0, 1600, 900};
+    ASSERT_TRUE(waitForGeometry(m_window, full)) << geometry(m_window);
+    frames();
+    game = screenshot();
+    EXPECT_EQ(game.width, 1200);
+    expectLetterboxed(screen("fullscreen"), full, 200, 0, game);
+    const double s = 900.0 / 768.0;
+    tap(200 + 538 * s, (768 - 203) * s);
+    ASSERT_TRUE(waitFor([&] { return hasScene("HelloWorld"); }, 20)) << "the tap missed the play button";
+
+    // Minimised and back, hidden and shown: still full screen.
+    ASSERT_TRUE(xdotool("windowminimize --sync " + std::to_string(m_window)));
+    frames();
+    ASSERT_TRUE(xdotool("windowactivate --sync " + std::to_string(m_window)));
+    EXPECT_TRUE(waitForGeometry(m_window, full)) << geometry(m_window);
+    ASSERT_TRUE(xdotool("windowunmap --sync " + std::to_string(m_window)));
+    ASSERT_TRUE(xdotool("windowmap --sync " + std::to_string(m_window)));
+    EXPECT_TRUE(waitForGeometry(m_window, full)) << geometry(m_window);
+    const engine::Image shown = screen("shown-again");
+    EXPECT_TRUE(isBlack(shown, 100, 450));
+    EXPECT_FALSE(isBlack(shown, 800, 450));
+
+    // The back key on the main menu asks; Escape is "Keep playing".
+    ASSERT_TRUE(xdotool("windowactivate --sync " + std::to_string(m_window) + " key Escape"));
+    ASSERT_TRUE(waitFor([&] { return questionBox() != 0; }, 20)) << "no question";
+    EXPECT_TRUE(xdotool("windowactivate --sync " + std::to_string(questionBox()) + " key Escape"));
+    ASSERT_TRUE(waitFor([&] { return questionBox() == 0; }, 20));
+    frames();
+    EXPECT_TRUE(m_player->running());
+    EXPECT_NE(logFile().find("asked whether to quit: Keep playing"), std::string::npos);
+
+    // The close button asks too, and "Quit" quits.
+    askToClose(m_window);
+    ASSERT_TRUE(waitFor([&] { return questionBox() != 0; }, 20)) << "no question";
+    clickQuit(questionBox());
+    const Exit e = m_player->wait(30);
+    EXPECT_EQ(e.status, 0);
+    EXPECT_NE(logFile().find("asked whether to quit: Quit"), std::string::npos);
+}
+
+TEST_F(XvfbWindow, KioskKeepsTheChildInAndLetsTheParentOut) {
+    startX(1280, 1024, true);
+    ASSERT_NO_FATAL_FAILURE(startPlayer({"--kiosk"}));
+    EXPECT_TRUE(waitForGeometry(m_window, {0, 0, 1280, 1024})) << geometry(m_window);
+
+    // The keyboard is the game's: nobody else can take it.
+    EXPECT_EQ(XGrabKeyboard(m_display, DefaultRootWindow(m_display), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              AlreadyGrabbed);
+
+    // Alt+F4, the close button, the back key and F11 change nothing.
+    ASSERT_TRUE(xdotool("key alt+F4"));
+    askToClose(m_window);
+    ASSERT_TRUE(xdotool("key Escape"));
+    ASSERT_TRUE(xdotool("key F11"));
+    frames();
+    frames();
+    EXPECT_TRUE(m_player->running());
+    EXPECT_EQ(questionBox(), 0u);
+    EXPECT_EQ(geometry(m_window), (Geometry{0, 0, 1280, 1024}));
+    const std::string log = logFile();
+    EXPECT_NE(log.find("kiosk mode: closing the window is refused"), std::string::npos);
+    EXPECT_NE(log.find("kiosk mode: the back key does not leave the game"), std::string::npos);
+
+    // The parent's keys, held: the question; Enter is "Keep playing".
+    holdParentKeys();
+    ASSERT_TRUE(waitFor([&] { return questionBox() != 0; }, 20)) << "no question";
+    ASSERT_TRUE(xdotool("windowactivate --sync " + std::to_string(questionBox()) + " key Return"));
+    ASSERT_TRUE(waitFor([&] { return questionBox() == 0; }, 20));
+    frames();
+    EXPECT_TRUE(m_player->running());
+    // The game has the keyboard again.
+    EXPECT_EQ(XGrabKeyboard(m_display, DefaultRootWindow(m_display), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              AlreadyGrabbed);
+
+    holdParentKeys();
+    ASSERT_TRUE(waitFor([&] { return questionBox() != 0; }, 20)) << "no question";
+    clickQuit(questionBox());
+    EXPECT_EQ(m_player->wait(30).status, 0);
+}
+
+TEST_F(XvfbWindow, KioskWithoutAWindowManagerFillsTheScreenAndKeepsTheKeyboard) {
+    startX(1024, 600, false);
+    ASSERT_NO_FATAL_FAILURE(startPlayer({"--kiosk"}));
+    ASSERT_TRUE(waitForGeometry(m_window, {0, 0, 1024, 600})) << geometry(m_window);
+    EXPECT_EQ(XGrabKeyboard(m_display, DefaultRootWindow(m_display), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              AlreadyGrabbed);
+    // A netbook screen: an 800 x 600 picture between bars of 112.
+    const engine::Image game = screenshot();
+    EXPECT_EQ(game.width, 800);
+    expectLetterboxed(screen("kiosk"), {0, 0, 1024, 600}, 112, 0, game);
+    tap(112 + 538 * 600.0 / 768, (768 - 203) * 600.0 / 768);
+    EXPECT_TRUE(waitFor([&] { return hasScene("HelloWorld"); }, 20)) << "the tap missed the play button";
+}
+
+}  // namespace
+}  // namespace playertest
