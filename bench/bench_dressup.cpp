@@ -29,6 +29,7 @@
 #include "engine/texture.h"
 #include "model/Hair.h"
 #include "shell/GameState.h"
+#include "bench_window.h"
 
 namespace {
 
@@ -42,20 +43,7 @@ struct World {
     std::filesystem::path data;
 
     World() {
-        setLogToStderr(false);
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
-            std::exit(1);
-        }
-        WindowSettings settings;
-        settings.hidden = true;
-        settings.vsync = false;
-        settings.resizable = false;
-        window = GlWindow::create(settings);
-        if (!window) {
-            std::fprintf(stderr, "no GL ES 2 window: %s\n", SDL_GetError());
-            std::exit(1);
-        }
+        window = qt_bench::openHiddenGlWindow();
         data = std::filesystem::temp_directory_path() / ("qt_bench_dressup_" + std::to_string(getpid()));
         std::filesystem::create_directories(data);
         setWritablePath(data.string() + "/");
