@@ -28,6 +28,7 @@
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/menu.h"
+#include "bench_window.h"
 
 namespace {
 
@@ -42,20 +43,7 @@ struct BathWorld {
     std::unique_ptr<GlWindow> window;
 
     BathWorld() {
-        setLogToStderr(false);
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
-            std::exit(1);
-        }
-        WindowSettings settings;
-        settings.hidden = true;
-        settings.vsync = false;
-        settings.resizable = false;
-        window = GlWindow::create(settings);
-        if (!window) {
-            std::fprintf(stderr, "no GL ES 2 window: %s\n", SDL_GetError());
-            std::exit(1);
-        }
+        window = qt_bench::openHiddenGlWindow();
         setAssetRoot(QT_BENCH_ASSET_DIR);
         Director& d = Director::instance();
         d.setRenderer(createGlesRenderer());
@@ -88,30 +76,6 @@ std::shared_ptr<Level3_Dog_Bath> runBath(bool showerOn) {
     return bath;
 }
 
-// CPU time of the whole process (the software renderer's threads included), which a loaded
-// machine stretches less than wall time.
-double processCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
-// Counts the process's CPU time over the benchmark's loop, per iteration.
-class ProcessCpu {
-public:
-    explicit ProcessCpu(benchmark::State& state) : m_state(state), m_start(processCpuMs()) {}
-    ~ProcessCpu() {
-        if (m_state.iterations() > 0)
-            m_state.counters["processCpuMs"] = (processCpuMs() - m_start) / static_cast<double>(m_state.iterations());
-    }
-    ProcessCpu(const ProcessCpu&) = delete;
-    ProcessCpu& operator=(const ProcessCpu&) = delete;
-
-private:
-    benchmark::State& m_state;
-    double m_start;
-};
-
 void reportStats(benchmark::State& state) {
     const RendererStats s = Director::instance().renderer().stats();
     state.counters["drawCalls"] = static_cast<double>(s.drawCalls);
@@ -121,7 +85,7 @@ void reportStats(benchmark::State& state) {
 void BM_Engine_Bath_ClearTextureAndFrame(benchmark::State& state) {
     auto bath = runBath(false);
     Director& d = Director::instance();
-    ProcessCpu cpu(state);
+    qt_bench::ProcessCpu cpu(state);
     for (auto _ : state) {
         bath->clearTexture();
         d.mainLoop(kFrame);
@@ -135,7 +99,7 @@ BENCHMARK(BM_Engine_Bath_ClearTextureAndFrame)->Unit(benchmark::kMillisecond)->U
 void BM_Engine_Bath_FrameAtRest(benchmark::State& state) {
     auto bath = runBath(state.range(0) != 0);
     Director& d = Director::instance();
-    ProcessCpu cpu(state);
+    qt_bench::ProcessCpu cpu(state);
     for (auto _ : state) {
         d.mainLoop(kFrame);
         glFinish();
@@ -254,7 +218,7 @@ void BM_Sdl_Bath_ClearTextureAndFrame(benchmark::State& state) {
                 snapshot.push_back(d);
                 break;
             }
-    ProcessCpu cpu(state);
+    qt_bench::ProcessCpu cpu(state);
     for (auto _ : state) {
         SDL_SetRenderTarget(s.renderer, canvas);
         SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
@@ -276,7 +240,7 @@ void BM_Sdl_Bath_FrameAtRest(benchmark::State& state) {
     SDL_Texture* canvas =
         SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
     SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_BLEND);
-    ProcessCpu cpu(state);
+    qt_bench::ProcessCpu cpu(state);
     for (auto _ : state) {
         SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
         SDL_RenderClear(s.renderer);

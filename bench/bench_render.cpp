@@ -32,6 +32,7 @@
 #include "engine/transition.h"
 
 #include "sdl_renderer.h"
+#include "bench_window.h"
 
 namespace {
 
@@ -68,20 +69,7 @@ struct World {
     std::filesystem::path assets;
 
     World() {
-        setLogToStderr(false);
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
-            std::exit(1);
-        }
-        WindowSettings settings;
-        settings.hidden = true;
-        settings.vsync = false;
-        settings.resizable = false;
-        window = GlWindow::create(settings);
-        if (!window) {
-            std::fprintf(stderr, "no GL ES 2 window: %s\n", SDL_GetError());
-            std::exit(1);
-        }
+        window = qt_bench::openHiddenGlWindow();
         assets = std::filesystem::temp_directory_path() / ("qt_bench_" + std::to_string(getpid()));
         std::filesystem::create_directories(assets);
         savePng(makePicture(48, 48, 3), (assets / "sprite.png").string());
@@ -103,14 +91,6 @@ World& world() {
 }
 
 TexturePtr texture(const std::string& name, const Image& image) { return std::make_shared<Texture>(name, image); }
-
-// CPU time of the whole process, every thread of the software GL renderer included: the work
-// done, which a loaded machine stretches far less than the wall time.
-double processCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 void reportStats(benchmark::State& state) {
     const RendererStats s = Director::instance().renderer().stats();
@@ -291,7 +271,7 @@ void BM_Engine_CreamStroke(benchmark::State& state) {
     glFinish();
 
     std::vector<Vec2> stamps;
-    const double cpuStart = processCpuMs();
+    const double cpuStart = qt_bench::processCpuMs();
     for (auto _ : state) {
         stamps.clear();
         appendStampPositions(kStrokeFrom, kStrokeTo, stamps);
@@ -309,7 +289,7 @@ void BM_Engine_CreamStroke(benchmark::State& state) {
         d.mainLoop(1.0 / 60.0);
         glFinish();
     }
-    state.counters["processCpuMs"] = (processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
+    state.counters["processCpuMs"] = (qt_bench::processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
     state.counters["stamps"] = static_cast<double>(stamps.size());
     state.SetLabel(how == 0 ? "stamp by stamp" : how == 1 ? "one pass" : "the frame alone");
     d.reset();
@@ -339,7 +319,7 @@ void BM_Sdl_CreamStroke(benchmark::State& state) {
     SDL_SetRenderTarget(s.renderer, nullptr);
 
     std::vector<Vec2> stamps;
-    const double cpuStart = processCpuMs();
+    const double cpuStart = qt_bench::processCpuMs();
     for (auto _ : state) {
         stamps.clear();
         appendStampPositions(kStrokeFrom, kStrokeTo, stamps);
@@ -358,7 +338,7 @@ void BM_Sdl_CreamStroke(benchmark::State& state) {
         SDL_RenderCopy(s.renderer, canvas, nullptr, nullptr);
         s.finish();
     }
-    state.counters["processCpuMs"] = (processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
+    state.counters["processCpuMs"] = (qt_bench::processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
     state.counters["stamps"] = static_cast<double>(stamps.size());
     SDL_DestroyTexture(canvas);
     SDL_DestroyTexture(brush);

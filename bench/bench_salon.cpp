@@ -40,6 +40,7 @@
 #include "salon/Level4_Cat_HairCut.h"
 
 #include "alloc_count.h"
+#include "bench_window.h"
 
 namespace {
 
@@ -55,20 +56,7 @@ struct World {
     std::unique_ptr<GlWindow> window;
 
     World() {
-        setLogToStderr(false);
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
-            std::exit(1);
-        }
-        WindowSettings settings;
-        settings.hidden = true;
-        settings.vsync = false;
-        settings.resizable = false;
-        window = GlWindow::create(settings);
-        if (!window) {
-            std::fprintf(stderr, "no GL ES 2 window: %s\n", SDL_GetError());
-            std::exit(1);
-        }
+        window = qt_bench::openHiddenGlWindow();
         setAssetRoot(QT_BENCH_ASSET_DIR);
         setAudio(createNullAudio());
         Director& d = Director::instance();
@@ -282,12 +270,6 @@ BENCHMARK(BM_DryerMove)->Unit(benchmark::kMicrosecond);
 
 // --- A long session -----------------------------------------------------------------------
 
-double processCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 // What one minute of the session cost: per frame, the wall time and the processor time of
 // the whole process (the GL driver's threads included); the nodes in the scene, on average
 // and at most.
@@ -314,7 +296,7 @@ void BM_LongSession_TenMinutes(benchmark::State& state) {
         for (int frame = 0; frame < 10 * minute; ++frame) {
             const int phase = frame % 480;
             const auto t0 = std::chrono::steady_clock::now();
-            const double c0 = processCpuMs();
+            const double c0 = qt_bench::processCpuMs();
             const size_t before = s.fallingHairCount();
             if (phase == 0) tap(s.scissorsSprite->position());
             if (phase == 240) tap(s.colorSwatch[static_cast<size_t>(colour = colour % 15 + 1)]->position());
@@ -329,7 +311,7 @@ void BM_LongSession_TenMinutes(benchmark::State& state) {
             MinuteFigures* m = frame < minute ? &first : frame >= 9 * minute ? &last : nullptr;
             if (m == nullptr) continue;
             m->wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            m->cpuMs += processCpuMs() - c0;
+            m->cpuMs += qt_bench::processCpuMs() - c0;
             if (frame % 30 == 0) {
                 const size_t nodes = nodeCount(*d.runningScene());
                 m->nodesSum += static_cast<double>(nodes);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "art.h"
+#include "dressup/DressUpProfile.h"
 #include "catalog.h"
 #include "icons.h"
 #include "layout.h"
@@ -617,11 +618,15 @@ static void placeItem(cairo_t* cr, double w, double h, double px, double py, dou
 void addWearables(Catalog& c) {
     using geo::kDressPenguinHead;
     using geo::kPlayPandaHead;
-    // Dresses 0..20 (0 none) at (521, 171); their neckline sits just under the chin.
+    // Worn items are centred where the rooms put them.
+    constexpr auto& penguin = quimbletoft::kPenguinDressUp;
+    constexpr auto& panda = quimbletoft::kPandaDressUp;
+    constexpr auto dress = quimbletoft::kDressPosition;
+    // Dresses 0..20 (0 none); their neckline sits just under the chin.
     const int dw = 360, dh = 320;
     for (int i = 0; i <= 20; ++i) {
         c.push_back({fmt("dress%d_character_ipad.png", i), dw, dh, [=](cairo_t* cr) {
-                         placeItem(cr, dw, dh, 521, 171, 521, 206, 170, 0, [=](cairo_t* c2) { drawDress(c2, i); });
+                         placeItem(cr, dw, dh, dress.x, dress.y, 521, 206, 170, 0, [=](cairo_t* c2) { drawDress(c2, i); });
                      }});
         if (i >= 1)
             c.push_back(thumb(fmt("dress%d_pannel_ipad.png", i), false, 0, 0, 340, 192, [=](cairo_t* c2) { drawDress(c2, i); }));
@@ -639,10 +644,10 @@ void addWearables(Catalog& c) {
     for (int i = 0; i <= 19; ++i) {
         auto s = [=](cairo_t* cr) { drawScarf(cr, i); };
         c.push_back({fmt("penguine_scaf_wear%d.png", i), 300, 200, [=](cairo_t* cr) {
-                         placeItem(cr, 300, 200, 510, 150, 510, 236, 140, 14, s);
+                         placeItem(cr, 300, 200, penguin.scarfPosition.x, penguin.scarfPosition.y, 510, 236, 140, 14, s);
                      }});
         c.push_back({fmt("panda_sacf_wear_%d.png", i), 300, 300, [=](cairo_t* cr) {
-                         placeItem(cr, 300, 300, 490, 70, 506, 212, 140, 14, s);
+                         placeItem(cr, 300, 300, panda.scarfPosition.x, panda.scarfPosition.y, 506, 212, 140, 14, s);
                      }});
         c.push_back(thumb(fmt("penguine_scaf_panel%d.png", i), i == 0, 0, 0, 280, 200, s));
         c.push_back(thumb(fmt("panda_scaf_panel%d.png", i), i == 0, 0, 0, 280, 200, s));
@@ -651,11 +656,13 @@ void addWearables(Catalog& c) {
     for (int i = 0; i <= 19; ++i) {
         auto band = [=](cairo_t* cr) { drawHairBand(cr, i); };
         c.push_back({fmt("Lady_santa_hair band_wear (%d).png", i), 400, 280, [=](cairo_t* cr) {
-                         geo::Pt p = geo::toPicture(kDressPenguinHead.x, kDressPenguinHead.y, 512, 500, 400, 280);
+                         geo::Pt p = geo::toPicture(kDressPenguinHead.x, kDressPenguinHead.y, penguin.hatPosition.x,
+                                                                penguin.hatPosition.y, 400, 280);
                          drawHairBandWorn(cr, i, p.x, p.y);
                      }});
         c.push_back({fmt("santa_hairband_wear%d.png", i), 400, 400, [=](cairo_t* cr) {
-                         geo::Pt p = geo::toPicture(kPlayPandaHead.x, kPlayPandaHead.y, 512, 400, 400, 400);
+                         geo::Pt p = geo::toPicture(kPlayPandaHead.x, kPlayPandaHead.y, panda.hatPosition.x, panda.hatPosition.y,
+                                                                400, 400);
                          drawHairBandWorn(cr, i, p.x, p.y);
                      }});
         c.push_back(thumb(fmt("Lady_santa_hair band (%d).png", i), i == 0, -215, -250, 430, 210, band));

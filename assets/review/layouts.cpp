@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "bath/BathProfile.h"
+#include "dressup/DressUpProfile.h"
 #include "review.h"
 
 namespace review {
@@ -164,10 +165,18 @@ Screen salon(bool panda) {
     return s;
 }
 
+// A numbered picture name of the dress-up profiles: the pattern with its "%d" replaced by n.
+std::string numbered(const char* pattern, int n) {
+    std::string name(pattern);
+    name.replace(name.find("%d"), 2, std::to_string(n));
+    return name;
+}
+
 Screen dressUp(bool panda) {
+    const quimbletoft::DressUpProfile& room = panda ? quimbletoft::kPandaDressUp : quimbletoft::kPenguinDressUp;
     Screen s;
     s.push_back({panda ? "dress-Bg1.png" : "background_9.png", 512, 384});
-    s.push_back(item("level.png", -450, 330, panda ? 0.8 : 1, 1));
+    s.push_back(item("level.png", -450, 330, room.homeItemScaleX, 1));
     s.push_back(item("hairsaloon.png", 450, 330, 0.8, 1));
     s.push_back(item("bathroom.png", 320, 330, 0.8, 1));
     for (double y : {530.0, 380.0, 230.0}) s.push_back({"dressup_btn_ipad.png", 102, y});
@@ -177,22 +186,19 @@ Screen dressUp(bool panda) {
     s.push_back({"dressup_menu_next_ipad.png", 137, 150});
     s.push_back(Place{"dressup_menu_previous_ipad.png", 47, 150, 1, 1, 0.5, 0.5, 0, 100.0 / 255});
     s.push_back({"dressup_pannel_ipad.png", 948, 370});
-    // hat page 1: items 0..3, item 0 invisible
-    const double hatY[4] = {555, 455, 355, 255};
-    for (int i = 1; i < 4; ++i) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, panda ? "santa_hairband_panel%d.png" : "Lady_santa_hair band (%d).png", i);
-        s.push_back({buf, 955, hatY[i]});
-    }
+    // hat page 1: item 0 in the first slot is invisible
+    const quimbletoft::PanelPage& hats = room.hatPages.page[0];
+    for (int slot = 1; slot < hats.slots; ++slot)
+        s.push_back({numbered(room.hatThumbnail, hats.firstItem + slot), 955, hats.y[static_cast<size_t>(slot)]});
     s.push_back({"dressup_down_ipad.png", 945, 130});
     s.push_back({"dressup_base_ipad.png", 512, 54});
-    s.push_back({panda ? "panda_play_normal1.png" : "penguin_play_normal1.png", panda ? 500.0 : 515.0, panda ? 200.0 : 270.0});
+    s.push_back({room.petPicture, room.petPosition.x, room.petPosition.y});
     addHair(s, false);
-    s.push_back({"dress0_character_ipad.png", 521, 171});
-    s.push_back({panda ? "santa_spec1.png" : "lady_glass_wear1.png", panda ? 512.0 : 517.0, panda ? 333.0 : 383.0});
-    s.push_back({"toy2_character_ipad.png", 770, 75});
-    s.push_back({panda ? "panda_sacf_wear_3.png" : "penguine_scaf_wear3.png", panda ? 490.0 : 510.0, panda ? 70.0 : 150.0});
-    s.push_back({panda ? "santa_hairband_wear1.png" : "Lady_santa_hair band_wear (1).png", 512, panda ? 400.0 : 500.0});
+    s.push_back({"dress0_character_ipad.png", quimbletoft::kDressPosition.x, quimbletoft::kDressPosition.y});
+    s.push_back({numbered(room.glassesWorn, 1), room.glassesPosition.x, room.glassesPosition.y});
+    s.push_back({"toy2_character_ipad.png", quimbletoft::kToyPosition.x, quimbletoft::kToyPosition.y});
+    s.push_back({numbered(room.scarfWorn, 3), room.scarfPosition.x, room.scarfPosition.y});
+    s.push_back({numbered(room.hatWorn, 1), room.hatPosition.x, room.hatPosition.y});
     return s;
 }
 

@@ -59,13 +59,18 @@ Json sceneName() {
     return scene->className();
 }
 
+// Sorted by key, as the defaults keep them. Appended, not looked up: an ordered object finds a
+// key by walking its list, which would make a dump of many keys quadratic.
 Json defaults() {
     Json out = Json::object();
-    for (const auto& [key, value] : engine::UserDefaults::instance().values()) {
+    Json::object_t& object = out.get_ref<Json::object_t&>();
+    const auto& values = engine::UserDefaults::instance().values();
+    object.reserve(values.size());
+    for (const auto& [key, value] : values) {
         if (const bool* b = std::get_if<bool>(&value)) {
-            out[key] = *b;
+            object.emplace_back(key, *b);
         } else {
-            out[key] = tidy(std::get<float>(value));
+            object.emplace_back(key, tidy(std::get<float>(value)));
         }
     }
     return out;

@@ -1,6 +1,13 @@
 #include "headless.h"
 
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "dump.h"
@@ -12,6 +19,61 @@
 namespace player {
 namespace fs = std::filesystem;
 
+namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void onStopSignal(int signal) { g_stopSignal = signal; }
+
+const char* signalName(int signal) { return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal"; }
+
+// Reads the whole script from the file, or standard input without one. On failure returns
+// false with the reason in `why`.
+bool readScript(const std::optional<std::string>& path, std::string& text, std::string& why) {
+    const int fd = path ? ::open(path->c_str(), O_RDONLY | O_CLOEXEC) : STDIN_FILENO;
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    bool done = false;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);  // a folder, a failing disk (EIO)
+            break;
+        }
+        if (n == 0) {
+            done = true;
+            break;
+        }
+        if (text.size() + static_cast<size_t>(n) > kMaxScriptBytes) {
+            why = "it is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+            break;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    if (path) ::close(fd);
+    return done;
+}
+
+}  // namespace
+
+void installStopSignals() {
+    // SDL would turn these into a quit event, which a headless run never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    // A second signal while the run winds down ends it at once.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+int stopSignal() { return g_stopSignal; }
+
 void HeadlessSession::start() {
     const engine::Size size = m_host.window()->pixelSize();
     if (m_hooks.rendererInit) m_hooks.rendererInit(static_cast<int>(size.width), static_cast<int>(size.height));
@@ -22,7 +84,24 @@ void HeadlessSession::step() {
     const bool draws = director.isAnimating();
     engine::audio().advance(kFrameSeconds);
     director.mainLoop(kFrameSeconds);
-    if (draws && director.runningScene()) m_frameShown = true;
+    if (draws && director.runningScene()) {
+        m_frameShown = true;
+        if (++m_framesSinceFinish >= kFramesPerFinish) {
+            m_host.window()->finish();
+            m_framesSinceFinish = 0;
+        }
+    }
+}
+
+bool HeadlessSession::interrupted() {
+    if (m_stoppedBy == 0) m_stoppedBy = stopSignal();
+    if (!m_traceFailed) {
+        if (const JsonLinesTraceWriter* trace = m_host.trace(); trace && trace->failed()) {
+            m_traceFailed = true;
+            m_error = "frame " + std::to_string(engine::Director::instance().frameCount()) + ": " + trace->failure();
+        }
+    }
+    return m_stoppedBy != 0 || m_traceFailed;
 }
 
 void HeadlessSession::touch(engine::TouchPhase phase, float x, float y) {
@@ -56,7 +135,7 @@ bool HeadlessSession::shot(const Command& command) {
     std::error_code ec;
     if (const fs::path parent = fs::path(path).parent_path(); !parent.empty()) fs::create_directories(parent, ec);
     if (image.empty() || !engine::savePng(image, path)) {
-        m_error = "line " + std::to_string(command.line) + ": cannot write the shot " + path;
+        m_error = "line " + std::to_string(command.line) + ": cannot write the shot " + visibleWord(path, 200);
         return false;
     }
     return true;
@@ -70,7 +149,7 @@ bool HeadlessSession::dump(const Command& command) {
     if (const fs::path parent = fs::path(path).parent_path(); !parent.empty()) fs::create_directories(parent, ec);
     const std::string text = state.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     if (!engine::writeFileAtomically(path, text)) {
-        m_error = "line " + std::to_string(command.line) + ": cannot write the dump " + path;
+        m_error = "line " + std::to_string(command.line) + ": cannot write the dump " + visibleWord(path, 200);
         return false;
     }
     return true;
@@ -83,7 +162,7 @@ bool HeadlessSession::execute(const Command& c) {
     };
     switch (c.kind) {
         case CommandKind::Frames:
-            for (long i = 0; i < c.count; ++i) step();
+            for (long i = 0; i < c.count && !interrupted(); ++i) step();
             return true;
         case CommandKind::Down:
             touch(engine::TouchPhase::Began, c.x, c.y);
@@ -104,6 +183,7 @@ bool HeadlessSession::execute(const Command& c) {
         case CommandKind::Drag:
             touch(engine::TouchPhase::Began, c.x, c.y);
             for (long i = 1; i <= c.count; ++i) {
+                if (interrupted()) return true;
                 step();
                 const float t = static_cast<float>(i) / static_cast<float>(c.count);
                 const float x = i == c.count ? c.x2 : c.x + (c.x2 - c.x) * t;
@@ -156,25 +236,22 @@ bool HeadlessSession::execute(const Command& c) {
 
 int HeadlessSession::run(const Script& script) {
     for (const Command& command : script.commands) {
+        if (interrupted()) break;
         if (!execute(command)) return 1;
         if (m_quit) break;
     }
-    return 0;
+    // Also what came during the last command: its trace lines, a signal.
+    interrupted();
+    if (m_stoppedBy != 0) return 128 + m_stoppedBy;
+    return m_traceFailed ? 1 : 0;
 }
 
 int runHeadless(const Options& options, const GameHooks& hooks) {
     std::string text;
-    std::string scriptName = "<stdin>";
-    if (options.script) {
-        scriptName = *options.script;
-        if (!engine::readFile(*options.script, text)) {
-            std::fprintf(stderr, "quimbletoft: cannot read the script %s\n", options.script->c_str());
-            return 1;
-        }
-    } else {
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, n);
+    const std::string scriptName = options.script ? *options.script : "<stdin>";
+    if (std::string why; !readScript(options.script, text, why)) {
+        std::fprintf(stderr, "quimbletoft: cannot read the script %s: %s\n", scriptName.c_str(), why.c_str());
+        return 1;
     }
     const ParseResult parsed = parseScript(text);
     if (parsed.error) {
@@ -182,6 +259,7 @@ int runHeadless(const Options& options, const GameHooks& hooks) {
         return 2;
     }
 
+    installStopSignals();
     Host host;
     host.setGameSound(hooks);
     engine::WindowSettings window;
@@ -197,8 +275,19 @@ int runHeadless(const Options& options, const GameHooks& hooks) {
     HeadlessSession session(host, hooks);
     session.start();
     const int status = session.run(*parsed.script);
-    if (status != 0) std::fprintf(stderr, "quimbletoft: %s: %s\n", scriptName.c_str(), session.error().c_str());
+    if (const int signal = session.stoppedBy()) {
+        std::fprintf(stderr, "quimbletoft: %s: stopped by %s at frame %llu\n", scriptName.c_str(), signalName(signal),
+                     static_cast<unsigned long long>(engine::Director::instance().frameCount()));
+    } else if (status != 0) {
+        std::fprintf(stderr, "quimbletoft: %s: %s\n", scriptName.c_str(), session.error().c_str());
+    }
+    // The trace is closed and the temporary folder gone before the process ends.
     host.shutdown();
+    if (const int signal = session.stoppedBy()) {
+        // Ended by the signal after all, so that whoever started the run sees the usual status.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
     return status;
 }
 

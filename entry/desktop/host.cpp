@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/audio.h"
@@ -25,13 +27,6 @@ namespace {
 std::string withSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
-}
-
-std::string makeTempFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quimbletoft-data-XXXXXX";
-    if (!::mkdtemp(pattern.data())) return {};
-    return pattern;
 }
 
 }  // namespace
@@ -116,15 +111,20 @@ bool Host::install(const Options& options, bool headless, std::function<void()> 
     if (options.dataDir) {
         data = *options.dataDir;
     } else if (headless) {
-        m_tempData = makeTempFolder();
-        if (m_tempData.empty()) {
-            m_error = "cannot make a temporary writable folder";
+        // The folders of killed runs go first; they are never reused.
+        removeStaleRunFolders(runFolderParent());
+        if (!m_tempData.create(runFolderParent())) {
+            m_error = std::string("cannot make a temporary writable folder: ") + std::strerror(errno);
             return false;
         }
-        data = m_tempData;
+        data = m_tempData.path();
     }
     if (!data.empty()) {
         fs::create_directories(data, ec);
+        if (ec || !fs::is_directory(data)) {
+            m_error = "cannot use " + data + " as the data folder: " + (ec ? ec.message() : "not a folder");
+            return false;
+        }
         engine::setWritablePath(withSlash(data));
     }
     engine::UserDefaults::instance().reload();
@@ -214,11 +214,7 @@ void Host::shutdown() {
     setWarningsToTerminal(false);
     if (m_sdl) SDL_Quit();
     m_sdl = false;
-    if (!m_tempData.empty()) {
-        std::error_code ec;
-        fs::remove_all(m_tempData, ec);
-        m_tempData.clear();
-    }
+    m_tempData.remove();
 }
 
 }  // namespace player

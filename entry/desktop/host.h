@@ -15,6 +15,7 @@
 #include "notify.h"
 #include "options.h"
 #include "player_log.h"
+#include "run_folder.h"
 #include "trace_writer.h"
 
 namespace player {
@@ -50,6 +51,8 @@ public:
     // The window's log file (not open headless).
     const LogFile& logFile() const { return m_log; }
     Gallery* gallery() { return m_gallery.get(); }
+    // The trace file's writer; null without --trace.
+    const JsonLinesTraceWriter* trace() const { return m_trace.get(); }
     const std::string& error() const { return m_error; }
     // Folder where shots, dumps and screenshots go (with a trailing slash). Created when
     // installing if headless or given; the window's default folder waits for a screenshot.
@@ -67,7 +70,7 @@ private:
     std::vector<std::string> m_earlyWarnings;
     std::unique_ptr<Gallery> m_gallery;
     std::unique_ptr<engine::GlWindow> m_window;
-    std::string m_tempData;  // a fresh writable folder of a headless run, removed at the end
+    RunFolder m_tempData;  // a fresh writable folder of a headless run, removed at the end
     std::string m_outDir;
     std::string m_error;
     bool m_installed = false;

@@ -144,8 +144,11 @@ std::string usage() {
            "  java ScaleMyView TEXT | java isAdColonyAdAvailable | java AdColonyVideoShown\n"
            "  java saveShareCallback\n"
            "  shot FILE.png | dump FILE.json | quit\n"
+           "  Every N is at most 216000 and SECONDS at most 3600: an hour of frames.\n"
            "\n"
-           "Exit status: 0 done, 1 failure, 2 bad command line or script line, or no display.\n";
+           "Exit status: 0 done, 1 failure, 2 bad command line or script line, or no display.\n"
+           "SIGTERM or SIGINT ends a headless run after the frame in progress, its trace whole,\n"
+           "as the signal does.\n";
 }
 
 }  // namespace player

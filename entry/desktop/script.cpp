@@ -42,6 +42,43 @@ bool parseCount(std::string_view word, long& out) {
     return ec == std::errc() && end == word.data() + word.size() && out >= 0;
 }
 
+// Length of the UTF-8 sequence at the start of `s` when it is a character that shows (not a
+// C1 control nor an invisible mark), or 0.
+size_t utf8Length(std::string_view s) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(0);
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        if (lead == 0xC2) low = 0xA0;  // U+0080..U+009F are control characters
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (s.size() < length || byte(1) < low || byte(1) > high) return 0;
+    for (size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    }
+    if (length == 3) {
+        // Marks that show nothing or turn the text around: zero-width spaces and joiners,
+        // direction marks, line separators, direction overrides and isolates, the byte order mark.
+        const unsigned codePoint = (lead & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
+        if ((codePoint >= 0x200B && codePoint <= 0x200F) || (codePoint >= 0x2028 && codePoint <= 0x202E) ||
+            (codePoint >= 0x2060 && codePoint <= 0x206F) || codePoint == 0xFEFF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
 bool endsWith(std::string_view s, std::string_view suffix) {
     return s.size() > suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
@@ -94,7 +131,7 @@ struct LineParser {
     float coordinate(size_t i) {
         double v = 0.0;
         if (!parseNumber(args[i], v)) {
-            fail("'" + std::string(name) + "': '" + std::string(args[i]) + "' is not a number");
+            fail("'" + std::string(name) + "': '" + visibleWord(args[i]) + "' is not a number");
             return 0.0f;
         }
         return static_cast<float>(v);
@@ -102,9 +139,9 @@ struct LineParser {
 
     long count(size_t i, long minimum) {
         long v = 0;
-        if (!parseCount(args[i], v) || v < minimum) {
-            fail("'" + std::string(name) + "': '" + std::string(args[i]) + "' is not a whole number" +
-                 (minimum > 0 ? " of at least " + std::to_string(minimum) : std::string(" of 0 or more")));
+        if (!parseCount(args[i], v) || v < minimum || v > kMaxFrames) {
+            fail("'" + std::string(name) + "': '" + visibleWord(args[i]) + "' is not a whole number from " +
+                 std::to_string(minimum) + " to " + std::to_string(kMaxFrames));
             return 0;
         }
         return v;
@@ -142,8 +179,9 @@ std::optional<Command> parseLine(std::string_view raw, int lineNumber, std::opti
         c.kind = CommandKind::Frames;
         if (p.expectArgs(1, "1 argument (SECONDS)")) {
             double seconds = 0.0;
-            if (!parseNumber(p.args[0], seconds) || seconds < 0.0 || seconds > 1.0e7) {
-                p.fail("'wait': '" + std::string(p.args[0]) + "' is not a number of seconds from 0 to 10000000");
+            if (!parseNumber(p.args[0], seconds) || seconds < 0.0 || seconds > kMaxWaitSeconds) {
+                p.fail("'wait': '" + visibleWord(p.args[0]) + "' is not a number of seconds from 0 to " +
+                       std::to_string(static_cast<long>(kMaxWaitSeconds)));
             } else {
                 c.count = framesForSeconds(seconds);
             }
@@ -184,7 +222,7 @@ std::optional<Command> parseLine(std::string_view raw, int lineNumber, std::opti
         if (p.expectArgs(1, "1 argument (FILE" + std::string(ext) + ")")) {
             if (!endsWith(p.args[0], ext)) {
                 p.fail("'" + std::string(name) + "': the file name must end in " + std::string(ext) + ", got '" +
-                       std::string(p.args[0]) + "'");
+                       visibleWord(p.args[0]) + "'");
             } else {
                 c.text = p.args[0];
             }
@@ -195,7 +233,7 @@ std::optional<Command> parseLine(std::string_view raw, int lineNumber, std::opti
             p.fail("'java' needs a callback name (ScaleMyView, isAdColonyAdAvailable, AdColonyVideoShown, "
                    "saveShareCallback)");
         } else if (!isKnownJavaCallback(p.args[0])) {
-            p.fail("'java': unknown callback '" + std::string(p.args[0]) +
+            p.fail("'java': unknown callback '" + visibleWord(p.args[0]) +
                    "' (known: ScaleMyView, isAdColonyAdAvailable, AdColonyVideoShown, saveShareCallback)");
         } else {
             c.text = p.args[0];
@@ -212,7 +250,7 @@ std::optional<Command> parseLine(std::string_view raw, int lineNumber, std::opti
             }
         }
     } else {
-        p.fail("unknown command '" + std::string(name) + "'");
+        p.fail("unknown command '" + visibleWord(name) + "'");
     }
 
     if (p.error) {
@@ -223,6 +261,38 @@ std::optional<Command> parseLine(std::string_view raw, int lineNumber, std::opti
 }
 
 }  // namespace
+
+std::string visibleWord(std::string_view word, size_t maxLength) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    size_t shown = 0;  // characters shown so far; an escape counts as its length
+    for (size_t i = 0; i < word.size();) {
+        const auto byte = static_cast<unsigned char>(word[i]);
+        size_t bytes = 1;  // of the word, shown by `piece`
+        std::string piece;
+        size_t width = 1;
+        if (byte == '\\') {
+            piece = "\\\\";
+            width = 2;
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            piece = word.substr(i, 1);
+        } else if (const size_t length = byte >= 0x80 ? utf8Length(word.substr(i)) : 0; length > 0) {
+            bytes = length;
+            piece = word.substr(i, length);
+        } else {
+            piece = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+            width = 4;
+        }
+        if (shown + width > maxLength) {
+            out += "...";
+            break;
+        }
+        out += piece;
+        shown += width;
+        i += bytes;
+    }
+    return out;
+}
 
 long framesForSeconds(double seconds) {
     if (!(seconds > 0.0)) return 0;
@@ -237,6 +307,7 @@ bool isKnownJavaCallback(std::string_view method) {
 }
 
 ParseResult parseScript(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     Script script;
     int lineNumber = 0;
     size_t pos = 0;

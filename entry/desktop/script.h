@@ -46,11 +46,22 @@ struct Script {
     std::vector<Command> commands;
 };
 
+// The largest count a line may give: the frames of `frames N`, the moves of `drag` (each a
+// frame) and, in frames, a `wait`. An hour of the virtual clock, so that every script ends.
+inline constexpr long kMaxFrames = 216000;
+inline constexpr double kMaxWaitSeconds = kMaxFrames / 60.0;
+
+// A word of a script as a message shows it: control bytes, backslashes and bytes that are
+// not UTF-8 written as \xNN (or \\), and no more than `maxLength` characters, the rest
+// cut off behind "...", so that any word reads as one short line.
+std::string visibleWord(std::string_view word, size_t maxLength = 40);
+
 // Number of frames a `wait SECONDS` runs: ceil(seconds * 60), with a tolerance so that a
 // decimal like 0.1 gives exactly 6.
 long framesForSeconds(double seconds);
 
-// Parses a whole script. On the first bad line returns the error and no script.
+// Parses a whole script (a UTF-8 byte order mark at its start is skipped). On the first bad
+// line returns the error and no script.
 struct ParseResult {
     std::optional<Script> script;
     std::optional<ScriptError> error;

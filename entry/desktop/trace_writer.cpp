@@ -1,8 +1,10 @@
 #include "trace_writer.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/director.h"
 
@@ -40,21 +42,26 @@ nlohmann::ordered_json eventToJson(const engine::TraceEvent& event, uint64_t fra
     return object;
 }
 
-JsonLinesTraceWriter::JsonLinesTraceWriter(const std::string& path) : m_file(std::fopen(path.c_str(), "wb")) {}
+JsonLinesTraceWriter::JsonLinesTraceWriter(const std::string& path)
+    : m_file(std::fopen(path.c_str(), "wb")), m_path(path) {}
 
 JsonLinesTraceWriter::~JsonLinesTraceWriter() {
     if (m_file) std::fclose(m_file);
 }
 
 void JsonLinesTraceWriter::onEvent(const engine::TraceEvent& event) {
-    if (!m_file) return;
+    if (!m_file || failed()) return;
     // Log text from the game may hold bytes that are not UTF-8; replace them rather than fail.
     const std::string line =
         eventToJson(event, engine::Director::instance().frameCount())
             .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    std::fwrite(line.data(), 1, line.size(), m_file);
-    std::fputc('\n', m_file);
-    std::fflush(m_file);
+    errno = 0;
+    const bool written = std::fwrite(line.data(), 1, line.size(), m_file) == line.size() &&
+                         std::fputc('\n', m_file) != EOF && std::fflush(m_file) == 0;
+    if (!written) {
+        m_failure =
+            "cannot write the trace file " + m_path + ": " + (errno != 0 ? std::strerror(errno) : "write error");
+    }
 }
 
 }  // namespace player

@@ -29,10 +29,17 @@ public:
 
     bool isOpen() const { return m_file != nullptr; }
     // Writes one line per event and flushes it, so the file always ends with a whole line.
+    // The first write that fails (a full disk) stops the writing: nothing more is written
+    // and failure() says why, so the host can end the run rather than lose events silently.
     void onEvent(const engine::TraceEvent& event) override;
+
+    bool failed() const { return !m_failure.empty(); }
+    const std::string& failure() const { return m_failure; }
 
 private:
     std::FILE* m_file = nullptr;
+    std::string m_path;
+    std::string m_failure;
 };
 
 }  // namespace player

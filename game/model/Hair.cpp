@@ -38,6 +38,7 @@ int pictureNumber(int32_t colour) { return colour == 0 ? kNaturalPicture : colou
 
 }  // namespace
 
+// clang-format off: the roots keep the rows of their arcs
 const std::array<Root, kStrandCount> kRoots = {{
     // 0-28, the outer arc
     {355, 377}, {355, 394}, {356, 410}, {359, 425}, {361, 441}, {370, 453}, {379, 467}, {387, 481},
@@ -60,6 +61,7 @@ const std::array<Root, kStrandCount> kRoots = {{
     {441, 506}, {460, 511}, {481, 515}, {501, 516}, {519, 514}, {538, 510}, {562, 504}, {581, 496},
     {607, 480},
 }};
+// clang-format on
 
 const std::array<int, kStrandCount> kCreationOrder = [] {
     std::array<int, kStrandCount> order{};

@@ -6,6 +6,8 @@
 
 #include "bath/Level3_Dog_Bath.h"
 #include "bath/Level4_Cat_Bath.h"
+#include "dressup/Level3_Dog_DressUp.h"
+#include "dressup/Level4_Cat_DressUp.h"
 #include "frontend/HelloWorld.h"
 #include "frontend/SplashActivity.h"
 #include "frontend/level_sel.h"
@@ -49,10 +51,10 @@ engine::ScenePtr buildScene(ScreenClass screen) {
     case ScreenClass::level_sel: return level_sel::scene();
     case ScreenClass::Level3_Dog_Bath: return Level3_Dog_Bath::scene();
     case ScreenClass::santa_female: return santa_female::scene();
-    case ScreenClass::Level3_Dog_DressUp: return nullptr;
+    case ScreenClass::Level3_Dog_DressUp: return Level3_Dog_DressUp::scene();
     case ScreenClass::Level4_Cat_Bath: return Level4_Cat_Bath::scene();
     case ScreenClass::Level4_Cat_HairCut: return Level4_Cat_HairCut::scene();
-    case ScreenClass::Level4_Cat_DressUp: return nullptr;
+    case ScreenClass::Level4_Cat_DressUp: return Level4_Cat_DressUp::scene();
     }
     return nullptr;
 }

@@ -1,5 +1,5 @@
-// The running game of GameTest drawn by the GL renderer into a hidden window, for tests that
-// look at real pixels.
+// A game test drawn by the GL renderer into a hidden window, for tests that look at real
+// pixels: WithGl<F> puts any game fixture F (GameTest or one built on it) on the GL renderer.
 #pragma once
 
 #include <SDL.h>
@@ -13,10 +13,11 @@
 
 namespace qt_test {
 
-class GlGameTest : public GameTest {
+template <class Fixture>
+class WithGl : public Fixture {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
+        Fixture::SetUp();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         engine::WindowSettings settings;
         settings.hidden = true;
@@ -25,7 +26,7 @@ protected:
         engine::Director::instance().setRenderer(engine::createGlesRenderer());
     }
     void TearDown() override {
-        GameTest::TearDown();
+        Fixture::TearDown();
         // The GL renderer goes while its context is still there.
         engine::Director::instance().setRenderer(engine::createNullRenderer());
         window.reset();
@@ -34,5 +35,8 @@ protected:
 
     std::unique_ptr<engine::GlWindow> window;
 };
+
+// The running game of GameTest on the GL renderer.
+using GlGameTest = WithGl<GameTest>;
 
 }  // namespace qt_test

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ protected:
     }
 
     // Plays a script; the writable folder is dir/data, outputs and the trace go to dir/out.
+    // A missing picture or sound fails the test.
     void play(const std::string& script) {
         std::ofstream(dir / "script.txt") << script;
         const std::string command = std::string("'") + QT_PLAYER_EXE + "' --headless --script '" +
@@ -46,6 +48,8 @@ protected:
         ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read(dir / "stderr.txt");
         std::ifstream in(dir / "trace.jsonl");
         for (std::string line; std::getline(in, line);) events.push_back(Json::parse(line));
+        // Every picture and sound the journey asked for was there.
+        for (const Json& e : ofKind("missing")) ADD_FAILURE() << "missing asset: " << e.dump();
     }
     static std::string read(const fs::path& p) {
         std::string out;
@@ -340,6 +344,37 @@ TEST_F(ScriptRun, SalonExampleGivesBothPetsAHaircut) {
     ASSERT_NE(cut, nullptr);
     EXPECT_LT((*cut)["scaleY"].get<double>(), 1.0);
     EXPECT_EQ(dump("06-penguin-after.json")["scene"], "santa_female");
+}
+
+}  // namespace
+
+namespace {
+
+// The example journey: both pets through bath, salon and dress-up, a photo of the penguin.
+TEST_F(ScriptRun, TheJourneyPlaysTheWholeLoopForBothPets) {
+    std::string script;
+    ASSERT_TRUE(engine::readFile(QT_JOURNEY_SCRIPT, script));
+    play(script);
+    std::set<std::string> seen;
+    for (const auto& e : ofKind("scene")) seen.insert(e["scene"].get<std::string>());
+    for (const char* screen : {"SplashActivity", "HelloWorld", "level_sel", "Level3_Dog_Bath", "santa_female",
+                               "Level3_Dog_DressUp", "Level4_Cat_Bath", "Level4_Cat_HairCut", "Level4_Cat_DressUp"})
+        EXPECT_TRUE(seen.count(screen)) << screen;
+    EXPECT_TRUE(ofKind("missing").empty()) << ofKind("missing").front().dump();
+
+    // Two photos, from the penguin's room, each saved before it goes to the gallery, which keeps both.
+    EXPECT_EQ(javaMethods("SaveImageToGallery"), (std::vector<std::string>{"Image_Save.png", "Image_Save.png"}));
+    EXPECT_LT(indexOf("file", "path", "Image_Save.png"), indexOf("java", "method", "SaveImageToGallery"));
+    ASSERT_TRUE(fs::is_directory(dir / "gallery"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "gallery"), fs::directory_iterator()), 2);
+
+    // The hairdo came from the salon; the items are on.
+    const Json penguin = dump("penguin-06-dressed.json");
+    EXPECT_EQ(penguin["globals"]["Level_Maintain"], 1);
+    EXPECT_EQ(penguin["globals"]["cat_dressup_background"], 3);
+    const Json* hat = findNode(penguin["root"], "hatSprite");
+    ASSERT_NE(hat, nullptr);
+    EXPECT_NE(penguin["globals"]["Character_HairColor"], Json(std::vector<int>(95, 0)));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "dump.h"
@@ -188,6 +189,29 @@ TEST_F(DumpTest, EveryNodeCarriesItsFields) {
     EXPECT_EQ(itemJson["enabled"], false);
     // The item sits at the menu's centre, in the middle of the screen.
     EXPECT_EQ(itemJson["worldBox"], Json::array({10.0 + 512.0 - 15.0, 384.0 - 15.0, 30.0, 30.0}));
+}
+
+TEST_F(DumpTest, DefaultsAreSortedByKey) {
+    engine::UserDefaults& defaults = engine::UserDefaults::instance();
+    std::vector<std::string> keys;
+    for (int i = 0; i < 3000; ++i) {
+        // Set in an order that is neither sorted nor reversed.
+        const std::string key = "key" + std::to_string((i * 7919) % 3000);
+        if (i % 2) {
+            defaults.setBool(key, i % 4 == 1);
+        } else {
+            defaults.setFloat(key, static_cast<float>(i) / 4);
+        }
+        keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end());
+    const Json dump = dumpEngineState();
+    std::vector<std::string> dumped;
+    for (const auto& item : dump["defaults"].items()) dumped.push_back(item.key());
+    EXPECT_EQ(dumped, keys);
+    EXPECT_EQ(dump["defaults"]["key" + std::to_string((3 * 7919) % 3000)], false);
+    EXPECT_EQ(dump["defaults"]["key" + std::to_string((5 * 7919) % 3000)], true);
+    EXPECT_EQ(dump["defaults"]["key" + std::to_string((2 * 7919) % 3000)], 0.5);
 }
 
 TEST_F(DumpTest, NoSceneYet) {

@@ -9,9 +9,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/director.h"
 #include "engine/image.h"
@@ -98,7 +101,8 @@ inline player::GameHooks testHooks(Seen& seen) {
     return hooks;
 }
 
-// A temporary folder with the asset "red.png", and options that keep every file in it.
+// A temporary folder with the asset "red.png", and options that keep every file in it; a
+// test fails if its trace reports a missing asset.
 class HostFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -117,13 +121,23 @@ protected:
         m_options.outDir = (m_dir / "out").string();
         m_options.dataDir = (m_dir / "data").string();
         m_options.galleryDir = (m_dir / "gallery").string();
+        m_options.trace = (m_dir / "trace.jsonl").string();
         m_options.mute = true;
         // Nothing of a run lands in the real home folder: the log, config and pictures.
         ::setenv("XDG_STATE_HOME", (m_dir / "state").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
         ::setenv("XDG_PICTURES_DIR", (m_dir / "pictures").c_str(), 1);
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    // Subclasses shut their host down first, so the trace is whole.
+    void TearDown() override {
+        // No picture or sound the run asked for was missing.
+        std::ifstream trace(m_dir / "trace.jsonl");
+        for (std::string line; std::getline(trace, line);) {
+            const auto event = nlohmann::ordered_json::parse(line, nullptr, false);
+            if (event.is_object() && event["kind"] == "missing") ADD_FAILURE() << "missing asset: " << line;
+        }
+        std::filesystem::remove_all(m_dir);
+    }
 
     std::filesystem::path m_dir;
     player::Options m_options;

@@ -1,22 +1,31 @@
 // The quimbletoft program run headless on the real game: a bad script stops with status 2
 // and its line number, one script run twice gives the same bytes, the trace and the dump
 // have their documented shape, a share ends up in the gallery, and the shipped tour runs.
+// A run ends cleanly on a stop signal, and every failure to read its script or write its
+// trace or data is one line and a status of 1. No run may report a missing asset.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/files.h"
 #include "engine/image.h"
+#include "options.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -33,6 +42,8 @@ std::string readAll(const fs::path& p) {
     return out;
 }
 
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
 class PlayerRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,28 +51,43 @@ protected:
                 ("qt-run-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        fs::create_directories(m_dir / "tmp");
     }
     void TearDown() override {
         if (!HasFailure()) fs::remove_all(m_dir);
     }
-    // Runs the player headless on a script, with every output under m_dir/<name>.
-    RunResult run(const std::string& name, const std::string& script) {
+    fs::path writeScript(const std::string& name, const std::string& script) {
         const fs::path scriptPath = m_dir / (name + ".txt");
         std::ofstream(scriptPath) << script;
-        return runFile(name, scriptPath);
+        return scriptPath;
     }
-    RunResult runFile(const std::string& name, const fs::path& scriptPath) {
+    // Runs the player headless on a script, with every output under m_dir/<name> and its
+    // temporary folder in m_dir/tmp. `extra` options come after the usual ones.
+    RunResult run(const std::string& name, const std::string& script, const std::string& extra = "") {
+        return runFile(name, writeScript(name, script), extra);
+    }
+    RunResult runFile(const std::string& name, const fs::path& scriptPath, const std::string& extra = "") {
         const fs::path out = m_dir / name;
         const fs::path errPath = m_dir / (name + ".stderr");
-        const std::string command = std::string("'") + QT_PLAYER_EXE + "' --headless --script '" +
-                                    scriptPath.string() + "' --out '" + out.string() + "' --trace '" +
-                                    (out / "trace.jsonl").string() + "' 2>'" + errPath.string() + "'";
+        const std::string command = "TMPDIR=" + quoted((m_dir / "tmp").string()) + " " + quoted(QT_PLAYER_EXE) +
+                                    " --headless --script " + quoted(scriptPath.string()) + " --out " +
+                                    quoted(out.string()) + " --trace " + quoted((out / "trace.jsonl").string()) + " " +
+                                    extra + " 2>" + quoted(errPath.string());
         RunResult r;
         const int raw = std::system(command.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         r.err = readAll(errPath);
+        expectNoMissingAsset(out / "trace.jsonl");
         return r;
+    }
+    // Every picture and sound a run asked for was there.
+    void expectNoMissingAsset(const fs::path& tracePath) {
+        if (m_missingAllowed) return;
+        std::ifstream in(tracePath);
+        for (std::string line; std::getline(in, line);) {
+            const Json e = Json::parse(line, nullptr, false);
+            if (e.is_object() && e["kind"] == "missing") ADD_FAILURE() << "missing asset: " << line;
+        }
     }
     std::vector<Json> trace(const std::string& name) {
         std::vector<Json> events;
@@ -73,7 +99,75 @@ protected:
     Json dump(const std::string& name, const std::string& file) {
         return Json::parse(readAll(m_dir / name / file));
     }
+    // The run folders left in m_dir/tmp.
+    std::vector<std::string> runFolders() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_dir / "tmp")) {
+            const std::string n = entry.path().filename().string();
+            if (n.rfind("quimbletoft-data-", 0) == 0) names.push_back(n);
+        }
+        return names;
+    }
     fs::path m_dir;
+    bool m_missingAllowed = false;
+};
+
+// A player started in the background, for signals.
+class Background {
+public:
+    Background(const fs::path& dir, const fs::path& script) : m_dir(dir) {
+        // Everything the child needs is made before the fork.
+        const std::string tmp = "TMPDIR=" + (dir / "tmp").string();
+        const std::string errPath = (dir / "bg.stderr").string();
+        const std::string scriptArg = script.string(), out = (dir / "bg").string(),
+                          traceArg = (dir / "bg" / "trace.jsonl").string();
+        const char* argv[] = {QT_PLAYER_EXE, "--headless",     "--script", scriptArg.c_str(), "--out", out.c_str(),
+                              "--trace",     traceArg.c_str(), nullptr};
+        std::vector<const char*> env;
+        for (char** e = environ; *e; ++e) {
+            if (std::string_view(*e).rfind("TMPDIR=", 0) != 0) env.push_back(*e);
+        }
+        env.push_back(tmp.c_str());
+        env.push_back(nullptr);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err >= 0) ::dup2(err, 2);
+            ::execve(QT_PLAYER_EXE, const_cast<char* const*>(argv), const_cast<char* const*>(env.data()));
+            ::_exit(127);
+        }
+    }
+    ~Background() {
+        if (m_pid > 0 && !m_waited) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    pid_t pid() const { return m_pid; }
+    // Waits until the condition holds; false after a minute (the machine may be busy).
+    static bool waitFor(const std::function<bool()>& condition) {
+        for (int i = 0; i < 1200; ++i) {
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // Waits for the run to end; its raw wait status, or -1 when it goes on for a minute.
+    int wait() {
+        int raw = -1;
+        if (!waitFor([&] { return ::waitpid(m_pid, &raw, WNOHANG) == m_pid; })) return -1;
+        m_waited = true;
+        return raw;
+    }
+    // Whether the main menu has started (its scene is in the trace).
+    bool onTheMainMenu() const {
+        return readAll(m_dir / "bg" / "trace.jsonl").find("\"HelloWorld\"") != std::string::npos;
+    }
+
+private:
+    fs::path m_dir;
+    pid_t m_pid = -1;
+    bool m_waited = false;
 };
 
 // From the splash to the main menu with its settings panel open, then to the pet selection.
@@ -253,6 +347,143 @@ TEST_F(PlayerRun, TheTourRuns) {
     }
     for (const char* screen : {"SplashActivity", "HelloWorld", "level_sel"}) EXPECT_TRUE(seen.count(screen)) << screen;
     EXPECT_FALSE(fs::is_empty(m_dir / "tour"));
+}
+
+TEST_F(PlayerRun, AMissingPictureIsReported) {
+    // The check every run makes has teeth: an asset folder without the splash's play button.
+    const fs::path assets = m_dir / "assets";
+    fs::create_directories(assets);
+    for (const auto& entry : fs::directory_iterator(player::builtAssetDir())) {
+        if (entry.path().filename() != "play_portrait.png") {
+            fs::create_symlink(entry.path(), assets / entry.path().filename());
+        }
+    }
+    m_missingAllowed = true;
+    const RunResult r = run("missing", "frames 3\n", "--assets " + quoted(assets.string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> missing;
+    for (const Json& e : trace("missing")) {
+        if (e["kind"] == "missing") missing.push_back(e["name"]);
+    }
+    EXPECT_EQ(missing, std::vector<std::string>{"play_portrait.png"});
+}
+
+TEST_F(PlayerRun, AScriptThatCannotBeReadIsOneLineAndStatus1) {
+    fs::create_directories(m_dir / "folder");
+    const struct {
+        fs::path script;
+        const char* why;
+    } cases[] = {
+        {m_dir / "folder", "Is a directory"},
+        {"/proc/self/mem", "Input/output error"},  // reading its first page fails with EIO
+        {m_dir / "none.txt", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const RunResult r = runFile("unread", c.script);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "quimbletoft: cannot read the script " + c.script.string() + ": " + c.why + "\n");
+    }
+}
+
+TEST_F(PlayerRun, TraceAndDataThatCannotBeWrittenAreRefusedUpFront) {
+    std::ofstream(m_dir / "file") << "a file, not a folder\n";
+    const std::string file = (m_dir / "file").string();
+    const struct {
+        std::string options;
+        std::string line;  // the last line of stderr
+    } cases[] = {
+        {"--trace /dev/full", "quimbletoft: " + (m_dir / "up.txt").string() +
+                                  ": frame 0: cannot write the trace file /dev/full: No space left on device"},
+        {"--trace " + quoted(m_dir.string()), "quimbletoft: cannot write the trace file " + m_dir.string()},
+        {"--data " + quoted(file), "quimbletoft: cannot use " + file + " as the data folder: Not a directory"},
+        {"--data " + quoted(file + "/data"),
+         "quimbletoft: cannot use " + file + "/data as the data folder: Not a directory"},
+        {"--data /dev/null", "quimbletoft: cannot use /dev/null as the data folder: Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        fs::remove_all(m_dir / "up");
+        const RunResult r = run("up", "shot first.png\n", c.options);
+        EXPECT_EQ(r.status, 1);
+        ASSERT_FALSE(r.err.empty());
+        const size_t start = r.err.rfind('\n', r.err.size() - 2);
+        EXPECT_EQ(r.err.substr(start == std::string::npos ? 0 : start + 1), c.line + "\n");
+        // Nothing of the script ran, and the temporary folder is gone.
+        EXPECT_FALSE(fs::exists(m_dir / "up" / "first.png"));
+        EXPECT_TRUE(runFolders().empty());
+    }
+}
+
+TEST_F(PlayerRun, ATraceThatFailsLaterEndsTheRunWithStatus1) {
+    // Files may grow to a few KiB only, and a write past that fails (EFBIG) rather than ending
+    // the process. Standard error goes through a pipe, which the limit does not touch.
+    const std::string command =
+        "trap '' XFSZ; ulimit -f 6; export TMPDIR=" + quoted((m_dir / "tmp").string()) + "; exec " +
+        quoted(QT_PLAYER_EXE) + " --headless --script " +
+        quoted(writeScript("late", "frames 2\ntap 538 203\nwait 600\nshot never.png\n").string()) + " --out " +
+        quoted((m_dir / "late").string()) + " --trace " + quoted((m_dir / "late" / "trace.jsonl").string()) +
+        " 2>&1 >/dev/null";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string err;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) err.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(raw)) << raw;
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(err, m,
+                                  std::regex("quimbletoft: .*late.txt: frame ([0-9]+): cannot write the trace file .*"
+                                             "trace.jsonl: File too large\n$")))
+        << err;
+    // It ended at the frame of the failed write, not at the end of the script.
+    const int frame = std::stoi(m[1]);
+    EXPECT_GT(frame, 2);
+    EXPECT_LT(frame, 2 + 36000);
+    EXPECT_FALSE(fs::exists(m_dir / "late" / "never.png"));
+    EXPECT_TRUE(runFolders().empty());
+}
+
+TEST_F(PlayerRun, AStopSignalEndsTheRunCleanly) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        fs::remove_all(m_dir / "bg");
+        Background run(m_dir, writeScript("long", "frames 2\ntap 538 203\nwait 3600\n"));
+        ASSERT_TRUE(Background::waitFor([&] { return run.onTheMainMenu(); }));
+        ASSERT_EQ(::kill(run.pid(), signal), 0);
+        const int raw = run.wait();
+        ASSERT_NE(raw, -1) << "the run went on after the signal";
+        // Ended as by the signal, so the shell reports 128 + its number.
+        EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal) << raw;
+        const std::string err = readAll(m_dir / "bg.stderr");
+        EXPECT_TRUE(
+            std::regex_search(err, std::regex(std::string("quimbletoft: .*long.txt: stopped by ") +
+                                              (signal == SIGTERM ? "SIGTERM" : "SIGINT") + " at frame [0-9]+\n$")))
+            << err;
+        // The trace is whole lines to its end, and the temporary folder is gone.
+        const std::string trace = readAll(m_dir / "bg" / "trace.jsonl");
+        ASSERT_FALSE(trace.empty());
+        EXPECT_EQ(trace.back(), '\n');
+        for (const Json& e : PlayerRun::trace("bg")) EXPECT_TRUE(e.contains("frame"));
+        EXPECT_TRUE(runFolders().empty());
+    }
+}
+
+TEST_F(PlayerRun, AKilledRunsFolderIsRemovedByTheNextRun) {
+    const fs::path other = m_dir / "tmp" / "quimbletoft-data-keep";  // not a run folder's name
+    fs::create_directories(other);
+    {
+        Background killed(m_dir, writeScript("long", "frames 2\ntap 538 203\nwait 3600\n"));
+        ASSERT_TRUE(Background::waitFor([&] { return killed.onTheMainMenu(); }));
+        ASSERT_EQ(::kill(killed.pid(), SIGKILL), 0);
+        ASSERT_NE(killed.wait(), -1);
+    }
+    const std::vector<std::string> left = runFolders();
+    ASSERT_EQ(left.size(), 2u);  // the killed run's folder, and ours
+    const RunResult r = run("next", "frames 1\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(runFolders(), std::vector<std::string>{"quimbletoft-data-keep"});
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ public:
     bool makeCurrent();
     // Shows the frame drawn since the last swap.
     void swap();
+    // Waits until the GL has carried out everything sent to it so far. A host that never
+    // swaps (the headless runner) calls it every few frames: without it a driver may queue
+    // the work of frame after frame and its memory grows with the queue.
+    void finish();
     // Switches between desktop-sized full screen and a window. Returns whether SDL agreed.
     bool setFullscreen(bool fullscreen);
     // Whether the window was last made full screen (by the settings or setFullscreen()).

@@ -1,6 +1,7 @@
 // SDL window with an OpenGL ES 2.0 context.
 #include "engine/gl_window.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include "engine/director.h"
@@ -76,6 +77,8 @@ bool GlWindow::makeCurrent() {
 }
 
 void GlWindow::swap() { SDL_GL_SwapWindow(m_window); }
+
+void GlWindow::finish() { glFinish(); }
 
 bool GlWindow::setFullscreen(bool fullscreen) {
     if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
