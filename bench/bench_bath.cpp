@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "bath/Level3_Dog_Bath.h"
+#include "bench_window.h"
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/gl_window.h"
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/menu.h"
-#include "bench_window.h"
 
 namespace {
 
@@ -141,7 +141,8 @@ void collect(const Node& node, std::vector<Drawn>& out) {
         }
         const float w = node.contentSize().width * sx, h = node.contentSize().height * sy;
         if (w > 0 && h > 0)
-            out.push_back({picture, {centre.x - w / 2, kHeight - centre.y - h / 2, w, h}, node.rotation(), node.opacity()});
+            out.push_back(
+                {picture, {centre.x - w / 2, kHeight - centre.y - h / 2, w, h}, node.rotation(), node.opacity()});
     }
     for (; i < kids.size(); ++i) collect(*kids[i], out);
 }
@@ -156,7 +157,8 @@ struct SdlBath {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
         SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+        renderer =
+            window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
         SDL_RendererInfo info{};
         if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name) != "opengles2") {
             std::fprintf(stderr, "SDL has no opengles2 renderer here: %s\n", SDL_GetError());
@@ -165,8 +167,8 @@ struct SdlBath {
     }
 
     SDL_Texture* upload(const Image& image) const {
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image.width,
-                                           image.height);
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
         SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "bench_window.h"
 #include "dressup/DressUpRoom.h"
 #include "dressup/Level3_Dog_DressUp.h"
 #include "engine/director.h"
@@ -29,7 +30,6 @@
 #include "engine/texture.h"
 #include "model/Hair.h"
 #include "shell/GameState.h"
-#include "bench_window.h"
 
 namespace {
 
@@ -250,8 +250,8 @@ void BM_DressUp_PagingEveryCategory(benchmark::State& state) {
     ScenePtr scene = runningRoom();
     quimbletoft::DressUpRoom& room = roomOf(*scene);
     const std::function<void()> open[] = {
-        [&] { room.HatAction(); },        [&] { room.SunglassAction(); }, [&] { room.ScafAction(); },
-        [&] { room.DressAction(); },      [&] { room.BackgroundAction(); }, [&] { room.ToyAction(); },
+        [&] { room.HatAction(); },   [&] { room.SunglassAction(); },   [&] { room.ScafAction(); },
+        [&] { room.DressAction(); }, [&] { room.BackgroundAction(); }, [&] { room.ToyAction(); },
     };
     Director& d = Director::instance();
     const size_t nodesBefore = nodesIn(*scene);

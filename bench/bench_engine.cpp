@@ -76,8 +76,7 @@ std::shared_ptr<TouchLayer> buildScreen(const ScenePtr& scene, int sprites, bool
         auto strand = Sprite::create("strand.png");
         strand->setPosition(static_cast<float>(300 + i % 400), static_cast<float>(400 + (i * 7) % 300));
         layer->addChild(strand, 2);
-        if (flutter)
-            strand->runAction(repeatForever(sequence({rotateBy(0.15, 6.0f), rotateBy(0.15, -6.0f)})));
+        if (flutter) strand->runAction(repeatForever(sequence({rotateBy(0.15, 6.0f), rotateBy(0.15, -6.0f)})));
     }
     return layer;
 }

@@ -31,8 +31,8 @@
 #include "engine/sprite.h"
 #include "engine/transition.h"
 
-#include "sdl_renderer.h"
 #include "bench_window.h"
+#include "sdl_renderer.h"
 
 namespace {
 
@@ -120,7 +120,8 @@ void BM_Engine_Frame_TwoPictures_200TurnedSprites(benchmark::State& state) {
     world().use();
     auto scene = Scene::create();
     for (int i = 0; i < 2; ++i) {
-        auto picture = Sprite::createWithTexture(texture("full" + std::to_string(i), opaquePicture(kWidth, kHeight, i)));
+        auto picture =
+            Sprite::createWithTexture(texture("full" + std::to_string(i), opaquePicture(kWidth, kHeight, i)));
         picture->setPosition(kWidth / 2.0f, kHeight / 2.0f);
         picture->setOpacity(i == 0 ? 255 : 128);
         scene->addChild(picture, i);
@@ -352,7 +353,8 @@ BENCHMARK(BM_Sdl_CreamStroke)->Unit(benchmark::kMillisecond)->UseRealTime();
 // A screen: a full-screen background and 200 sprites over it.
 ScenePtr screen(int seed) {
     auto scene = Scene::create();
-    auto background = Sprite::createWithTexture(texture("screen" + std::to_string(seed), opaquePicture(kWidth, kHeight, seed)));
+    auto background =
+        Sprite::createWithTexture(texture("screen" + std::to_string(seed), opaquePicture(kWidth, kHeight, seed)));
     background->setPosition(kWidth / 2.0f, kHeight / 2.0f);
     scene->addChild(background);
     auto ball = texture("ball" + std::to_string(seed), makePicture(64, 64, seed + 1));

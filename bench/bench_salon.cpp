@@ -17,9 +17,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,8 +36,8 @@
 #include "engine/sprite.h"
 #include "engine/texture.h"
 
-#include "sdl_renderer.h"
 #include "salon/Level4_Cat_HairCut.h"
+#include "sdl_renderer.h"
 
 #include "alloc_count.h"
 #include "bench_window.h"
@@ -151,7 +151,8 @@ void collect(const Node& n, std::vector<SdlSprite>& out) {
     if (const auto* sprite = dynamic_cast<const Sprite*>(&n); sprite && sprite->texture() && visibleChain(sprite)) {
         const Rect r = sprite->textureRect();
         const Affine t = sprite->nodeToWorldTransform();
-        const Vec2 bl = t.apply({0, 0}), br = t.apply({r.width, 0}), tl = t.apply({0, r.height}), tr = t.apply({r.width, r.height});
+        const Vec2 bl = t.apply({0, 0}), br = t.apply({r.width, 0}), tl = t.apply({0, r.height}),
+                   tr = t.apply({r.width, r.height});
         const float w = bl.distance(br), h = bl.distance(tl);
         const Vec2 c{(bl.x + tr.x) / 2, (bl.y + tr.y) / 2};
         // In y-down screen space a clockwise turn is a positive SDL angle.
@@ -184,7 +185,8 @@ void BM_Sdl_SalonFrame(benchmark::State& state) {
         SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
         SDL_RenderClear(sdl.renderer);
         for (size_t i = 0; i < sprites.size(); ++i)
-            SDL_RenderCopyExF(sdl.renderer, byIndex[i], nullptr, &sprites[i].dst, sprites[i].angle, nullptr, SDL_FLIP_NONE);
+            SDL_RenderCopyExF(sdl.renderer, byIndex[i], nullptr, &sprites[i].dst, sprites[i].angle, nullptr,
+                              SDL_FLIP_NONE);
         sdl.finish();
     }
     for (auto& [name, t] : textures) SDL_DestroyTexture(t);
@@ -240,13 +242,15 @@ void BM_ScissorsMove(benchmark::State& state) {
             state.PauseTiming();
             emitters += s.fallingHairCount();
             for (auto& strand : s.hair.hairSprite) strand->setScaleY(1.0f);
-            for (int f = 0; f < 240; ++f) Director::stepTree(*Director::instance().runningScene(), static_cast<float>(kFrame));
+            for (int f = 0; f < 240; ++f)
+                Director::stepTree(*Director::instance().runningScene(), static_cast<float>(kFrame));
             state.ResumeTiming();
         }
     }
     state.counters["allocs/move"] =
         static_cast<double>(qt_bench::g_allocations.load() - before) / static_cast<double>(state.iterations());
-    state.counters["fallingHairPerMove"] = k ? static_cast<double>(emitters + s.fallingHairCount()) / static_cast<double>(k) : 0;
+    state.counters["fallingHairPerMove"] =
+        k ? static_cast<double>(emitters + s.fallingHairCount()) / static_cast<double>(k) : 0;
     state.counters["redecoded"] = static_cast<double>(watch.redecoded());
     Director::instance().reset();
 }
@@ -301,9 +305,12 @@ void BM_LongSession_TenMinutes(benchmark::State& state) {
             if (phase == 0) tap(s.scissorsSprite->position());
             if (phase == 240) tap(s.colorSwatch[static_cast<size_t>(colour = colour % 15 + 1)]->position());
             if (phase == 360) tap(s.oilSprite->position());
-            if (phase % 120 == 1) touch(TouchPhase::Began, path[0]);
-            else if (phase % 120 == 119) touch(TouchPhase::Ended, path[0]);
-            else if (phase % 120 > 1) touch(TouchPhase::Moved, path[static_cast<size_t>(frame) % path.size()]);
+            if (phase % 120 == 1)
+                touch(TouchPhase::Began, path[0]);
+            else if (phase % 120 == 119)
+                touch(TouchPhase::Ended, path[0]);
+            else if (phase % 120 > 1)
+                touch(TouchPhase::Moved, path[static_cast<size_t>(frame) % path.size()]);
             if (s.fallingHairCount() > before) spawned += s.fallingHairCount() - before;
             d.mainLoop(kFrame);
             audio().advance(kFrame);

@@ -34,8 +34,8 @@ struct SdlRenderer {
 
     // A texture of the picture, blended and smoothly scaled as the engine draws it.
     SDL_Texture* upload(const engine::Image& image) const {
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image.width,
-                                           image.height);
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
         SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);

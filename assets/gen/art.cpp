@@ -5,13 +5,9 @@
 
 namespace art {
 
-Rgb hex(uint32_t rgb) {
-    return Rgb{((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0};
-}
+Rgb hex(uint32_t rgb) { return Rgb{((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0}; }
 
-Rgb mix(Rgb a, Rgb b, double t) {
-    return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
+Rgb mix(Rgb a, Rgb b, double t) { return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
 Rgb lighten(Rgb c, double t) { return mix(c, Rgb{1, 1, 1}, t); }
 Rgb darken(Rgb c, double t) { return mix(c, Rgb{0.10, 0.05, 0.12}, t); }
@@ -230,7 +226,8 @@ void softShadow(cairo_t* cr, double cx, double cy, double rx, double ry, double 
 }
 
 void cloud(cairo_t* cr, double cx, double cy, double s, double alpha) {
-    const double parts[][3] = {{-0.9, 0.15, 0.45}, {-0.35, -0.2, 0.6}, {0.35, -0.3, 0.7}, {0.95, 0.1, 0.45}, {0.0, 0.2, 0.55}};
+    const double parts[][3] = {
+        {-0.9, 0.15, 0.45}, {-0.35, -0.2, 0.6}, {0.35, -0.3, 0.7}, {0.95, 0.1, 0.45}, {0.0, 0.2, 0.55}};
     cairo_save(cr);
     cairo_push_group(cr);
     for (auto& p : parts) ellipsePath(cr, cx + p[0] * s, cy + p[1] * s, p[2] * s, p[2] * s * 0.9);

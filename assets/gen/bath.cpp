@@ -248,7 +248,8 @@ void drawFoamPatch(cairo_t* cr, double w, double h, uint32_t seed) {
     for (int i = 0; i < 7; ++i) {
         double a = i * 2 * M_PI / 7 + rnd.uniform(-0.3, 0.3);
         double d = i == 0 ? 0 : rnd.uniform(0.45, 0.62);
-        bs.push_back({w / 2 + std::cos(a) * d * w * 0.42, h / 2 + std::sin(a) * d * h * 0.38, rnd.uniform(0.16, 0.24) * w});
+        bs.push_back(
+            {w / 2 + std::cos(a) * d * w * 0.42, h / 2 + std::sin(a) * d * h * 0.38, rnd.uniform(0.16, 0.24) * w});
     }
     bs[0].r = 0.26 * w;
     auto paths = [&](cairo_t* c2) {
@@ -285,7 +286,8 @@ void drawHairCap(cairo_t* cr, double w, double /*h*/, Rgb c, int kind) {
     for (int i = 0; i <= n; ++i) {
         double a = M_PI * (1.14 + 0.72 * i / n);
         double rr = kind == 1 ? 26 : 34 + ((i % 2) ? 4 : -2);
-        bs.push_back({hx + std::cos(a) * (rx - rr * 0.5), hy + std::sin(a) * (ry - rr * 0.5) + (kind == 1 ? 8 : 0), rr});
+        bs.push_back(
+            {hx + std::cos(a) * (rx - rr * 0.5), hy + std::sin(a) * (ry - rr * 0.5) + (kind == 1 ? 8 : 0), rr});
     }
     auto paths = [&](cairo_t* c2) {
         // the cap body: the upper part of an ellipse closed by a scalloped fringe
@@ -297,12 +299,15 @@ void drawHairCap(cairo_t* cr, double w, double /*h*/, Rgb c, int kind) {
         cairo_restore(c2);
         // fringe back from right to left, dipping between the eyes
         const int k = 6;
-        double xr = hx + (rx - 8) * std::cos(M_PI * 1.88), yr = hy + (ry - 8) * std::sin(M_PI * 1.88) + (kind == 1 ? 8 : 0);
+        double xr = hx + (rx - 8) * std::cos(M_PI * 1.88),
+               yr = hy + (ry - 8) * std::sin(M_PI * 1.88) + (kind == 1 ? 8 : 0);
         double xl = hx + (rx - 8) * std::cos(M_PI * 1.12);
         for (int i = 1; i <= k; ++i) {
             double t0 = double(i - 1) / k, t1 = double(i) / k;
             double x0 = xr + (xl - xr) * t0, x1 = xr + (xl - xr) * t1;
-            auto fy = [&](double t) { return yr - 40 - 22 * std::sin(M_PI * t) + (kind == 1 ? 14 * std::sin(M_PI * t) : 0); };
+            auto fy = [&](double t) {
+                return yr - 40 - 22 * std::sin(M_PI * t) + (kind == 1 ? 14 * std::sin(M_PI * t) : 0);
+            };
             double y0 = i == 1 ? yr : fy(t0), y1 = i == k ? yr : fy(t1);
             cairo_curve_to(c2, x0 - 6, y0 + 22, x1 + 6, y1 + 22, x1, y1);
         }
@@ -451,22 +456,28 @@ void addBath(Catalog& c) {
     // Tool buttons, one colour each.
     const int bw = 84, bh = 136;
     c.push_back({"Shower.png", bw, bh, [=](cairo_t* cr) {
-                     toolCard(cr, bw, bh, hex(0xbfe6fb), [&](cairo_t* c2) { showerHeadIcon(c2, bw / 2.0 - 4, bh / 2.0, 1.0); });
+                     toolCard(cr, bw, bh, hex(0xbfe6fb),
+                              [&](cairo_t* c2) { showerHeadIcon(c2, bw / 2.0 - 4, bh / 2.0, 1.0); });
                  }});
     c.push_back({"Shampoo.png", bw, bh, [=](cairo_t* cr) {
-                     toolCard(cr, bw, bh, hex(0xffd3e6), [&](cairo_t* c2) { shampooBottle(c2, bw / 2.0 - 4, bh / 2.0 + 4, 0.72); });
+                     toolCard(cr, bw, bh, hex(0xffd3e6),
+                              [&](cairo_t* c2) { shampooBottle(c2, bw / 2.0 - 4, bh / 2.0 + 4, 0.72); });
                  }});
     c.push_back({"Towel.png", bw, bh, [=](cairo_t* cr) {
-                     toolCard(cr, bw, bh, hex(0xc9f0d8), [&](cairo_t* c2) { towelShape(c2, bw / 2.0, bh / 2.0 + 4, 0.48); });
+                     toolCard(cr, bw, bh, hex(0xc9f0d8),
+                              [&](cairo_t* c2) { towelShape(c2, bw / 2.0, bh / 2.0 + 4, 0.48); });
                  }});
     c.push_back({"cream1.png", bw, bh, [=](cairo_t* cr) {
-                     toolCard(cr, bw, bh, hex(0xcfe3ff), [&](cairo_t* c2) { creamTube(c2, bw / 2.0, bh / 2.0, 0.9, hex(0x6fa8f0)); });
+                     toolCard(cr, bw, bh, hex(0xcfe3ff),
+                              [&](cairo_t* c2) { creamTube(c2, bw / 2.0, bh / 2.0, 0.9, hex(0x6fa8f0)); });
                  }});
     c.push_back({"cream2.png", bw, bh, [=](cairo_t* cr) {
-                     toolCard(cr, bw, bh, hex(0xffe0cc), [&](cairo_t* c2) { creamJar(c2, bw / 2.0, bh / 2.0 + 4, 0.85, hex(0xf79ac0)); });
+                     toolCard(cr, bw, bh, hex(0xffe0cc),
+                              [&](cairo_t* c2) { creamJar(c2, bw / 2.0, bh / 2.0 + 4, 0.85, hex(0xf79ac0)); });
                  }});
     c.push_back({"papernapkin.png", bw, bh, [=](cairo_t* cr) {
-                     toolCard(cr, bw, bh, hex(0xe8dcff), [&](cairo_t* c2) { tissueBox(c2, bw / 2.0, bh / 2.0 + 6, 0.85); });
+                     toolCard(cr, bw, bh, hex(0xe8dcff),
+                              [&](cairo_t* c2) { tissueBox(c2, bw / 2.0, bh / 2.0 + 6, 0.85); });
                  }});
     // The tools in use.
     c.push_back({"shampoobotle_bath_ipad.png", 110, 150, [](cairo_t* cr) { shampooBottle(cr, 50, 82, 1.0); }});
@@ -527,29 +538,43 @@ void addBath(Catalog& c) {
         c.push_back({fmt("shampoo_anim%d_bath_ipad.png", i), 120, 100,
                      [=](cairo_t* cr) { drawFoamPatch(cr, 120, 100, 10u + unsigned(i)); }});
     for (int f = 1; f <= 35; ++f)
-        c.push_back({fmt("Shower_Animation%d_ipad.png", f), 520, 600, [=](cairo_t* cr) { drawShowerFrame(cr, 520, 600, f - 1, 35); }});
+        c.push_back({fmt("Shower_Animation%d_ipad.png", f), 520, 600,
+                     [=](cairo_t* cr) { drawShowerFrame(cr, 520, 600, f - 1, 35); }});
     // The hair tufts of the bath (shared by both pets).
-    c.push_back({"santa_Dry_Hair_bath_ipad.png", 400, 230, [](cairo_t* cr) { drawHairCap(cr, 400, 230, pal::hairNatural(), 0); }});
-    c.push_back({"santa_Wet_Hair_bath_ipad.png", 400, 230, [](cairo_t* cr) { drawHairCap(cr, 400, 230, pal::hairNatural(), 1); }});
-    c.push_back({"Cat_Dry_Hair_bath_ipad.png", 400, 230, [](cairo_t* cr) { drawHairCap(cr, 400, 230, pal::hairNatural(), 2); }});
+    c.push_back({"santa_Dry_Hair_bath_ipad.png", 400, 230,
+                 [](cairo_t* cr) { drawHairCap(cr, 400, 230, pal::hairNatural(), 0); }});
+    c.push_back({"santa_Wet_Hair_bath_ipad.png", 400, 230,
+                 [](cairo_t* cr) { drawHairCap(cr, 400, 230, pal::hairNatural(), 1); }});
+    c.push_back({"Cat_Dry_Hair_bath_ipad.png", 400, 230,
+                 [](cairo_t* cr) { drawHairCap(cr, 400, 230, pal::hairNatural(), 2); }});
     c.push_back({"Accesory_Color_Show.png", 48, 48, [](cairo_t* cr) { drawBrushFootprint(cr, 48, 48); }});
 
     // Dirt, pimples and creams, lined up on each pet.
     const PetOnScreen penguin{Pet::Penguin, geo::kBathPenguinHead};
     const PetOnScreen panda{Pet::Panda, geo::kBathPandaHead};
     const int ow = 420, oh = 460;
-    const std::vector<Spot> penguinMud = {{545, 440, 22}, {662, 452, 17}, {568, 262, 27}, {642, 200, 20}, {432, 300, 16}, {602, 140, 15}};
-    const std::vector<Spot> penguinPimples = {{555, 470, 7}, {645, 474, 6}, {540, 420, 7}, {668, 424, 8}, {612, 398, 6}, {585, 402, 5}};
-    const std::vector<Spot> pandaMud = {{520, 382, 20}, {690, 398, 17}, {632, 330, 13}, {556, 222, 25}, {624, 170, 19}, {446, 236, 14}};
-    const std::vector<Spot> pandaPimples = {{548, 380, 7}, {655, 374, 7}, {505, 404, 6}, {700, 418, 7}, {598, 418, 5}, {576, 346, 5}};
+    const std::vector<Spot> penguinMud = {{545, 440, 22}, {662, 452, 17}, {568, 262, 27},
+                                          {642, 200, 20}, {432, 300, 16}, {602, 140, 15}};
+    const std::vector<Spot> penguinPimples = {{555, 470, 7}, {645, 474, 6}, {540, 420, 7},
+                                              {668, 424, 8}, {612, 398, 6}, {585, 402, 5}};
+    const std::vector<Spot> pandaMud = {{520, 382, 20}, {690, 398, 17}, {632, 330, 13},
+                                        {556, 222, 25}, {624, 170, 19}, {446, 236, 14}};
+    const std::vector<Spot> pandaPimples = {{548, 380, 7}, {655, 374, 7}, {505, 404, 6},
+                                            {700, 418, 7}, {598, 418, 5}, {576, 346, 5}};
     c.push_back({"dirt.png", ow, oh, [=](cairo_t* cr) { drawSpots(cr, penguinMud, 597, 270, ow, oh, true, 3); }});
-    c.push_back({"pimple.png", ow, oh, [=](cairo_t* cr) { drawSpots(cr, penguinPimples, 597, 270, ow, oh, false, 4); }});
+    c.push_back(
+        {"pimple.png", ow, oh, [=](cairo_t* cr) { drawSpots(cr, penguinPimples, 597, 270, ow, oh, false, 4); }});
     c.push_back({"dirty_panda.png", ow, oh, [=](cairo_t* cr) { drawSpots(cr, pandaMud, 581, 370, ow, oh, true, 5); }});
-    c.push_back({"pimple_panda.png", ow, oh, [=](cairo_t* cr) { drawSpots(cr, pandaPimples, 581, 370, ow, oh, false, 6); }});
-    c.push_back({"dirt_mask.png", ow, oh, [=](cairo_t* cr) { creamMask(cr, penguin, 597, 270, ow, oh, hex(0xdff4ff), 7); }});
-    c.push_back({"pimple_mask.png", ow, oh, [=](cairo_t* cr) { creamMask(cr, penguin, 597, 270, ow, oh, hex(0xffdbe8), 8); }});
-    c.push_back({"dirt_mask_panda.png", ow, oh, [=](cairo_t* cr) { creamMask(cr, panda, 571, 390, ow, oh, hex(0xdff4ff), 9); }});
-    c.push_back({"mask_panda2.png", ow, oh, [=](cairo_t* cr) { creamMask(cr, panda, 571, 390, ow, oh, hex(0xffdbe8), 10); }});
+    c.push_back(
+        {"pimple_panda.png", ow, oh, [=](cairo_t* cr) { drawSpots(cr, pandaPimples, 581, 370, ow, oh, false, 6); }});
+    c.push_back(
+        {"dirt_mask.png", ow, oh, [=](cairo_t* cr) { creamMask(cr, penguin, 597, 270, ow, oh, hex(0xdff4ff), 7); }});
+    c.push_back(
+        {"pimple_mask.png", ow, oh, [=](cairo_t* cr) { creamMask(cr, penguin, 597, 270, ow, oh, hex(0xffdbe8), 8); }});
+    c.push_back({"dirt_mask_panda.png", ow, oh,
+                 [=](cairo_t* cr) { creamMask(cr, panda, 571, 390, ow, oh, hex(0xdff4ff), 9); }});
+    c.push_back(
+        {"mask_panda2.png", ow, oh, [=](cairo_t* cr) { creamMask(cr, panda, 571, 390, ow, oh, hex(0xffdbe8), 10); }});
 }
 
 }  // namespace art

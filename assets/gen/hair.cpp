@@ -104,7 +104,8 @@ void drawCurlyLock(cairo_t* cr, double w, double h, Rgb c) {
         const Curl& top = cs.back();
         cairo_new_sub_path(c2);
         cairo_move_to(c2, top.x - 5, top.y - top.r + 4);
-        cairo_curve_to(c2, top.x - 4, top.y - top.r - 10, top.x + 6, top.y - top.r - 16, top.x + 10, top.y - top.r - 18);
+        cairo_curve_to(c2, top.x - 4, top.y - top.r - 10, top.x + 6, top.y - top.r - 16, top.x + 10,
+                       top.y - top.r - 18);
         cairo_curve_to(c2, top.x + 6, top.y - top.r - 8, top.x + 6, top.y - top.r, top.x + 5, top.y - top.r + 4);
         cairo_close_path(c2);
     };

@@ -26,14 +26,15 @@ constexpr Pt bathPandaHeadInPicture() {
     return toPicture(kBathPandaHead.x, kBathPandaHead.y, kBathPandaPos.x, kBathPandaPos.y, kBathPetW, kBathPetH);
 }
 constexpr Pt bathPenguinHeadInPicture() {
-    return toPicture(kBathPenguinHead.x, kBathPenguinHead.y, kBathPenguinPos.x, kBathPenguinPos.y, kBathPetW, kBathPetH);
+    return toPicture(kBathPenguinHead.x, kBathPenguinHead.y, kBathPenguinPos.x, kBathPenguinPos.y, kBathPetW,
+                     kBathPetH);
 }
 
 // Salon and dress-up: the head sits under the 95 hair roots.
 inline constexpr double kPlayScale = 1.8;
 inline constexpr int kPlayPandaW = 460, kPlayPandaH = 720;
 inline constexpr int kPlayPenguinW = 440, kPlayPenguinH = 620;
-inline constexpr Pt kPlayPandaPos{500, 200};          // salon and dress-up
+inline constexpr Pt kPlayPandaPos{500, 200};  // salon and dress-up
 inline constexpr Pt kPlayPandaHead{514, 372};
 inline constexpr Pt kSalonPenguinPos{505, 240};
 inline constexpr Pt kSalonPenguinHead{509, 365};

@@ -58,8 +58,8 @@ bool readManifest(const std::string& path, std::map<std::string, std::pair<int, 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--icons") == 0) {
         for (int size : art::kAppIconSizes) {
-            const std::string dir = std::string(argv[2]) + "/hicolor/" + std::to_string(size) + "x" +
-                                    std::to_string(size) + "/apps";
+            const std::string dir =
+                std::string(argv[2]) + "/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
             std::error_code ec;
             std::filesystem::create_directories(dir, ec);
             const std::string path = dir + "/" + argv[3] + ".png";
@@ -96,13 +96,16 @@ int main(int argc, char** argv) {
         for (auto& a : catalog) {
             auto it = manifest.find(a.name);
             if (it == manifest.end() || it->second != std::make_pair(a.width, a.height)) {
-                std::fprintf(stderr, "manifest and drawing table differ at %s (%dx%d)\n", a.name.c_str(), a.width, a.height);
+                std::fprintf(stderr, "manifest and drawing table differ at %s (%dx%d)\n", a.name.c_str(), a.width,
+                             a.height);
                 same = false;
             }
         }
         if (!same) {
-            std::fprintf(stderr, "the manifest does not match the drawing table (%zu pictures in the table, %zu in the manifest)\n",
-                         catalog.size(), manifest.size());
+            std::fprintf(
+                stderr,
+                "the manifest does not match the drawing table (%zu pictures in the table, %zu in the manifest)\n",
+                catalog.size(), manifest.size());
             return 1;
         }
     }

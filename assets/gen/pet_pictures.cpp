@@ -7,7 +7,8 @@ namespace art {
 
 namespace {
 
-void add(Catalog& c, const std::string& name, int w, int h, Pet pet, const Look& look, double hx, double hy, double scale) {
+void add(Catalog& c, const std::string& name, int w, int h, Pet pet, const Look& look, double hx, double hy,
+         double scale) {
     c.push_back({name, w, h, [=](cairo_t* cr) {
                      cairo_translate(cr, hx, hy);
                      cairo_scale(cr, scale, scale);
@@ -97,10 +98,10 @@ void addPets(Catalog& c) {
         l.arms = Arms::Wave;
         l.eyes = f == 1 ? Eyes::Open : Eyes::Happy;
         l.mouth = f == 1 ? Mouth::Smile : Mouth::Grin;
-        add(c, fmt("panda%d.png", f), geo::kMenuPetW, geo::kMenuPetH, Pet::Panda, l, geo::kMenuPetW / 2.0, geo::kMenuHeadY,
-            geo::kMenuScale);
-        add(c, fmt("penguin%d.png", f), geo::kMenuPetW, geo::kMenuPetH, Pet::Penguin, l, geo::kMenuPetW / 2.0, geo::kMenuHeadY,
-            geo::kMenuScale);
+        add(c, fmt("panda%d.png", f), geo::kMenuPetW, geo::kMenuPetH, Pet::Panda, l, geo::kMenuPetW / 2.0,
+            geo::kMenuHeadY, geo::kMenuScale);
+        add(c, fmt("penguin%d.png", f), geo::kMenuPetW, geo::kMenuPetH, Pet::Penguin, l, geo::kMenuPetW / 2.0,
+            geo::kMenuHeadY, geo::kMenuScale);
     }
     // Bath moods.
     const char* pandaBath[4] = {"panda_normal%d.png", "panda_happy%d.png", "panda_sad%d.png", "pandablow%d.png"};
@@ -111,8 +112,10 @@ void addPets(Catalog& c) {
             Look l = bathLook(m, f);
             geo::Pt ph = geo::bathPandaHeadInPicture();
             geo::Pt gh = geo::bathPenguinHeadInPicture();
-            add(c, fmt(pandaBath[m], f + 1), geo::kBathPetW, geo::kBathPetH, Pet::Panda, l, ph.x, ph.y, geo::kBathScale);
-            add(c, fmt(penguinBath[m], f + 1), geo::kBathPetW, geo::kBathPetH, Pet::Penguin, l, gh.x, gh.y, geo::kBathScale);
+            add(c, fmt(pandaBath[m], f + 1), geo::kBathPetW, geo::kBathPetH, Pet::Panda, l, ph.x, ph.y,
+                geo::kBathScale);
+            add(c, fmt(penguinBath[m], f + 1), geo::kBathPetW, geo::kBathPetH, Pet::Penguin, l, gh.x, gh.y,
+                geo::kBathScale);
         }
     }
     // Salon and dress-up moods.

@@ -52,7 +52,10 @@ void armPoses(Arms arms, ArmPose& left, ArmPose& right) {
     switch (arms) {
         case Arms::Down: left = right = down; break;
         case Arms::Up: left = right = up; break;
-        case Arms::Wave: left = down; right = up; break;
+        case Arms::Wave:
+            left = down;
+            right = up;
+            break;
         case Arms::Cheer: left = right = cheer; break;
         case Arms::Hug: left = right = hug; break;
         case Arms::Fists: left = right = fist; break;

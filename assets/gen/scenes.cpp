@@ -373,7 +373,8 @@ void drawDressBackground(cairo_t* cr, int n) {
             break;
         case 4:
             sky(cr, hex(0xbfe9c9), hex(0xe8f8e4));
-            for (int i = 0; i < 6; ++i) tree(cr, 60 + i * 180, 560 + (i % 2) * 20, 1.3, hex(i % 2 ? 0x5fb85a : 0x4aa860));
+            for (int i = 0; i < 6; ++i)
+                tree(cr, 60 + i * 180, 560 + (i % 2) * 20, 1.3, hex(i % 2 ? 0x5fb85a : 0x4aa860));
             hill(cr, 620, 20, 0.3, 2, hex(0x8fd36a));
             flowersField(cr, 660, 760, 4, 16);
             break;
@@ -413,7 +414,8 @@ void drawDressBackground(cairo_t* cr, int n) {
             break;
         case 9:
             sky(cr, hex(0xd8f2c8), hex(0xf2fbe8));
-            for (int i = 0; i < 9; ++i) bamboo(cr, 40 + i * 120 + (i % 2) * 20, 36, i % 2 ? hex(0x8fcf5a) : hex(0x6cbf4a));
+            for (int i = 0; i < 9; ++i)
+                bamboo(cr, 40 + i * 120 + (i % 2) * 20, 36, i % 2 ? hex(0x8fcf5a) : hex(0x6cbf4a));
             hill(cr, 660, 14, 0.2, 2, hex(0x9fdc7a));
             break;
         case 10:

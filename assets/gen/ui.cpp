@@ -524,20 +524,23 @@ void crayon(cairo_t* cr, double w, double h, Rgb c) {
 void addFrontEnd(Catalog& c) {
     c.push_back(roundButton("level.png", 100, hex(0xf7a03c), iconHome));
     c.push_back(roundButton("bathroom.png", 100, hex(0x4aa8e8), iconBathtub));
-    c.push_back(roundButton("hairsaloon.png", 100, hex(0xf27cb0),
-                            [](cairo_t* cr, double x, double y, double s) { iconScissors(cr, x, y + 2 * s, s, hex(0xffd84a)); }));
+    c.push_back(roundButton("hairsaloon.png", 100, hex(0xf27cb0), [](cairo_t* cr, double x, double y, double s) {
+        iconScissors(cr, x, y + 2 * s, s, hex(0xffd84a));
+    }));
     c.push_back(roundButton("Dressup.png", 100, hex(0x9a72dc),
                             [](cairo_t* cr, double x, double y, double s) { iconDress(cr, x, y, s, pal::white()); }));
     c.push_back(roundButton("bath_soundon.png", 100, hex(0x5cc06a),
                             [](cairo_t* cr, double x, double y, double s) { iconSpeaker(cr, x - 2 * s, y, s, true); }));
-    c.push_back(roundButton("bath_soundoff.png", 100, hex(0xa9a4b8),
-                            [](cairo_t* cr, double x, double y, double s) { iconSpeaker(cr, x - 2 * s, y, s, false); }));
+    c.push_back(roundButton("bath_soundoff.png", 100, hex(0xa9a4b8), [](cairo_t* cr, double x, double y, double s) {
+        iconSpeaker(cr, x - 2 * s, y, s, false);
+    }));
     c.push_back(roundButton("play_sound_ipad.png", 100, hex(0x5cc06a),
                             [](cairo_t* cr, double x, double y, double s) { iconSpeaker(cr, x - 2 * s, y, s, true); }));
     c.push_back(roundButton("soundon.png", 100, hex(0x5cc06a),
                             [](cairo_t* cr, double x, double y, double s) { iconSpeaker(cr, x - 2 * s, y, s, true); }));
-    c.push_back(roundButton("soundoff.png", 100, hex(0xa9a4b8),
-                            [](cairo_t* cr, double x, double y, double s) { iconSpeaker(cr, x - 2 * s, y, s, false); }));
+    c.push_back(roundButton("soundoff.png", 100, hex(0xa9a4b8), [](cairo_t* cr, double x, double y, double s) {
+        iconSpeaker(cr, x - 2 * s, y, s, false);
+    }));
     c.push_back(roundButton("setting.png", 100, hex(0x3fc7bd), iconGear));
     c.push_back(roundButton("share.png", 100, hex(0xf7c23c), iconShare));
     c.push_back(roundButton("back.png", 110, hex(0xf7a03c),

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "art.h"
-#include "dressup/DressUpProfile.h"
 #include "catalog.h"
+#include "dressup/DressUpProfile.h"
 #include "icons.h"
 #include "layout.h"
 
@@ -31,7 +31,8 @@ void lensPath(cairo_t* cr, int shape, double cx, double cy, double r) {
             cairo_new_sub_path(cr);
             double d = cx < 130 ? -1 : 1;
             cairo_move_to(cr, cx - d * r, cy - r * 0.2);
-            cairo_curve_to(cr, cx - d * r * 0.6, cy - r * 0.9, cx + d * r * 0.6, cy - r * 0.9, cx + d * r * 1.25, cy - r * 0.95);
+            cairo_curve_to(cr, cx - d * r * 0.6, cy - r * 0.9, cx + d * r * 0.6, cy - r * 0.9, cx + d * r * 1.25,
+                           cy - r * 0.95);
             cairo_curve_to(cr, cx + d * r * 1.1, cy + r * 0.5, cx + d * r * 0.4, cy + r * 0.85, cx, cy + r * 0.8);
             cairo_curve_to(cr, cx - d * r * 0.6, cy + r * 0.8, cx - d * r, cy + r * 0.3, cx - d * r, cy - r * 0.2);
             cairo_close_path(cr);
@@ -626,10 +627,12 @@ void addWearables(Catalog& c) {
     const int dw = 360, dh = 320;
     for (int i = 0; i <= 20; ++i) {
         c.push_back({fmt("dress%d_character_ipad.png", i), dw, dh, [=](cairo_t* cr) {
-                         placeItem(cr, dw, dh, dress.x, dress.y, 521, 206, 170, 0, [=](cairo_t* c2) { drawDress(c2, i); });
+                         placeItem(cr, dw, dh, dress.x, dress.y, 521, 206, 170, 0,
+                                   [=](cairo_t* c2) { drawDress(c2, i); });
                      }});
         if (i >= 1)
-            c.push_back(thumb(fmt("dress%d_pannel_ipad.png", i), false, 0, 0, 340, 192, [=](cairo_t* c2) { drawDress(c2, i); }));
+            c.push_back(thumb(fmt("dress%d_pannel_ipad.png", i), false, 0, 0, 340, 192,
+                              [=](cairo_t* c2) { drawDress(c2, i); }));
     }
     // Glasses 0..19 (0 none), one size for every family so a restored pair looks the same.
     const int gw = 260, gh = 110;
@@ -644,7 +647,8 @@ void addWearables(Catalog& c) {
     for (int i = 0; i <= 19; ++i) {
         auto s = [=](cairo_t* cr) { drawScarf(cr, i); };
         c.push_back({fmt("penguine_scaf_wear%d.png", i), 300, 200, [=](cairo_t* cr) {
-                         placeItem(cr, 300, 200, penguin.scarfPosition.x, penguin.scarfPosition.y, 510, 236, 140, 14, s);
+                         placeItem(cr, 300, 200, penguin.scarfPosition.x, penguin.scarfPosition.y, 510, 236, 140, 14,
+                                   s);
                      }});
         c.push_back({fmt("panda_sacf_wear_%d.png", i), 300, 300, [=](cairo_t* cr) {
                          placeItem(cr, 300, 300, panda.scarfPosition.x, panda.scarfPosition.y, 506, 212, 140, 14, s);
@@ -657,12 +661,12 @@ void addWearables(Catalog& c) {
         auto band = [=](cairo_t* cr) { drawHairBand(cr, i); };
         c.push_back({fmt("Lady_santa_hair band_wear (%d).png", i), 400, 280, [=](cairo_t* cr) {
                          geo::Pt p = geo::toPicture(kDressPenguinHead.x, kDressPenguinHead.y, penguin.hatPosition.x,
-                                                                penguin.hatPosition.y, 400, 280);
+                                                    penguin.hatPosition.y, 400, 280);
                          drawHairBandWorn(cr, i, p.x, p.y);
                      }});
         c.push_back({fmt("santa_hairband_wear%d.png", i), 400, 400, [=](cairo_t* cr) {
-                         geo::Pt p = geo::toPicture(kPlayPandaHead.x, kPlayPandaHead.y, panda.hatPosition.x, panda.hatPosition.y,
-                                                                400, 400);
+                         geo::Pt p = geo::toPicture(kPlayPandaHead.x, kPlayPandaHead.y, panda.hatPosition.x,
+                                                    panda.hatPosition.y, 400, 400);
                          drawHairBandWorn(cr, i, p.x, p.y);
                      }});
         c.push_back(thumb(fmt("Lady_santa_hair band (%d).png", i), i == 0, -215, -250, 430, 210, band));

@@ -15,12 +15,12 @@ namespace {
 
 struct Place {
     std::string picture;
-    double x, y;             // design units, origin bottom left
-    double sx = 1, sy = 1;   // scale
+    double x, y;                // design units, origin bottom left
+    double sx = 1, sy = 1;      // scale
     double ax = 0.5, ay = 0.5;  // anchor
-    double rotation = 0;     // degrees, clockwise
+    double rotation = 0;        // degrees, clockwise
     double opacity = 1;
-    bool outline = false;    // draw the picture's box instead (invisible probes)
+    bool outline = false;  // draw the picture's box instead (invisible probes)
 };
 
 using Screen = std::vector<Place>;
@@ -33,15 +33,16 @@ Place item(const std::string& pic, double dx, double dy, double sx = 1, double s
 
 // The 95 hair roots, in strand order.
 const double kRoots[95][2] = {
-    {355, 377}, {355, 394}, {356, 410}, {359, 425}, {361, 441}, {370, 453}, {379, 467}, {387, 481}, {400, 493}, {414, 505},
-    {428, 517}, {445, 525}, {466, 529}, {484, 531}, {502, 533}, {523, 534}, {541, 532}, {559, 527}, {576, 523}, {592, 515},
-    {607, 506}, {622, 491}, {634, 476}, {643, 459}, {652, 441}, {660, 424}, {665, 407}, {670, 389}, {674, 372}, {368, 392},
-    {369, 409}, {371, 423}, {372, 436}, {378, 449}, {387, 463}, {395, 476}, {405, 488}, {418, 499}, {431, 509}, {444, 517},
-    {459, 522}, {476, 524}, {492, 524}, {509, 526}, {524, 525}, {541, 524}, {557, 517}, {572, 512}, {587, 506}, {600, 497},
-    {613, 487}, {623, 472}, {633, 455}, {643, 438}, {648, 422}, {650, 406}, {658, 390}, {387, 436}, {395, 449}, {405, 461},
-    {414, 472}, {425, 483}, {439, 493}, {454, 501}, {469, 505}, {484, 508}, {500, 507}, {516, 506}, {530, 505}, {548, 502},
-    {560, 493}, {574, 489}, {586, 482}, {598, 473}, {608, 462}, {620, 450}, {438, 474}, {451, 484}, {468, 488}, {483, 489},
-    {500, 490}, {514, 489}, {533, 484}, {547, 480}, {565, 473}, {579, 467}, {441, 506}, {460, 511}, {481, 515}, {501, 516},
+    {355, 377}, {355, 394}, {356, 410}, {359, 425}, {361, 441}, {370, 453}, {379, 467}, {387, 481}, {400, 493},
+    {414, 505}, {428, 517}, {445, 525}, {466, 529}, {484, 531}, {502, 533}, {523, 534}, {541, 532}, {559, 527},
+    {576, 523}, {592, 515}, {607, 506}, {622, 491}, {634, 476}, {643, 459}, {652, 441}, {660, 424}, {665, 407},
+    {670, 389}, {674, 372}, {368, 392}, {369, 409}, {371, 423}, {372, 436}, {378, 449}, {387, 463}, {395, 476},
+    {405, 488}, {418, 499}, {431, 509}, {444, 517}, {459, 522}, {476, 524}, {492, 524}, {509, 526}, {524, 525},
+    {541, 524}, {557, 517}, {572, 512}, {587, 506}, {600, 497}, {613, 487}, {623, 472}, {633, 455}, {643, 438},
+    {648, 422}, {650, 406}, {658, 390}, {387, 436}, {395, 449}, {405, 461}, {414, 472}, {425, 483}, {439, 493},
+    {454, 501}, {469, 505}, {484, 508}, {500, 507}, {516, 506}, {530, 505}, {548, 502}, {560, 493}, {574, 489},
+    {586, 482}, {598, 473}, {608, 462}, {620, 450}, {438, 474}, {451, 484}, {468, 488}, {483, 489}, {500, 490},
+    {514, 489}, {533, 484}, {547, 480}, {565, 473}, {579, 467}, {441, 506}, {460, 511}, {481, 515}, {501, 516},
     {519, 514}, {538, 510}, {562, 504}, {581, 496}, {607, 480}};
 
 // Strands in the order the screens add them: 86..94 first, then 0..85. Stubs, then locks.
@@ -80,8 +81,8 @@ void addHair(Screen& s, bool styled) {
 Screen splash() { return {{"splash_tulvarex_landscape.png", 512, 384}, {"play_portrait.png", 538, 203}}; }
 
 Screen mainMenu() {
-    Screen s = {{"BG.png", 512, 384}, {"panda1.png", 327, 440}, {"penguin1.png", 710, 420}, {"start.png", 518, 350},
-                {"leaf.png", 124, 683},  {"leaf.png", 439, 1232},  {"leaf.png", 986, 740},    {"leaf.png", 604, 1326}};
+    Screen s = {{"BG.png", 512, 384},   {"panda1.png", 327, 440}, {"penguin1.png", 710, 420}, {"start.png", 518, 350},
+                {"leaf.png", 124, 683}, {"leaf.png", 439, 1232},  {"leaf.png", 986, 740},     {"leaf.png", 604, 1326}};
     // settings panel, closed: sound and share hidden under the settings button
     for (const char* b : {"soundon.png", "share.png", "setting.png"}) s.push_back(Place{b, 80, 160, 0.8, 1});
     // and the open position of the two buttons, faint, to judge the spacing
@@ -91,8 +92,9 @@ Screen mainMenu() {
 }
 
 Screen petSelection() {
-    return {{"BG_level.png", 512, 384}, {"panda1.png", 327, 440}, {"penguin1.png", 710, 420}, {"back.png", 910, 690, 0.8, 1},
-            {"leaf.png", 124, 683},     {"leaf.png", 439, 832},   {"leaf.png", 986, 740},    {"leaf.png", 580, 1026}};
+    return {{"BG_level.png", 512, 384},     {"panda1.png", 327, 440}, {"penguin1.png", 710, 420},
+            {"back.png", 910, 690, 0.8, 1}, {"leaf.png", 124, 683},   {"leaf.png", 439, 832},
+            {"leaf.png", 986, 740},         {"leaf.png", 580, 1026}};
 }
 
 // The bath's places come from the game's own profiles.
@@ -156,7 +158,8 @@ Screen salon(bool panda) {
         s.push_back({buf, xs[(k - 1) % 3], ys[(k - 1) / 3]});
     }
     // the pet and the strands share z 6: pet first, then stubs, then locks
-    s.push_back({panda ? "panda_play_normal1.png" : "penguin_play_normal1.png", panda ? 500.0 : 505.0, panda ? 200.0 : 240.0});
+    s.push_back(
+        {panda ? "panda_play_normal1.png" : "penguin_play_normal1.png", panda ? 500.0 : 505.0, panda ? 200.0 : 240.0});
     addHair(s, !panda);
     // the invisible head area, as an outline
     Place head{"Cat_Head_Crop.png", 512, 459};
@@ -249,10 +252,10 @@ bool compose(const std::string& folder, const Screen& screen, const std::string&
 
 bool layoutPreviews(const std::string& folder, const std::string& outFolder) {
     const std::vector<std::pair<std::string, Screen>> screens = {
-        {"SplashActivity", splash()},         {"HelloWorld", mainMenu()},
-        {"level_sel", petSelection()},        {"Level3_Dog_Bath", bath(false)},
-        {"Level4_Cat_Bath", bath(true)},      {"santa_female", salon(false)},
-        {"Level4_Cat_HairCut", salon(true)},  {"Level3_Dog_DressUp", dressUp(false)},
+        {"SplashActivity", splash()},          {"HelloWorld", mainMenu()},
+        {"level_sel", petSelection()},         {"Level3_Dog_Bath", bath(false)},
+        {"Level4_Cat_Bath", bath(true)},       {"santa_female", salon(false)},
+        {"Level4_Cat_HairCut", salon(true)},   {"Level3_Dog_DressUp", dressUp(false)},
         {"Level4_Cat_DressUp", dressUp(true)},
     };
     bool ok = true;

@@ -125,16 +125,20 @@ bool writeWav(const std::string& path, const Buffer& b) {
 
 Buffer buttonPop() {
     Buffer b = silence(0.16);
-    tone(b, 0, 0.16, [](double t) { return 620 - 1800 * t; }, 0.8, 0.003, 0.04);
-    tone(b, 0, 0.05, [](double) { return 1800; }, 0.15, 0.001, 0.01);
+    tone(
+        b, 0, 0.16, [](double t) { return 620 - 1800 * t; }, 0.8, 0.003, 0.04);
+    tone(
+        b, 0, 0.05, [](double) { return 1800; }, 0.15, 0.001, 0.01);
     normalise(b, 0.7);
     return b;
 }
 
 Buffer otherButton() {
     Buffer b = silence(0.26);
-    tone(b, 0.0, 0.12, [](double) { return 1046.5; }, 0.6, 0.004, 0.05, 0.3);
-    tone(b, 0.09, 0.17, [](double) { return 1318.5; }, 0.6, 0.004, 0.06, 0.3);
+    tone(
+        b, 0.0, 0.12, [](double) { return 1046.5; }, 0.6, 0.004, 0.05, 0.3);
+    tone(
+        b, 0.09, 0.17, [](double) { return 1318.5; }, 0.6, 0.004, 0.06, 0.3);
     normalise(b, 0.6);
     return b;
 }
@@ -144,8 +148,10 @@ Buffer dressUpChime() {
     const double notes[] = {1318.5, 1568.0, 2093.0};
     for (int i = 0; i < 3; ++i) {
         double f = notes[i];
-        tone(b, i * 0.07, 0.5 - i * 0.05, [f](double) { return f; }, 0.5, 0.002, 0.12);
-        tone(b, i * 0.07, 0.3, [f](double) { return f * 2.76; }, 0.12, 0.001, 0.05);
+        tone(
+            b, i * 0.07, 0.5 - i * 0.05, [f](double) { return f; }, 0.5, 0.002, 0.12);
+        tone(
+            b, i * 0.07, 0.3, [f](double) { return f * 2.76; }, 0.12, 0.001, 0.05);
     }
     normalise(b, 0.6);
     return b;
@@ -153,13 +159,17 @@ Buffer dressUpChime() {
 
 // A little voice: a vowel-ish tone with vibrato following a pitch contour.
 void voice(Buffer& b, double start, double len, const std::function<double(double)>& pitch, double amp) {
-    tone(b, start, len, [&](double t) { return pitch(t) * (1 + 0.02 * std::sin(kTau * 6 * t)); }, amp, 0.02, len * 0.7, 0.8);
+    tone(
+        b, start, len, [&](double t) { return pitch(t) * (1 + 0.02 * std::sin(kTau * 6 * t)); }, amp, 0.02, len * 0.7,
+        0.8);
 }
 
 Buffer normalVoice() {
     Buffer b = silence(0.55);
-    voice(b, 0, 0.22, [](double t) { return 420 + 80 * t; }, 0.6);
-    voice(b, 0.26, 0.26, [](double t) { return 470 - 120 * t; }, 0.6);
+    voice(
+        b, 0, 0.22, [](double t) { return 420 + 80 * t; }, 0.6);
+    voice(
+        b, 0.26, 0.26, [](double t) { return 470 - 120 * t; }, 0.6);
     normalise(b, 0.6);
     return b;
 }
@@ -168,7 +178,8 @@ Buffer happyVoice() {
     Buffer b = silence(0.75);
     for (int i = 0; i < 3; ++i) {
         double base = 560 + i * 90;
-        voice(b, i * 0.2, 0.16, [base](double t) { return base + 900 * t; }, 0.6);
+        voice(
+            b, i * 0.2, 0.16, [base](double t) { return base + 900 * t; }, 0.6);
     }
     noise(b, 0.58, 0.15, 0.05, 6000, 2000, 5, [](double t) { return env(t, 0.01, 0.05); });
     normalise(b, 0.65);
@@ -177,7 +188,8 @@ Buffer happyVoice() {
 
 Buffer sadVoice() {
     Buffer b = silence(0.95);
-    voice(b, 0, 0.9, [](double t) { return 520 - 230 * t + 20 * std::sin(kTau * 3 * t); }, 0.6);
+    voice(
+        b, 0, 0.9, [](double t) { return 520 - 230 * t + 20 * std::sin(kTau * 3 * t); }, 0.6);
     normalise(b, 0.55);
     return b;
 }
@@ -186,14 +198,16 @@ Buffer blowVoice() {
     Buffer b = silence(0.8);
     noise(b, 0, 0.7, 0.7, 2500, 300, 7, [](double t) { return env(t, 0.08, 0.35); });
     for (int i = 0; i < 4; ++i)  // little bubble pops
-        tone(b, 0.2 + i * 0.13, 0.06, [i](double t) { return 900 + i * 120 + 4000 * t; }, 0.25, 0.002, 0.015);
+        tone(
+            b, 0.2 + i * 0.13, 0.06, [i](double t) { return 900 + i * 120 + 4000 * t; }, 0.25, 0.002, 0.015);
     normalise(b, 0.55);
     return b;
 }
 
 Buffer weirdVoice() {
     Buffer b = silence(0.8);
-    voice(b, 0, 0.75, [](double t) { return 300 + 140 * std::sin(kTau * 4.5 * t) * (1 - t); }, 0.6);
+    voice(
+        b, 0, 0.75, [](double t) { return 300 + 140 * std::sin(kTau * 4.5 * t) * (1 - t); }, 0.6);
     normalise(b, 0.55);
     return b;
 }
@@ -206,7 +220,8 @@ Buffer showerLoop() {
     for (int i = 0; i < 40; ++i) {  // droplets
         double at = (r.next() + 1) * 1.1;
         double f = 1400 + (r.next() + 1) * 900;
-        tone(b, at, 0.05, [f](double t) { return f + 3000 * t; }, 0.08, 0.001, 0.012);
+        tone(
+            b, at, 0.05, [f](double t) { return f + 3000 * t; }, 0.08, 0.001, 0.012);
     }
     normalise(b, 0.5);
     return loopable(b, 0.3);
@@ -215,8 +230,10 @@ Buffer showerLoop() {
 Buffer dryerHum() {
     Buffer b = silence(1.3);
     noise(b, 0, 1.3, 0.5, 3000, 500, 21, [](double) { return 1.0; });
-    tone(b, 0, 1.3, [](double) { return 180; }, 0.25, 0.02, 100, 0.9);
-    tone(b, 0, 1.3, [](double) { return 362; }, 0.1, 0.02, 100);
+    tone(
+        b, 0, 1.3, [](double) { return 180; }, 0.25, 0.02, 100, 0.9);
+    tone(
+        b, 0, 1.3, [](double) { return 362; }, 0.1, 0.02, 100);
     normalise(b, 0.45);
     return loopable(b, 0.2);
 }
@@ -226,7 +243,8 @@ Buffer scissorSnip() {
     for (int i = 0; i < 2; ++i) {
         double at = i * 0.13;
         noise(b, at, 0.06, 0.8, 9000, 2500, 31 + i, [](double t) { return env(t, 0.001, 0.012); });
-        tone(b, at, 0.08, [](double) { return 3300; }, 0.2, 0.001, 0.02);
+        tone(
+            b, at, 0.08, [](double) { return 3300; }, 0.2, 0.001, 0.02);
     }
     normalise(b, 0.6);
     return b;
@@ -234,7 +252,8 @@ Buffer scissorSnip() {
 
 Buffer curlSwirl() {
     Buffer b = silence(0.45);
-    tone(b, 0, 0.42, [](double t) { return 700 + 900 * t + 120 * std::sin(kTau * 14 * t); }, 0.5, 0.02, 0.25);
+    tone(
+        b, 0, 0.42, [](double t) { return 700 + 900 * t + 120 * std::sin(kTau * 14 * t); }, 0.5, 0.02, 0.25);
     normalise(b, 0.5);
     return b;
 }
@@ -256,14 +275,16 @@ Buffer jungleTune() {
     auto note = [](int semis) { return 261.63 * std::pow(2.0, semis / 12.0); };
     auto kalimba = [&](double at, int semis, double amp) {
         double f = note(semis);
-        tone(b, at, 1.4, [f](double) { return f; }, amp, 0.003, 0.35);
-        tone(b, at, 0.4, [f](double) { return f * 3.01; }, amp * 0.18, 0.001, 0.06);
+        tone(
+            b, at, 1.4, [f](double) { return f; }, amp, 0.003, 0.35);
+        tone(
+            b, at, 0.4, [f](double) { return f * 3.01; }, amp * 0.18, 0.001, 0.06);
     };
     // melody in C major pentatonic, two bars per phrase (beats, semitone)
     constexpr int R = 99;  // rest
-    const int melody[8][8] = {{7, 9, 12, 9, 7, 4, 7, R},   {2, 4, 7, 4, 2, 0, 2, R},   {7, 9, 12, 14, 12, 9, 7, 4},
-                              {2, 4, 2, 0, -3, 0, R, R},   {12, R, 9, 12, 14, R, 12, 9}, {7, 9, 7, 4, 2, 4, 7, R},
-                              {4, 7, 9, 12, 9, 7, 4, 2},   {0, 2, 4, 2, 0, R, 0, R}};
+    const int melody[8][8] = {{7, 9, 12, 9, 7, 4, 7, R}, {2, 4, 7, 4, 2, 0, 2, R},     {7, 9, 12, 14, 12, 9, 7, 4},
+                              {2, 4, 2, 0, -3, 0, R, R}, {12, R, 9, 12, 14, R, 12, 9}, {7, 9, 7, 4, 2, 4, 7, R},
+                              {4, 7, 9, 12, 9, 7, 4, 2}, {0, 2, 4, 2, 0, R, 0, R}};
     for (int bar = 0; bar < bars; ++bar) {
         for (int e = 0; e < 8; ++e) {
             int s = melody[bar][e];
@@ -274,14 +295,17 @@ Buffer jungleTune() {
         const int roots[8] = {-12, -17, -12, -19, -15, -12, -17, -12};
         for (int k = 0; k < 2; ++k) {
             double f = note(roots[bar] + (k ? 7 : 0) - 12);
-            tone(b, bar * 4 * beat + k * 2 * beat, beat * 1.8, [f](double) { return f; }, 0.35, 0.01, 0.4, 0.4);
+            tone(
+                b, bar * 4 * beat + k * 2 * beat, beat * 1.8, [f](double) { return f; }, 0.35, 0.01, 0.4, 0.4);
         }
         // shaker on every eighth, wood block on beats 2 and 4
         for (int e = 0; e < 8; ++e) {
             double at = bar * 4 * beat + e * beat / 2;
             noise(b, at, 0.08, e % 2 ? 0.05 : 0.08, 9000, 4000, uint32_t(100 + bar * 8 + e),
                   [](double t) { return env(t, 0.004, 0.025); });
-            if (e == 2 || e == 6) tone(b, at, 0.08, [](double t) { return 880 - 800 * t; }, 0.18, 0.001, 0.02);
+            if (e == 2 || e == 6)
+                tone(
+                    b, at, 0.08, [](double t) { return 880 - 800 * t; }, 0.18, 0.001, 0.02);
         }
     }
     // fold the tail over the start so the loop is seamless
@@ -305,11 +329,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::vector<Sound> sounds = {
-        {"BtnpressSound.mp3", buttonPop},  {"other button.mp3", otherButton}, {"DressUpBtn.mp3", dressUpChime},
-        {"Normal_cat.mp3", normalVoice},   {"Happy_cat.mp3", happyVoice},     {"Sad_cat.mp3", sadVoice},
-        {"Blow_cat.mp3", blowVoice},       {"Wierd_cat.mp3", weirdVoice},     {"Shower.m4a", showerLoop},
-        {"HairDryer.m4a", dryerHum},       {"Scissor.m4a", scissorSnip},      {"CSC.m4a", curlSwirl},
-        {"sprey.m4a", sprayHiss},          {"jungle_instrument.mp3", jungleTune},
+        {"BtnpressSound.mp3", buttonPop}, {"other button.mp3", otherButton},     {"DressUpBtn.mp3", dressUpChime},
+        {"Normal_cat.mp3", normalVoice},  {"Happy_cat.mp3", happyVoice},         {"Sad_cat.mp3", sadVoice},
+        {"Blow_cat.mp3", blowVoice},      {"Wierd_cat.mp3", weirdVoice},         {"Shower.m4a", showerLoop},
+        {"HairDryer.m4a", dryerHum},      {"Scissor.m4a", scissorSnip},          {"CSC.m4a", curlSwirl},
+        {"sprey.m4a", sprayHiss},         {"jungle_instrument.mp3", jungleTune},
     };
     if (argc >= 3) {
         std::ifstream in(argv[2]);

@@ -90,7 +90,8 @@ private:
 
 class JumpBy : public ActionInterval {
 public:
-    JumpBy(double d, Vec2 by, float height, int jumps) : ActionInterval(d), m_delta(by), m_height(height), m_jumps(jumps) {}
+    JumpBy(double d, Vec2 by, float height, int jumps)
+        : ActionInterval(d), m_delta(by), m_height(height), m_jumps(jumps) {}
     void startWithTarget(Node* t) override {
         ActionInterval::startWithTarget(t);
         m_start = t->position();
@@ -352,7 +353,8 @@ private:
 
 class Animate : public ActionInterval {
 public:
-    explicit Animate(AnimationPtr animation) : ActionInterval(animation ? animation->duration() : 0.0), m_animation(std::move(animation)) {}
+    explicit Animate(AnimationPtr animation)
+        : ActionInterval(animation ? animation->duration() : 0.0), m_animation(std::move(animation)) {}
     void startWithTarget(Node* t) override {
         ActionInterval::startWithTarget(t);
         m_shown = -1;

@@ -247,7 +247,8 @@ void Director::dispatchTouch(TouchPhase phase, int id, Vec2 viewPoint) {
     std::vector<NodePtr>& nodes = walk.nodes();
     collectInputNodes(*scene, nodes);
 
-    auto claim = std::find_if(m_menuTouches.begin(), m_menuTouches.end(), [id](const auto& c) { return c.first == id; });
+    auto claim =
+        std::find_if(m_menuTouches.begin(), m_menuTouches.end(), [id](const auto& c) { return c.first == id; });
     if (phase == TouchPhase::Began) {
         if (claim != m_menuTouches.end()) m_menuTouches.erase(claim);  // a stale touch of the same id
         for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {

@@ -72,8 +72,8 @@ void Node::insertChild(NodePtr child, int zOrder, int tag) {
 }
 
 void Node::removeChild(Node* child, bool cleanupChild) {
-    auto it = std::find_if(m_children.begin(), m_children.end(),
-                           [child](const NodePtr& c) { return c.get() == child; });
+    auto it =
+        std::find_if(m_children.begin(), m_children.end(), [child](const NodePtr& c) { return c.get() == child; });
     if (it == m_children.end()) return;
     NodePtr keep = *it;  // stays alive until the end of this call
     if (keep->m_running) keep->onExit();
@@ -258,8 +258,8 @@ void Node::stopAllActions() {
 
 void Node::stopAction(Action* action) {
     if (!action) return;
-    auto it = std::find_if(m_actions.begin(), m_actions.end(),
-                           [action](const ActionPtr& a) { return a.get() == action; });
+    auto it =
+        std::find_if(m_actions.begin(), m_actions.end(), [action](const ActionPtr& a) { return a.get() == action; });
     if (it == m_actions.end()) return;
     ActionPtr keep = std::move(*it);
     if (m_steppingActions)
@@ -270,7 +270,8 @@ void Node::stopAction(Action* action) {
 }
 
 size_t Node::numberOfRunningActions() const {
-    return static_cast<size_t>(std::count_if(m_actions.begin(), m_actions.end(), [](const ActionPtr& a) { return a != nullptr; }));
+    return static_cast<size_t>(
+        std::count_if(m_actions.begin(), m_actions.end(), [](const ActionPtr& a) { return a != nullptr; }));
 }
 
 void Node::stepActions(float dt) {

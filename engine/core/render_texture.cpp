@@ -5,8 +5,8 @@
 
 #include "core/programmer_error.h"
 #include "engine/director.h"
-#include "engine/log.h"
 #include "engine/files.h"
+#include "engine/log.h"
 #include "engine/sprite.h"
 #include "engine/trace.h"
 

@@ -19,8 +19,8 @@ namespace engine {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr int kColumns = 32;  // grid cells across the page
-constexpr int kRows = 24;     // grid cells up the page
+constexpr int kColumns = 32;                    // grid cells across the page
+constexpr int kRows = 24;                       // grid cells up the page
 constexpr float kSlant = 20.0f * kPi / 180.0f;  // angle between the roll's axis and the vertical
 constexpr float kShadowWidth = 40.0f;           // of the shade the roll casts on the page below
 constexpr float kViewDistance = 3000.0f;        // a little perspective: raised parts look nearer
@@ -29,9 +29,9 @@ constexpr uint8_t kShowThrough = 70;  // alpha of the picture seen through the b
 
 struct PageGeometry {
     float width, height;
-    Vec2 normal;    // across the roll's axis, towards the free (right) edge
-    float radius;   // of the roll
-    float fold;     // where the roll starts, as a distance along `normal`
+    Vec2 normal;   // across the roll's axis, towards the free (right) edge
+    float radius;  // of the roll
+    float fold;    // where the roll starts, as a distance along `normal`
 };
 
 struct Bent {
@@ -69,8 +69,7 @@ uint8_t shadeByte(float base, float light) {
 TransitionPageTurn::TransitionPageTurn(double duration, ScenePtr incoming, bool backwards)
     : TransitionScene(duration, std::move(incoming)), m_backwards(backwards) {}
 
-std::shared_ptr<TransitionPageTurn> TransitionPageTurn::create(double duration, ScenePtr incoming,
-                                                               bool backwards) {
+std::shared_ptr<TransitionPageTurn> TransitionPageTurn::create(double duration, ScenePtr incoming, bool backwards) {
     return std::make_shared<TransitionPageTurn>(duration, std::move(incoming), backwards);
 }
 
@@ -106,7 +105,7 @@ void TransitionPageTurn::drawTransition(DrawContext& ctx, const Affine& parent, 
     const float eased = static_cast<float>(turn * turn * (3.0 - 2.0 * turn));
 
     PageGeometry g{design.width, design.height, {std::cos(kSlant), -std::sin(kSlant)}, design.width / 8.0f, 0.0f};
-    const float start = g.width * g.normal.x;   // the lower right corner: nothing is rolled yet
+    const float start = g.width * g.normal.x;  // the lower right corner: nothing is rolled yet
     const float end = g.height * g.normal.y - g.radius - kShadowWidth - 2.0f;  // beyond the upper left corner
     g.fold = start + (end - start) * eased;
 
@@ -185,7 +184,8 @@ void TransitionPageTurn::drawTransition(DrawContext& ctx, const Affine& parent, 
     }
     for (int j = 0; j < kRows; ++j) {
         for (int i = 0; i < kColumns; ++i) {
-            const Vec2 centre{w * (static_cast<float>(i) + 0.5f) / kColumns, h * (static_cast<float>(j) + 0.5f) / kRows};
+            const Vec2 centre{w * (static_cast<float>(i) + 0.5f) / kColumns,
+                              h * (static_cast<float>(j) + 0.5f) / kRows};
             order.emplace_back(centre.x * g.normal.x + centre.y * g.normal.y, j * kStride + i);
         }
     }

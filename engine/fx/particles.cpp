@@ -154,8 +154,7 @@ void ParticleSystem::draw(DrawContext& ctx, const Affine& transform) {
         };
         const Vec2 bl = corner(-w / 2, -h / 2), br = corner(w / 2, -h / 2), tl = corner(-w / 2, h / 2),
                    tr = corner(w / 2, h / 2);
-        const uint8_t r = toByte(p.color.r), g = toByte(p.color.g), b = toByte(p.color.b),
-                      a = toByte(p.color.a * fade);
+        const uint8_t r = toByte(p.color.r), g = toByte(p.color.g), b = toByte(p.color.b), a = toByte(p.color.a * fade);
         vertices.push_back({bl.x, bl.y, 0.0f, vBottom, r, g, b, a});
         vertices.push_back({br.x, br.y, 1.0f, vBottom, r, g, b, a});
         vertices.push_back({tl.x, tl.y, 0.0f, vTop, r, g, b, a});

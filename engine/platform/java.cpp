@@ -85,8 +85,7 @@ JNIEnv* currentEnv(JavaVM* vm) {
     JNIEnv* env = nullptr;
     const jint status = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4);
     if (status == JNI_OK) return env;
-    if (status == JNI_EDETACHED &&
-        vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK) {
+    if (status == JNI_EDETACHED && vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK) {
         t_attachment.vm = vm;
         return env;
     }
@@ -220,8 +219,8 @@ bool callStaticMethod(const JavaMethodInfo& info, const std::vector<std::string>
     const SignatureShape shape = shapeOf(info.signature, args.size());
     if (!shape.takesStrings) {
         report(info, args, false);
-        log("Java call %s.%s refused: %zu string arguments do not fit %s", info.classPath.c_str(),
-            info.method.c_str(), args.size(), info.signature.c_str());
+        log("Java call %s.%s refused: %zu string arguments do not fit %s", info.classPath.c_str(), info.method.c_str(),
+            args.size(), info.signature.c_str());
         return false;
     }
 #if QT_HAVE_JNI

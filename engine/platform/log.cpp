@@ -88,10 +88,8 @@ void androidLog(int priority, const char* tag, const char* format, ...) {
     va_end(args);
     const std::string tagText = tag ? tag : "";
     writeLine(priority, tagText.c_str(), line);
-    trace(TraceEvent{"log", {}}
-              .with("text", line)
-              .with("priority", static_cast<int64_t>(priority))
-              .with("tag", tagText));
+    trace(
+        TraceEvent{"log", {}}.with("text", line).with("priority", static_cast<int64_t>(priority)).with("tag", tagText));
 }
 
 void setLogToStderr(bool enabled) { g_toStderr.store(enabled); }

@@ -54,7 +54,8 @@ std::optional<size_t> ask(const Question& question) {
               .with("title", question.title)
               .with("buttons", question.buttons)
               .with("answer", answer ? TraceValue(question.buttons[*answer]) : TraceValue()));
-    if (!g_questionPresenter) log("Message box \"%s\": %s (nobody to answer)", question.title.c_str(), question.message.c_str());
+    if (!g_questionPresenter)
+        log("Message box \"%s\": %s (nobody to answer)", question.title.c_str(), question.message.c_str());
     return answer;
 }
 
@@ -69,9 +70,9 @@ int addObserver(const std::string& name, NotificationHandler handler) {
 }
 
 void removeObserver(int id) {
-    g_observers.erase(std::remove_if(g_observers.begin(), g_observers.end(),
-                                     [id](const Observer& o) { return o.id == id; }),
-                      g_observers.end());
+    g_observers.erase(
+        std::remove_if(g_observers.begin(), g_observers.end(), [id](const Observer& o) { return o.id == id; }),
+        g_observers.end());
 }
 
 void postNotification(const std::string& name) {

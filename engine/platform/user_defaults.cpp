@@ -163,8 +163,7 @@ void UserDefaults::loadIfNeeded() const {
         if (++badLines <= kBadLinesLogged)
             log("%s line %d skipped, %s: \"%s\"", kFileName, lineNumber, reason, shown(line).c_str());
     }
-    if (badLines > kBadLinesLogged)
-        log("%s: %d more bad lines skipped", kFileName, badLines - kBadLinesLogged);
+    if (badLines > kBadLinesLogged) log("%s: %d more bad lines skipped", kFileName, badLines - kBadLinesLogged);
     m_damaged = badLines > 0;
 }
 

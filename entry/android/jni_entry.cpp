@@ -90,7 +90,8 @@ double frameSeconds() {
 }
 
 void touch(engine::TouchPhase phase, jint id, jfloat x, jfloat y) {
-    engine::Director::instance().dispatchTouch(phase, static_cast<int>(id), {static_cast<float>(x), static_cast<float>(y)});
+    engine::Director::instance().dispatchTouch(phase, static_cast<int>(id),
+                                               {static_cast<float>(x), static_cast<float>(y)});
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
 
 // Where the game writes its files and reads its assets; called by the host before nativeInit.
 JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeSetFolders(JNIEnv* env, jobject /*self*/,
-                                                                                 jstring writable, jstring assets) {
+                                                                                jstring writable, jstring assets) {
     const std::string writableFolder = toString(env, writable);
     const std::string assetFolder = toString(env, assets);
     if (!writableFolder.empty()) engine::setWritablePath(writableFolder);
@@ -140,8 +141,8 @@ JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeTouchesEnd(
                                                                                 jfloat y) {
     touch(engine::TouchPhase::Ended, id, x, y);
 }
-JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeTouchesCancel(JNIEnv*, jobject, jint id,
-                                                                                   jfloat x, jfloat y) {
+JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeTouchesCancel(JNIEnv*, jobject, jint id, jfloat x,
+                                                                                   jfloat y) {
     touch(engine::TouchPhase::Cancelled, id, x, y);
 }
 

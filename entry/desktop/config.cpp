@@ -138,12 +138,18 @@ void readConfigText(const std::string& text, const std::string& fileName, Config
                  echo(value) + "'");
             continue;
         }
-        if (key == "fullscreen") s.fullscreen = *yes;
-        else if (key == "windowed") s.fullscreen = !*yes;
-        else if (key == "kiosk") s.kiosk = *yes;
-        else if (key == "mute") s.mute = *yes;
-        else if (key == "sound") s.mute = !*yes;
-        else if (key == "verbose") s.verbose = *yes;
+        if (key == "fullscreen")
+            s.fullscreen = *yes;
+        else if (key == "windowed")
+            s.fullscreen = !*yes;
+        else if (key == "kiosk")
+            s.kiosk = *yes;
+        else if (key == "mute")
+            s.mute = *yes;
+        else if (key == "sound")
+            s.mute = !*yes;
+        else if (key == "verbose")
+            s.verbose = *yes;
     }
 }
 
@@ -152,14 +158,9 @@ ConfigResult readConfig(const std::vector<std::string>& files) {
     for (const std::string& file : files) {
         std::string text, why;
         switch (readSmallFile(file, text, why)) {
-            case ReadStatus::Missing:
-                break;
-            case ReadStatus::Refused:
-                result.warnings.push_back(file + ": " + why + "; file skipped");
-                break;
-            case ReadStatus::Read:
-                readConfigText(text, file, result);
-                break;
+            case ReadStatus::Missing: break;
+            case ReadStatus::Refused: result.warnings.push_back(file + ": " + why + "; file skipped"); break;
+            case ReadStatus::Read: readConfigText(text, file, result); break;
         }
     }
     return result;

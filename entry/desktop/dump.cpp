@@ -31,21 +31,21 @@ Json pictureOf(const engine::Node& node) {
 Json stateToJson(const engine::StateValue& v) {
     using Kind = engine::StateValue::Kind;
     switch (v.kind()) {
-    case Kind::Null: return nullptr;
-    case Kind::Bool: return v.asBool();
-    case Kind::Int: return v.asInt();
-    case Kind::Number: return tidy(static_cast<float>(v.asNumber()));
-    case Kind::Text: return v.asText();
-    case Kind::List: {
-        Json out = Json::array();
-        for (const engine::StateValue& item : v.asList()) out.push_back(stateToJson(item));
-        return out;
-    }
-    case Kind::Object: {
-        Json out = Json::object();
-        for (const auto& [name, item] : v.asObject()) out[name] = stateToJson(item);
-        return out;
-    }
+        case Kind::Null: return nullptr;
+        case Kind::Bool: return v.asBool();
+        case Kind::Int: return v.asInt();
+        case Kind::Number: return tidy(static_cast<float>(v.asNumber()));
+        case Kind::Text: return v.asText();
+        case Kind::List: {
+            Json out = Json::array();
+            for (const engine::StateValue& item : v.asList()) out.push_back(stateToJson(item));
+            return out;
+        }
+        case Kind::Object: {
+            Json out = Json::object();
+            for (const auto& [name, item] : v.asObject()) out[name] = stateToJson(item);
+            return out;
+        }
     }
     return nullptr;
 }

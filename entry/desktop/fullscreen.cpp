@@ -21,8 +21,8 @@ namespace {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     ::Window result = 0;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
         type == XA_WINDOW && format == 32 && count == 1 && data) {
         result = *reinterpret_cast<::Window*>(data);
     }
@@ -54,7 +54,8 @@ FullScreen::FullScreen(SDL_Window* window) : m_window(window) {}
 bool FullScreen::set(bool on) {
     if (on == m_on) return true;
     if (on) m_byHand = !hasWindowManager(m_window);
-    const bool ok = m_byHand ? setByHand(on) : SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    const bool ok =
+        m_byHand ? setByHand(on) : SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
     if (!ok) {
         warn("cannot %s full screen: %s", on ? "go" : "leave", SDL_GetError());
         return false;

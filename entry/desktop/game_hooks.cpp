@@ -2,9 +2,9 @@
 #include "game_hooks.h"
 
 #include "bridge/Callbacks.h"
+#include "dump.h"
 #include "shell/GameState.h"
 #include "shell/Startup.h"
-#include "dump.h"
 
 namespace player {
 namespace {

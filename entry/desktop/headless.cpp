@@ -164,18 +164,10 @@ bool HeadlessSession::execute(const Command& c) {
         case CommandKind::Frames:
             for (long i = 0; i < c.count && !interrupted(); ++i) step();
             return true;
-        case CommandKind::Down:
-            touch(engine::TouchPhase::Began, c.x, c.y);
-            return true;
-        case CommandKind::Move:
-            touch(engine::TouchPhase::Moved, c.x, c.y);
-            return true;
-        case CommandKind::Up:
-            touch(engine::TouchPhase::Ended, c.x, c.y);
-            return true;
-        case CommandKind::Cancel:
-            touch(engine::TouchPhase::Cancelled, c.x, c.y);
-            return true;
+        case CommandKind::Down: touch(engine::TouchPhase::Began, c.x, c.y); return true;
+        case CommandKind::Move: touch(engine::TouchPhase::Moved, c.x, c.y); return true;
+        case CommandKind::Up: touch(engine::TouchPhase::Ended, c.x, c.y); return true;
+        case CommandKind::Cancel: touch(engine::TouchPhase::Cancelled, c.x, c.y); return true;
         case CommandKind::Tap:
             touch(engine::TouchPhase::Began, c.x, c.y);
             touch(engine::TouchPhase::Ended, c.x, c.y);
@@ -193,15 +185,9 @@ bool HeadlessSession::execute(const Command& c) {
             step();
             touch(engine::TouchPhase::Ended, c.x2, c.y2);
             return true;
-        case CommandKind::Back:
-            director.dispatchBackKey();
-            return true;
-        case CommandKind::Background:
-            call(m_hooks.enterBackground);
-            return true;
-        case CommandKind::Foreground:
-            call(m_hooks.enterForeground);
-            return true;
+        case CommandKind::Back: director.dispatchBackKey(); return true;
+        case CommandKind::Background: call(m_hooks.enterBackground); return true;
+        case CommandKind::Foreground: call(m_hooks.enterForeground); return true;
         case CommandKind::GlLost: {
             engine::GlWindow& window = *m_host.window();
             if (!window.recreateContext()) {
@@ -223,13 +209,9 @@ bool HeadlessSession::execute(const Command& c) {
                 call(m_hooks.saveShareCallback);
             }
             return true;
-        case CommandKind::Shot:
-            return shot(c);
-        case CommandKind::Dump:
-            return dump(c);
-        case CommandKind::Quit:
-            m_quit = true;
-            return true;
+        case CommandKind::Shot: return shot(c);
+        case CommandKind::Dump: return dump(c);
+        case CommandKind::Quit: m_quit = true; return true;
     }
     return true;
 }

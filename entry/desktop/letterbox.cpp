@@ -7,7 +7,8 @@
 namespace player {
 
 engine::Vec2 Letterbox::clamp(engine::Vec2 frame) const {
-    return {std::clamp(frame.x, 0.0f, static_cast<float>(width)), std::clamp(frame.y, 0.0f, static_cast<float>(height))};
+    return {std::clamp(frame.x, 0.0f, static_cast<float>(width)),
+            std::clamp(frame.y, 0.0f, static_cast<float>(height))};
 }
 
 Letterbox fitLetterbox(int windowWidth, int windowHeight, engine::Size design) {
@@ -17,8 +18,8 @@ Letterbox fitLetterbox(int windowWidth, int windowHeight, engine::Size design) {
         box.height = std::max(windowHeight, 1);
         return box;
     }
-    const double scale = std::min(windowWidth / static_cast<double>(design.width),
-                                  windowHeight / static_cast<double>(design.height));
+    const double scale =
+        std::min(windowWidth / static_cast<double>(design.width), windowHeight / static_cast<double>(design.height));
     box.width = std::clamp(static_cast<int>(std::lround(design.width * scale)), 1, windowWidth);
     box.height = std::clamp(static_cast<int>(std::lround(design.height * scale)), 1, windowHeight);
     box.x = (windowWidth - box.width) / 2;
@@ -104,9 +105,7 @@ engine::Image LetterboxRenderer::readFramebuffer(int pixelWidth, int pixelHeight
     return m_inner->readFramebuffer(pixelWidth, pixelHeight);
 }
 
-engine::Image LetterboxRenderer::readWindow() {
-    return m_inner->readFramebuffer(m_windowWidth, m_windowHeight);
-}
+engine::Image LetterboxRenderer::readWindow() { return m_inner->readFramebuffer(m_windowWidth, m_windowHeight); }
 
 void LetterboxRenderer::contextRecreated() {
     // The old frame picture died with its context; the real renderer must learn that first,

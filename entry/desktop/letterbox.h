@@ -82,8 +82,8 @@ private:
     int m_windowWidth = 0;
     int m_windowHeight = 0;
     Letterbox m_box;
-    bool m_inFrame = false;      // between beginFrame() and endFrame()
-    bool m_boxed = false;        // the current or last frame went through m_frame
+    bool m_inFrame = false;  // between beginFrame() and endFrame()
+    bool m_boxed = false;    // the current or last frame went through m_frame
 };
 
 }  // namespace player

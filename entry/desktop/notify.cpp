@@ -142,11 +142,13 @@ NotifyResult sendNotification(const std::string& busAddress, const std::string& 
 void Notifier::notify(std::string summary, std::string body) {
     if (m_address.empty()) return;
     std::lock_guard lock(m_mutex);
-    std::erase_if(m_pending, [](std::future<void>& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-    m_pending.push_back(std::async(std::launch::async, [address = m_address, summary = std::move(summary),
-                                                        body = std::move(body)] {
-        sendNotification(address, summary, body);
-    }));
+    std::erase_if(m_pending, [](std::future<void>& f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    m_pending.push_back(
+        std::async(std::launch::async, [address = m_address, summary = std::move(summary), body = std::move(body)] {
+            sendNotification(address, summary, body);
+        }));
 }
 
 void Notifier::wait() {

@@ -61,22 +61,33 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         };
 
         bool ok = true;
-        if (name == "--headless") ok = flag(o.headless);
-        else if (name == "--script") ok = optionalValue(o.script);
-        else if (name == "--out") ok = optionalValue(o.outDir);
-        else if (name == "--trace") ok = optionalValue(o.trace);
-        else if (name == "--data") ok = optionalValue(o.dataDir);
-        else if (name == "--gallery") ok = optionalValue(o.galleryDir);
-        else if (name == "--assets") ok = value(o.assetDir);
-        else if (name == "--asset-dir") ok = flag(o.printAssetDir);
-        else if (name == "--mute") ok = flag(o.mute);
-        else if (name == "--help" || name == "-h") ok = flag(o.help);
+        if (name == "--headless")
+            ok = flag(o.headless);
+        else if (name == "--script")
+            ok = optionalValue(o.script);
+        else if (name == "--out")
+            ok = optionalValue(o.outDir);
+        else if (name == "--trace")
+            ok = optionalValue(o.trace);
+        else if (name == "--data")
+            ok = optionalValue(o.dataDir);
+        else if (name == "--gallery")
+            ok = optionalValue(o.galleryDir);
+        else if (name == "--assets")
+            ok = value(o.assetDir);
+        else if (name == "--asset-dir")
+            ok = flag(o.printAssetDir);
+        else if (name == "--mute")
+            ok = flag(o.mute);
+        else if (name == "--help" || name == "-h")
+            ok = flag(o.help);
         else if (name == "--fullscreen" || name == "--windowed") {
             bool given = false;
             if ((ok = flag(given))) o.fullscreen = name == "--fullscreen";
-        }
-        else if (name == "--kiosk") ok = flag(o.kiosk);
-        else if (name == "--verbose") ok = flag(o.verbose);
+        } else if (name == "--kiosk")
+            ok = flag(o.kiosk);
+        else if (name == "--verbose")
+            ok = flag(o.verbose);
         else {
             result.error = "unknown option '" + args[i] + "' (see --help)";
             ok = false;

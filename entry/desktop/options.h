@@ -9,15 +9,15 @@ namespace player {
 
 struct Options {
     bool headless = false;
-    std::optional<std::string> script;  // --script FILE; standard input when absent
-    std::optional<std::string> outDir;  // --out DIR: where shots, dumps and F12 screenshots go
-    std::optional<std::string> trace;   // --trace FILE: JSON Lines of every event
+    std::optional<std::string> script;      // --script FILE; standard input when absent
+    std::optional<std::string> outDir;      // --out DIR: where shots, dumps and F12 screenshots go
+    std::optional<std::string> trace;       // --trace FILE: JSON Lines of every event
     std::optional<std::string> dataDir;     // --data DIR: the writable folder
     std::optional<std::string> galleryDir;  // --gallery DIR
-    std::string assetDir;               // --assets DIR; the installed or built assets by default
-    bool printAssetDir = false;         // --asset-dir
-    bool mute = false;                  // --mute: start with sound off
-    bool help = false;                  // --help
+    std::string assetDir;                   // --assets DIR; the installed or built assets by default
+    bool printAssetDir = false;             // --asset-dir
+    bool mute = false;                      // --mute: start with sound off
+    bool help = false;                      // --help
 
     // The window's and the parent's settings; the config files fill in what these leave open.
     std::optional<bool> fullscreen;  // --fullscreen (true) / --windowed (false)

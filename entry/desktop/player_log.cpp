@@ -79,7 +79,9 @@ void warn(const char* format, ...) {
     if (g_warningsToTerminal.load()) std::fprintf(stderr, "quimbletoft: %s\n", text.c_str());
 }
 
-std::string defaultLogFile() { return xdgBaseFolder("XDG_STATE_HOME", ".local/state") + "/quimbletoft/quimbletoft.log"; }
+std::string defaultLogFile() {
+    return xdgBaseFolder("XDG_STATE_HOME", ".local/state") + "/quimbletoft/quimbletoft.log";
+}
 
 LogFile::~LogFile() {
 #if QT_HAVE_ALSA

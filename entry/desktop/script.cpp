@@ -8,8 +8,8 @@
 namespace player {
 namespace {
 
-constexpr std::array<std::string_view, 4> kJavaCallbacks = {
-    "ScaleMyView", "isAdColonyAdAvailable", "AdColonyVideoShown", "saveShareCallback"};
+constexpr std::array<std::string_view, 4> kJavaCallbacks = {"ScaleMyView", "isAdColonyAdAvailable",
+                                                            "AdColonyVideoShown", "saveShareCallback"};
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -123,8 +123,8 @@ struct LineParser {
 
     bool expectArgs(size_t n, std::string_view usage) {
         if (args.size() == n) return true;
-        fail("'" + std::string(name) + "' takes " + std::string(usage) + ", got " +
-             std::to_string(args.size()) + (args.size() == 1 ? " argument" : " arguments"));
+        fail("'" + std::string(name) + "' takes " + std::string(usage) + ", got " + std::to_string(args.size()) +
+             (args.size() == 1 ? " argument" : " arguments"));
         return false;
     }
 
@@ -230,8 +230,9 @@ std::optional<Command> parseLine(std::string_view raw, int lineNumber, std::opti
     } else if (name == "java") {
         c.kind = CommandKind::Java;
         if (p.args.empty()) {
-            p.fail("'java' needs a callback name (ScaleMyView, isAdColonyAdAvailable, AdColonyVideoShown, "
-                   "saveShareCallback)");
+            p.fail(
+                "'java' needs a callback name (ScaleMyView, isAdColonyAdAvailable, AdColonyVideoShown, "
+                "saveShareCallback)");
         } else if (!isKnownJavaCallback(p.args[0])) {
             p.fail("'java': unknown callback '" + visibleWord(p.args[0]) +
                    "' (known: ScaleMyView, isAdColonyAdAvailable, AdColonyVideoShown, saveShareCallback)");

@@ -11,20 +11,20 @@
 namespace player {
 
 enum class CommandKind {
-    Frames,      // count
-    Down,        // x, y
-    Move,        // x, y
-    Up,          // x, y
-    Cancel,      // x, y
-    Tap,         // x, y
-    Drag,        // x, y, x2, y2, count (moves)
+    Frames,  // count
+    Down,    // x, y
+    Move,    // x, y
+    Up,      // x, y
+    Cancel,  // x, y
+    Tap,     // x, y
+    Drag,    // x, y, x2, y2, count (moves)
     Back,
     Background,
     Foreground,
     GlLost,
-    Java,        // text = method name; argument = ScaleMyView's text
-    Shot,        // text = file name (.png)
-    Dump,        // text = file name (.json)
+    Java,  // text = method name; argument = ScaleMyView's text
+    Shot,  // text = file name (.png)
+    Dump,  // text = file name (.json)
     Quit,
 };
 

@@ -52,9 +52,8 @@ JsonLinesTraceWriter::~JsonLinesTraceWriter() {
 void JsonLinesTraceWriter::onEvent(const engine::TraceEvent& event) {
     if (!m_file || failed()) return;
     // Log text from the game may hold bytes that are not UTF-8; replace them rather than fail.
-    const std::string line =
-        eventToJson(event, engine::Director::instance().frameCount())
-            .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    const std::string line = eventToJson(event, engine::Director::instance().frameCount())
+                                 .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     errno = 0;
     const bool written = std::fwrite(line.data(), 1, line.size(), m_file) == line.size() &&
                          std::fputc('\n', m_file) != EOF && std::fflush(m_file) == 0;

@@ -63,7 +63,8 @@ void WindowPlayer::start() {
     SDL_ShowWindow(window);
     if (m_mode.kiosk) {
         grabInput(true);
-        for (int i = 0; i < SDL_GetNumTouchDevices(); ++i) noteTouchDevice(SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)));
+        for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
+            noteTouchDevice(SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)));
     }
     updateLayout();
     if (m_hooks.rendererInit) m_hooks.rendererInit(m_box.width, m_box.height);
@@ -204,17 +205,12 @@ void WindowPlayer::handleKey(const SDL_KeyboardEvent& key, bool down) {
     }
     switch (key.keysym.sym) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            engine::Director::instance().queueBackKey();
-            break;
+        case SDLK_AC_BACK: engine::Director::instance().queueBackKey(); break;
         case SDLK_F11:
             if (!m_mode.kiosk) setFullscreen(!m_fullScreen.isOn());
             break;
-        case SDLK_F12:
-            requestScreenshot();
-            break;
-        default:
-            break;
+        case SDLK_F12: requestScreenshot(); break;
+        default: break;
     }
 }
 
@@ -225,26 +221,18 @@ bool WindowPlayer::handleEvent(const SDL_Event& e) {
             // Not the close button (that is a window event): a signal, or the system
             // ending the session. Nobody is there to ask.
             return false;
-        case SDL_APP_WILLENTERBACKGROUND:
-            goBackground();
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            goForeground();
-            break;
+        case SDL_APP_WILLENTERBACKGROUND: goBackground(); break;
+        case SDL_APP_DIDENTERFOREGROUND: goForeground(); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
                     if (requestQuit(QuitRequest::CloseButton)) return false;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED:
-                    updateLayout();
-                    break;
+                case SDL_WINDOWEVENT_RESIZED: updateLayout(); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_HIDDEN:
-                    goBackground();
-                    break;
+                case SDL_WINDOWEVENT_HIDDEN: goBackground(); break;
                 case SDL_WINDOWEVENT_SHOWN:
                     m_fullScreen.windowShown();
                     updateLayout();
@@ -252,11 +240,8 @@ bool WindowPlayer::handleEvent(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    goForeground();
-                    break;
-                default:
-                    break;
+                case SDL_WINDOWEVENT_MAXIMIZED: goForeground(); break;
+                default: break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN: {
@@ -310,11 +295,8 @@ bool WindowPlayer::handleEvent(const SDL_Event& e) {
             break;
         }
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            handleKey(e.key, e.type == SDL_KEYDOWN);
-            break;
-        default:
-            break;
+        case SDL_KEYUP: handleKey(e.key, e.type == SDL_KEYDOWN); break;
+        default: break;
     }
     return !m_quit;
 }
@@ -410,11 +392,13 @@ int runWindow(const Options& options, const GameHooks& hooks, const std::vector<
         std::vector<SDL_MessageBoxButtonData> buttons;
         for (size_t i = 0; i < q.buttons.size(); ++i) {
             Uint32 flags = 0;
-            if (i == q.defaultButton) flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+            if (i == q.defaultButton)
+                flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
             buttons.push_back({flags, static_cast<int>(i), q.buttons[i].c_str()});
         }
-        const SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, sdlWindow, q.title.c_str(), q.message.c_str(),
-                                      static_cast<int>(buttons.size()), buttons.data(), nullptr};
+        const SDL_MessageBoxData data{
+            SDL_MESSAGEBOX_INFORMATION,       sdlWindow,      q.title.c_str(), q.message.c_str(),
+            static_cast<int>(buttons.size()), buttons.data(), nullptr};
         int chosen = -1;
         if (SDL_ShowMessageBox(&data, &chosen) != 0) return std::nullopt;
         // Closing the box itself is the default answer.

@@ -47,7 +47,8 @@ engine::SpritePtr Bath::place(const char* picture, const char* name, engine::Vec
 
 std::shared_ptr<engine::MenuItemImage> Bath::button(const char* picture, const char* name, engine::Vec2 at,
                                                     float scaleX, void (Bath::*action)()) {
-    auto item = engine::MenuItemImage::create(picture, picture, [this, action](engine::MenuItem&) { (this->*action)(); });
+    auto item =
+        engine::MenuItemImage::create(picture, picture, [this, action](engine::MenuItem&) { (this->*action)(); });
     item->setName(name);
     item->setPosition(design(at));
     item->setScale(scaleX, sceneScaleY);
@@ -112,13 +113,13 @@ bool Bath::init() {
     valve->setRotation(0.0f);
 
     bubbleA = place("bubble_bath_ipad.png", "bubbleA", {245, 250}, 10);
-    bubbleA->runAction(engine::repeatForever(engine::sequence({
-        engine::moveTo(6, design(245, 10)), engine::scaleTo(2, 0.0f), engine::moveTo(0.0001, design(245, 250)),
-        engine::scaleTo(3, mean)})));
+    bubbleA->runAction(
+        engine::repeatForever(engine::sequence({engine::moveTo(6, design(245, 10)), engine::scaleTo(2, 0.0f),
+                                                engine::moveTo(0.0001, design(245, 250)), engine::scaleTo(3, mean)})));
     bubbleB = place("bubble_bath_ipad.png", "bubbleB", {850, 330}, 10);
-    bubbleB->runAction(engine::repeatForever(engine::sequence({
-        engine::moveTo(4, design(850, 10)), engine::scaleTo(3, 0.0f), engine::moveTo(0.0001, design(850, 330)),
-        engine::scaleTo(2, mean)})));
+    bubbleB->runAction(
+        engine::repeatForever(engine::sequence({engine::moveTo(4, design(850, 10)), engine::scaleTo(3, 0.0f),
+                                                engine::moveTo(0.0001, design(850, 330)), engine::scaleTo(2, mean)})));
 
     for (int k = 1; k <= kFoamPatchCount; ++k) {
         const std::string picture = "shampoo_anim" + std::to_string(k) + "_bath_ipad.png";
@@ -154,7 +155,8 @@ bool Bath::init() {
     soundItem->setNormalImage(sound_On_Off == 1 ? "bath_soundon.png" : "bath_soundoff.png");
 
     auto& audio = engine::audio();
-    for (const char* sound : {kPressSound, kShowerSound, "Normal_cat.mp3", "Happy_cat.mp3", "Sad_cat.mp3", "Blow_cat.mp3"})
+    for (const char* sound :
+         {kPressSound, kShowerSound, "Normal_cat.mp3", "Happy_cat.mp3", "Sad_cat.mp3", "Blow_cat.mp3"})
         audio.preloadEffect(sound);
 
     clearTexture();
@@ -183,7 +185,8 @@ void Bath::Reset_All_Data() {
 // --- Moods ----------------------------------------------------------------------------------
 
 void Bath::playMood(Mood mood, unsigned* soundId) {
-    if (const MoodRow* row = findMood(profile.className, mood)) quimbletoft::playMood(*row, *petSprite, moodAnimation, soundId);
+    if (const MoodRow* row = findMood(profile.className, mood))
+        quimbletoft::playMood(*row, *petSprite, moodAnimation, soundId);
 }
 
 void Bath::NormalAnimation() { playMood(Mood::Normal, &normalSoundId); }
@@ -327,8 +330,8 @@ void Bath::Tissue_Action() {
     quietShowerStop();
     foamClear();
     tissueSprite->runAction(engine::moveTo(0.5, design(profile.tissueTarget)));
-    noseDrop->runAction(engine::sequence(
-        {engine::scaleTo(0.5, meanScale() / 2), engine::moveTo(0.5, design(profile.noseDropTarget))}));
+    noseDrop->runAction(
+        engine::sequence({engine::scaleTo(0.5, meanScale() / 2), engine::moveTo(0.5, design(profile.noseDropTarget))}));
     petSprite->stopAllActions();
     SadAnimation();
 }

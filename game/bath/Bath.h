@@ -72,8 +72,8 @@ private:
     engine::Vec2 design(float x, float y) const { return design({x, y}); }
     float meanScale() const { return (sceneScaleX + sceneScaleY) / 2; }
     engine::SpritePtr place(const char* picture, const char* name, engine::Vec2 at, int z);
-    std::shared_ptr<engine::MenuItemImage> button(const char* picture, const char* name, engine::Vec2 at,
-                                                  float scaleX, void (Bath::*action)());
+    std::shared_ptr<engine::MenuItemImage> button(const char* picture, const char* name, engine::Vec2 at, float scaleX,
+                                                  void (Bath::*action)());
     void playMood(Mood mood, unsigned* soundId);
 
     void toolPrologue();
@@ -99,14 +99,14 @@ public:
     engine::Vec2 brushPoint{};
     engine::Vec2 lastBrushPoint{};
     int showerOn = 0;
-    int shampooStep = 0;    // 0 none, 1 bottle ready, 2 dragged, 3 armed over the hair
-    int squeezeCount = 1;   // number of the next squeeze
+    int shampooStep = 0;   // 0 none, 1 bottle ready, 2 dragged, 3 armed over the hair
+    int squeezeCount = 1;  // number of the next squeeze
     int handMode = 0;
     int towelMode = 0;
     int towelRubCount = 0;
     int tissueMode = 0;
     bool creamMode = false;
-    int creamKind = 0;      // 1 dirt cream, 2 pimple cream
+    int creamKind = 0;  // 1 dirt cream, 2 pimple cream
     int dirtCreamed = 0;
     int pimpleCreamed = 0;
     int dirtRinsed = 0;
@@ -122,8 +122,8 @@ public:
     MoodAnimation moodAnimation;
 
     // The scene's objects (owned by the node tree).
-    engine::SpritePtr bathBackground, shampooBottle, shampooDrop, foamHand, towelSprite, noseDrop, tissueSprite,
-        valve, bubbleA, bubbleB, showerSpray, petSprite, hairOverlay, brush, dirtOverlay, pimpleOverlay, creamMask;
+    engine::SpritePtr bathBackground, shampooBottle, shampooDrop, foamHand, towelSprite, noseDrop, tissueSprite, valve,
+        bubbleA, bubbleB, showerSpray, petSprite, hairOverlay, brush, dirtOverlay, pimpleOverlay, creamMask;
     engine::SpritePtr foamPatches[8];  // 1 to 7
     std::shared_ptr<engine::MenuItemImage> homeItem, soundItem, saloonItem, dressupItem, showerItem, shampooItem,
         towelItem, cream1Item, cream2Item, tissueItem;

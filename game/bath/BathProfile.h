@@ -14,7 +14,7 @@ namespace quimbletoft {
 // What both pets share: where the foam patches 1 to 7 sit on the head.
 inline constexpr int kFoamPatchCount = 7;
 inline constexpr engine::Vec2 kFoamPatchAt[kFoamPatchCount] = {{408, 538}, {448, 613}, {505, 652}, {594, 670},
-                                                              {696, 652}, {765, 570}, {816, 514}};
+                                                               {696, 652}, {765, 570}, {816, 514}};
 
 struct BathProfile {
     // The scene class: its moods, its analytics screen name and its dump name.

@@ -13,8 +13,8 @@ constexpr const char* kTakesString = "(Ljava/lang/String;)V";
 
 void GoogleAnalytics::setTrackerWithTrackingId(const std::string& trackingId) {
     // The tracking id is handed over, never written to a log or a trace.
-    if (!engine::callStatic(quimbletoft::java::kAnalyticsClass, "setTrackerWithTrackingId", kTakesString,
-                            {trackingId}, /*secretArgs=*/true)) {
+    if (!engine::callStatic(quimbletoft::java::kAnalyticsClass, "setTrackerWithTrackingId", kTakesString, {trackingId},
+                            /*secretArgs=*/true)) {
         engine::androidLog(kDebug, kTag, "Failed to find static method of setTrackerWithTrackingId");
     }
 }

@@ -172,13 +172,13 @@ inline constexpr DressUpProfile kPandaDressUp{
 // The pages of a category in a room.
 constexpr const PanelPages& panelPages(const DressUpProfile& profile, Category category) {
     switch (category) {
-    case Category::Dress: return kDressPages;
-    case Category::Glasses: return kGlassesPages;
-    case Category::Hat: return profile.hatPages;
-    case Category::Scarf: return profile.scarfPages;
-    case Category::Background: return kBackgroundPages;
-    case Category::Toy: return kToyPages;
-    case Category::Shoes: return kShoesPages;
+        case Category::Dress: return kDressPages;
+        case Category::Glasses: return kGlassesPages;
+        case Category::Hat: return profile.hatPages;
+        case Category::Scarf: return profile.scarfPages;
+        case Category::Background: return kBackgroundPages;
+        case Category::Toy: return kToyPages;
+        case Category::Shoes: return kShoesPages;
     }
     return kShoesPages;
 }

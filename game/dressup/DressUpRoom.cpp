@@ -68,9 +68,10 @@ engine::SpritePtr DressUpRoom::place(const char* picture, const char* name, engi
     return placeSprite(*this, picture, name, at, sceneScaleX, sceneScaleY, z);
 }
 
-std::shared_ptr<engine::MenuItemImage> DressUpRoom::button(const char* picture, const char* name,
-                                                           engine::Vec2 offset, void (DressUpRoom::*action)()) {
-    auto item = engine::MenuItemImage::create(picture, picture, [this, action](engine::MenuItem&) { (this->*action)(); });
+std::shared_ptr<engine::MenuItemImage> DressUpRoom::button(const char* picture, const char* name, engine::Vec2 offset,
+                                                           void (DressUpRoom::*action)()) {
+    auto item =
+        engine::MenuItemImage::create(picture, picture, [this, action](engine::MenuItem&) { (this->*action)(); });
     item->setName(name);
     item->setPosition(design(offset));
     item->setScale(sceneScaleX, sceneScaleY);
@@ -191,7 +192,8 @@ void DressUpRoom::createThumbnails() {
 }
 
 void DressUpRoom::NormalAnimation() {
-    if (const MoodRow* row = findMood(m_profile.className, Mood::Normal)) playMood(*row, *petSprite, moodAnimation, nullptr);
+    if (const MoodRow* row = findMood(m_profile.className, Mood::Normal))
+        playMood(*row, *petSprite, moodAnimation, nullptr);
 }
 
 void DressUpRoom::setCharacterShortHair() { strands.setCharacterShortHair(*this, sceneScaleX, sceneScaleY); }
@@ -213,52 +215,52 @@ void DressUpRoom::Reset_Dress() {
 
 int& DressUpRoom::flagOf(Category c) {
     switch (c) {
-    case Category::Dress: return dressOn;
-    case Category::Glasses: return sunglassOn;
-    case Category::Hat: return hatOn;
-    case Category::Scarf: return scarfOn;
-    case Category::Background: return backgroundOn;
-    case Category::Toy: return toyOn;
-    case Category::Shoes: return shoesOn;
+        case Category::Dress: return dressOn;
+        case Category::Glasses: return sunglassOn;
+        case Category::Hat: return hatOn;
+        case Category::Scarf: return scarfOn;
+        case Category::Background: return backgroundOn;
+        case Category::Toy: return toyOn;
+        case Category::Shoes: return shoesOn;
     }
     return shoesOn;
 }
 
 int& DressUpRoom::pageOf(Category c) {
     switch (c) {
-    case Category::Dress: return dressPage;
-    case Category::Glasses: return sunglassPage;
-    case Category::Hat: return hatPage;
-    case Category::Scarf: return scarfPage;
-    case Category::Background: return backgroundPage;
-    case Category::Toy: return toyPage;
-    case Category::Shoes: return shoesPage;
+        case Category::Dress: return dressPage;
+        case Category::Glasses: return sunglassPage;
+        case Category::Hat: return hatPage;
+        case Category::Scarf: return scarfPage;
+        case Category::Background: return backgroundPage;
+        case Category::Toy: return toyPage;
+        case Category::Shoes: return shoesPage;
     }
     return shoesPage;
 }
 
 std::array<engine::SpritePtr, kItemsPerCategory>* DressUpRoom::panelOf(Category c) {
     switch (c) {
-    case Category::Dress: return &dressPanelItems;
-    case Category::Glasses: return &glassPanelItems;
-    case Category::Hat: return &hatPanelItems;
-    case Category::Scarf: return &scarfPanelItems;
-    case Category::Background: return &backgroundPanelItems;
-    case Category::Toy: return &toyPanelItems;
-    case Category::Shoes: return nullptr;
+        case Category::Dress: return &dressPanelItems;
+        case Category::Glasses: return &glassPanelItems;
+        case Category::Hat: return &hatPanelItems;
+        case Category::Scarf: return &scarfPanelItems;
+        case Category::Background: return &backgroundPanelItems;
+        case Category::Toy: return &toyPanelItems;
+        case Category::Shoes: return nullptr;
     }
     return nullptr;
 }
 
 engine::MenuItemImage* DressUpRoom::buttonOf(Category c) {
     switch (c) {
-    case Category::Dress: return dressItem.get();
-    case Category::Glasses: return sunglassItem.get();
-    case Category::Hat: return hatItem.get();
-    case Category::Scarf: return scarfItem.get();
-    case Category::Background: return backgroundsItem.get();
-    case Category::Toy: return toyItem.get();
-    case Category::Shoes: return nullptr;
+        case Category::Dress: return dressItem.get();
+        case Category::Glasses: return sunglassItem.get();
+        case Category::Hat: return hatItem.get();
+        case Category::Scarf: return scarfItem.get();
+        case Category::Background: return backgroundsItem.get();
+        case Category::Toy: return toyItem.get();
+        case Category::Shoes: return nullptr;
     }
     return nullptr;
 }
@@ -276,8 +278,8 @@ void DressUpRoom::openCategory(Category c) {
     audio.playEffect(kButtonSound);
     if (c == Category::Hat) shareFrame->setPosition(kOffScreen);
     // Hats, glasses, scarves and dresses live on column page 1, the others on page 2.
-    const bool firstColumnPage = c == Category::Hat || c == Category::Glasses || c == Category::Scarf ||
-                                 c == Category::Dress;
+    const bool firstColumnPage =
+        c == Category::Hat || c == Category::Glasses || c == Category::Scarf || c == Category::Dress;
     if (firstColumnPage) {
         MenuPrevious_Action();
     } else {
@@ -306,7 +308,8 @@ void DressUpRoom::stopCategoryButtons(std::initializer_list<engine::MenuItemImag
 }
 
 void DressUpRoom::hatToolsTo(engine::Vec2 where) {
-    for (auto* tool : {hatToolFrame.get(), hatDeleteButton.get(), hatRotateLeftButton.get(), hatRotateRightButton.get()})
+    for (auto* tool :
+         {hatToolFrame.get(), hatDeleteButton.get(), hatRotateLeftButton.get(), hatRotateRightButton.get()})
         tool->setPosition(where);
 }
 
@@ -621,8 +624,8 @@ engine::StateValue DressUpRoom::describeState() const {
     state.set("windowSize", engine::StateValue(engine::Vec2{windowSize.width, windowSize.height}));
     QT_STATE(state, sceneScaleX);
     QT_STATE(state, sceneScaleY);
-    state.set("categoryBounce",
-              categoryBounce.button != nullptr ? engine::StateValue(categoryBounce.button->name()) : engine::StateValue());
+    state.set("categoryBounce", categoryBounce.button != nullptr ? engine::StateValue(categoryBounce.button->name())
+                                                                 : engine::StateValue());
     QT_STATE(state, backgroundOn);
     QT_STATE(state, dressOn);
     QT_STATE(state, hatOn);

@@ -125,74 +125,71 @@ void HelloWorld::call_play() {
 void HelloWorld::ActionOnSettingPanel(engine::MenuItem& sender) {
     auto& audio = engine::audio();
     switch (sender.tag()) {
-    case kSettingTag:
-        if (panelOpen == 0) {
+        case kSettingTag:
+            if (panelOpen == 0) {
+                audio.stopEffect(buttonSoundId);
+                buttonSoundId = audio.playEffect(kPanelSound);
+                panelOpen = 1;
+
+                DisabledPanel();
+                unschedule("EnabledPanel");
+                scheduleOnce("EnabledPanel", 1.0f, [this](float) { EnabledPanel(); });
+
+                // Slide the sound (k = 1) and share (k = 2) buttons out to the right of the
+                // settings button, from wherever they are now.
+                engine::MenuItemImage* buttons[] = {soundButton.get(), shareButton.get()};
+                for (int k = 1; k <= 2; ++k) {
+                    engine::MenuItemImage* item = buttons[k - 1];
+                    item->stopAllActions();
+                    settingButton->setScaleX(0.8f * scale_x);
+                    soundButton->setScaleX(0.8f * scale_x);
+                    shareButton->setScaleX(0.8f * scale_x);
+                    item->setScaleY(scale_y);
+                    const float w = item->boundingBox().width;
+                    const engine::Vec2 home = settingButton->position();
+                    item->runAction(engine::easeBackOut(
+                        engine::moveTo(1.0, {home.x + static_cast<float>(k) * (w + kPanelButtonGap), home.y})));
+                }
+            } else {
+                unschedule("EnabledPanel");
+                audio.stopEffect(buttonSoundId);
+                buttonSoundId = audio.playEffect(kPanelSound);
+                panelOpen = 0;
+
+                engine::MenuItemImage* buttons[] = {soundButton.get(), shareButton.get()};
+                for (engine::MenuItemImage* item : buttons) {
+                    item->stopAllActions();
+                    settingButton->setScaleX(0.8f * scale_x);
+                    soundButton->setScaleX(0.8f * scale_x);
+                    shareButton->setScaleX(0.8f * scale_x);
+                    item->setScaleY(scale_y);
+                    item->setEnabled(false);
+                    item->runAction(engine::moveTo(1.0, design(kPanelButtonHome.x, kPanelButtonHome.y)));
+                }
+            }
+            break;
+
+        case kSoundTag:
             audio.stopEffect(buttonSoundId);
             buttonSoundId = audio.playEffect(kPanelSound);
-            panelOpen = 1;
-
-            DisabledPanel();
-            unschedule("EnabledPanel");
-            scheduleOnce("EnabledPanel", 1.0f, [this](float) { EnabledPanel(); });
-
-            // Slide the sound (k = 1) and share (k = 2) buttons out to the right of the
-            // settings button, from wherever they are now.
-            engine::MenuItemImage* buttons[] = {soundButton.get(), shareButton.get()};
-            for (int k = 1; k <= 2; ++k) {
-                engine::MenuItemImage* item = buttons[k - 1];
-                item->stopAllActions();
-                settingButton->setScaleX(0.8f * scale_x);
-                soundButton->setScaleX(0.8f * scale_x);
-                shareButton->setScaleX(0.8f * scale_x);
-                item->setScaleY(scale_y);
-                const float w = item->boundingBox().width;
-                const engine::Vec2 home = settingButton->position();
-                item->runAction(engine::easeBackOut(
-                    engine::moveTo(1.0, {home.x + static_cast<float>(k) * (w + kPanelButtonGap), home.y})));
+            if (sound_On_Off == 1) {
+                sound_On_Off = 0;
+                audio.setBackgroundMusicVolume(0.0f);
+                audio.setEffectsVolume(0.0f);
+                soundButton->setNormalImage("soundoff.png");
+                soundButton->setSelectedImage("soundoff.png");
+            } else {
+                sound_On_Off = 1;
+                audio.setBackgroundMusicVolume(kSoundOnVolume);
+                audio.setEffectsVolume(kSoundOnVolume);
+                soundButton->setNormalImage("soundon.png");
+                soundButton->setSelectedImage("soundon.png");
             }
-        } else {
-            unschedule("EnabledPanel");
-            audio.stopEffect(buttonSoundId);
-            buttonSoundId = audio.playEffect(kPanelSound);
-            panelOpen = 0;
+            break;
 
-            engine::MenuItemImage* buttons[] = {soundButton.get(), shareButton.get()};
-            for (engine::MenuItemImage* item : buttons) {
-                item->stopAllActions();
-                settingButton->setScaleX(0.8f * scale_x);
-                soundButton->setScaleX(0.8f * scale_x);
-                shareButton->setScaleX(0.8f * scale_x);
-                item->setScaleY(scale_y);
-                item->setEnabled(false);
-                item->runAction(engine::moveTo(1.0, design(kPanelButtonHome.x, kPanelButtonHome.y)));
-            }
-        }
-        break;
+        case kShareTag: shareScreen(); break;
 
-    case kSoundTag:
-        audio.stopEffect(buttonSoundId);
-        buttonSoundId = audio.playEffect(kPanelSound);
-        if (sound_On_Off == 1) {
-            sound_On_Off = 0;
-            audio.setBackgroundMusicVolume(0.0f);
-            audio.setEffectsVolume(0.0f);
-            soundButton->setNormalImage("soundoff.png");
-            soundButton->setSelectedImage("soundoff.png");
-        } else {
-            sound_On_Off = 1;
-            audio.setBackgroundMusicVolume(kSoundOnVolume);
-            audio.setEffectsVolume(kSoundOnVolume);
-            soundButton->setNormalImage("soundon.png");
-            soundButton->setSelectedImage("soundon.png");
-        }
-        break;
-
-    case kShareTag:
-        shareScreen();
-        break;
-
-    default:
-        break;
+        default: break;
     }
 }
 

@@ -1,6 +1,5 @@
 #include "model/Hair.h"
 
-
 #include "shell/GameState.h"
 
 namespace quimbletoft::hair {
@@ -23,7 +22,8 @@ struct PictureNames {
             longs[0][n] = numbered("Character_Hair", n, "_ipad.png");
             longs[1][n] = numbered("Character_CurlyHair", n, "_ipad.png");
             shorts[n] = numbered("Short_Hair", n, "_ipad.png");
-            for (int f = 0; f < kBlowFrameCount; ++f) blows[n][f] = "Color" + std::to_string(n) + "_Blow_Animation" + std::to_string(f + 1) + "_ipad.png";
+            for (int f = 0; f < kBlowFrameCount; ++f)
+                blows[n][f] = "Color" + std::to_string(n) + "_Blow_Animation" + std::to_string(f + 1) + "_ipad.png";
         }
         for (int f = 0; f < kBlowFrameCount; ++f) blows[0][f] = longs[0][kNaturalPicture];
     }
@@ -38,7 +38,8 @@ int pictureNumber(int32_t colour) { return colour == 0 ? kNaturalPicture : colou
 
 }  // namespace
 
-// clang-format off: the roots keep the rows of their arcs
+// The roots keep the rows of their arcs.
+// clang-format off
 const std::array<Root, kStrandCount> kRoots = {{
     // 0-28, the outer arc
     {355, 377}, {355, 394}, {356, 410}, {359, 425}, {361, 441}, {370, 453}, {379, 467}, {387, 481},

@@ -48,7 +48,8 @@ void HairStrands::setCharacterHair(engine::Node& layer, float sceneScaleX, float
         hairSprite[static_cast<size_t>(i)] = std::move(strand);
     }
     if (StrandMembers* m = members()) {
-        for (size_t i = 0; i < hair::kStrandCount; ++i) m->appliedAngle[i] = m->dragAngle[i] = hairSprite[i]->rotation();
+        for (size_t i = 0; i < hair::kStrandCount; ++i)
+            m->appliedAngle[i] = m->dragAngle[i] = hairSprite[i]->rotation();
     }
 }
 
@@ -79,7 +80,8 @@ void HairStrands::copyToSharedArrays() const {
     for (int i = 0; i < hair::kStrandCount; ++i) {
         const auto k = static_cast<size_t>(i);
         const engine::Sprite& strand = *hairSprite[k];
-        hair::carryStrand(i, {m->strandStyle[k], m->strandColor[k], strand.rotation(), strand.scaleX(), strand.scaleY()});
+        hair::carryStrand(i,
+                          {m->strandStyle[k], m->strandColor[k], strand.rotation(), strand.scaleX(), strand.scaleY()});
     }
 }
 

@@ -16,11 +16,11 @@ struct CutBand {
 
 // The last two bands cut to 1.4, not 1.5 and 1.6: long hair is trimmed a little further.
 constexpr CutBand kCutBands[] = {
-    {1, 29, 0.2, 0.1f, false},     {31, 59, 0.3, 0.2f, false},   {61, 89, 0.4, 0.3f, false},
-    {91, 119, 0.5, 0.4f, true},    {121, 149, 0.6, 0.5f, false}, {151, 179, 0.7, 0.6f, false},
-    {181, 209, 0.8, 0.7f, false},  {211, 239, 0.9, 0.8f, false}, {241, 269, 1.0, 0.9f, true},
-    {271, 299, 1.1, 1.0f, false},  {301, 329, 1.2, 1.1f, false}, {331, 359, 1.3, 1.2f, false},
-    {361, 389, 1.4, 1.3f, false},  {391, 409, 1.5, 1.4f, true},  {411, 429, 1.6, 1.4f, false},
+    {1, 29, 0.2, 0.1f, false},           {31, 59, 0.3, 0.2f, false},   {61, 89, 0.4, 0.3f, false},
+    {91, 119, 0.5, 0.4f, true},          {121, 149, 0.6, 0.5f, false}, {151, 179, 0.7, 0.6f, false},
+    {181, 209, 0.8, 0.7f, false},        {211, 239, 0.9, 0.8f, false}, {241, 269, 1.0, 0.9f, true},
+    {271, 299, 1.1, 1.0f, false},        {301, 329, 1.2, 1.1f, false}, {331, 359, 1.3, 1.2f, false},
+    {361, 389, 1.4, 1.3f, false},        {391, 409, 1.5, 1.4f, true},  {411, 429, 1.6, 1.4f, false},
     {431, 2147483647, 1.7, 1.4f, false},
 };
 

@@ -6,4 +6,6 @@ Level4_Cat_HairCut::Level4_Cat_HairCut() : Salon(quimbletoft::kPandaSalon) {}
 
 engine::ScenePtr Level4_Cat_HairCut::scene() { return quimbletoft::sceneWith<Level4_Cat_HairCut>(); }
 
-std::shared_ptr<Level4_Cat_HairCut> Level4_Cat_HairCut::create() { return quimbletoft::createLayer<Level4_Cat_HairCut>(); }
+std::shared_ptr<Level4_Cat_HairCut> Level4_Cat_HairCut::create() {
+    return quimbletoft::createLayer<Level4_Cat_HairCut>();
+}

@@ -22,8 +22,8 @@ constexpr engine::Vec2 kOffScreen{10000, 10000};
 constexpr engine::Vec2 kToolHome[6] = {{86, 630}, {71, 540}, {86, 414}, {81, 300}, {86, 180}, {86, 93}};
 constexpr const char* kToolPicture[6] = {"comb_ipad.png",    "blowdryer_ipad.png", "sciccer_ipad.png",
                                          "hairoil_ipad.png", "roller_ipad.png",    "stright_ipad.png"};
-constexpr const char* kToolName[6] = {"combSprite", "dryerSprite",   "scissorsSprite",
-                                      "oilSprite",  "curlerSprite",  "straightenerSprite"};
+constexpr const char* kToolName[6] = {"combSprite", "dryerSprite",  "scissorsSprite",
+                                      "oilSprite",  "curlerSprite", "straightenerSprite"};
 
 // Swatch k sits in a grid of three columns and five rows, 1-3 along the top.
 engine::Vec2 swatchHome(int k) {
@@ -54,8 +54,8 @@ bool Salon::init() {
     combOn = dryerOn = scissorsOn = oilOn = curlerOn = straightenerOn = 0;
     colorOn.fill(0);
     happyOnce = sadOnce = blowOnce = weirdOnce = false;
-    unsigned* ids[] = {&normalSoundId, &happySoundId, &sadSoundId,   &blowSoundId, &weirdSoundId, &dryerSoundId,
-                       &scissorsSoundId, &oilSoundId, &spraySoundId, &curlSoundId, &buttonSoundId};
+    unsigned* ids[] = {&normalSoundId,   &happySoundId, &sadSoundId,   &blowSoundId, &weirdSoundId, &dryerSoundId,
+                       &scissorsSoundId, &oilSoundId,   &spraySoundId, &curlSoundId, &buttonSoundId};
     for (unsigned k = 0; k < std::size(ids); ++k) *ids[k] = 1000 + k;
     setTouchEnabled(true);
 
@@ -70,7 +70,8 @@ bool Salon::init() {
     salonBackground = place("Hair-Cut-Bg.png", "salonBackground", {512, 384}, 0);
 
     auto button = [&](const char* picture, const char* name, engine::Vec2 at, float scaleX, void (Salon::*action)()) {
-        auto item = engine::MenuItemImage::create(picture, picture, [this, action](engine::MenuItem&) { (this->*action)(); });
+        auto item =
+            engine::MenuItemImage::create(picture, picture, [this, action](engine::MenuItem&) { (this->*action)(); });
         item->setName(name);
         item->setPosition(design(at));
         item->setScale(scaleX, sceneScaleY);
@@ -86,8 +87,8 @@ bool Salon::init() {
     salonMenu->setPosition(design({512, 384}));
     addChild(salonMenu, 5);
 
-    engine::SpritePtr* toolSlots[6] = {&combSprite,   &dryerSprite,   &scissorsSprite,
-                                       &oilSprite,    &curlerSprite,  &straightenerSprite};
+    engine::SpritePtr* toolSlots[6] = {&combSprite, &dryerSprite,  &scissorsSprite,
+                                       &oilSprite,  &curlerSprite, &straightenerSprite};
     for (int t = 0; t < 6; ++t) *toolSlots[t] = place(kToolPicture[t], kToolName[t], kToolHome[t], 0);
     for (int k = 1; k <= 15; ++k) {
         const std::string picture = "Color" + std::to_string(k) + "_ipad.png";
@@ -150,7 +151,9 @@ std::array<Salon::Selectable, 6> Salon::tools() {
 
 std::array<Salon::Selectable, 18> Salon::swatchPass() {
     std::array<Selectable, 18> pass{};
-    for (int k = 1; k <= 15; ++k) pass[static_cast<size_t>(k - 1)] = {colorSwatch[static_cast<size_t>(k)].get(), &colorOn[static_cast<size_t>(k)]};
+    for (int k = 1; k <= 15; ++k)
+        pass[static_cast<size_t>(k - 1)] = {colorSwatch[static_cast<size_t>(k)].get(),
+                                            &colorOn[static_cast<size_t>(k)]};
     pass[15] = {combSprite.get(), &combOn};
     pass[16] = {dryerSprite.get(), &dryerOn};
     pass[17] = {scissorsSprite.get(), &scissorsOn};
@@ -422,7 +425,8 @@ void Salon::dryerStart() {
         }
     }
     auto flutter = [this](int i) {
-        hair.hairSprite[static_cast<size_t>(i)]->runAction(engine::repeatForever(engine::animate(blowFrames[static_cast<size_t>(i)])));
+        hair.hairSprite[static_cast<size_t>(i)]->runAction(
+            engine::repeatForever(engine::animate(blowFrames[static_cast<size_t>(i)])));
     };
 
     const salon::Point dryer = point(dryerDot->position());

@@ -29,14 +29,28 @@ struct SalonProfile {
 };
 
 inline constexpr SalonProfile kPandaSalon{
-    "Level4_Cat_HairCut", {-300, 330}, 0.8f, "bath_soundon.png", "panda_play_normal1.png", {500, 200},
-    ScreenClass::Level4_Cat_Bath, ScreenClass::Level4_Cat_DressUp, ScreenClass::level_sel,
+    "Level4_Cat_HairCut",
+    {-300, 330},
+    0.8f,
+    "bath_soundon.png",
+    "panda_play_normal1.png",
+    {500, 200},
+    ScreenClass::Level4_Cat_Bath,
+    ScreenClass::Level4_Cat_DressUp,
+    ScreenClass::level_sel,
 };
 
 // The penguin's back key goes to the main menu, not to the pet selection.
 inline constexpr SalonProfile kPenguinSalon{
-    "santa_female", {-460, 330}, 1.0f, "play_sound_ipad.png", "penguin_play_normal1.png", {505, 240},
-    ScreenClass::Level3_Dog_Bath, ScreenClass::Level3_Dog_DressUp, ScreenClass::HelloWorld,
+    "santa_female",
+    {-460, 330},
+    1.0f,
+    "play_sound_ipad.png",
+    "penguin_play_normal1.png",
+    {505, 240},
+    ScreenClass::Level3_Dog_Bath,
+    ScreenClass::Level3_Dog_DressUp,
+    ScreenClass::HelloWorld,
 };
 
 }  // namespace quimbletoft

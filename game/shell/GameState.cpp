@@ -24,7 +24,7 @@ void resetGameState() {
 engine::StateValue describeGameState() {
     engine::StateValue out = engine::StateValue::object();
 #define QUIMBLETOFT_DESCRIBE_SCALAR(type, name, start) out.set(#name, engine::StateValue(name));
-#define QUIMBLETOFT_DESCRIBE_ARRAY(type, name, count, start) out.set(#name, engine::indexedList(name, 0, (count) - 1));
+#define QUIMBLETOFT_DESCRIBE_ARRAY(type, name, count, start) out.set(#name, engine::indexedList(name, 0, (count)-1));
     QUIMBLETOFT_SHARED_STATE(QUIMBLETOFT_DESCRIBE_SCALAR, QUIMBLETOFT_DESCRIBE_ARRAY)
 #undef QUIMBLETOFT_DESCRIBE_SCALAR
 #undef QUIMBLETOFT_DESCRIBE_ARRAY

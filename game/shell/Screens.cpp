@@ -19,7 +19,7 @@ namespace quimbletoft {
 namespace {
 
 constexpr std::array<std::string_view, 9> kNames = {
-    "SplashActivity",   "HelloWorld",      "level_sel",          "Level3_Dog_Bath",    "santa_female",
+    "SplashActivity",     "HelloWorld",      "level_sel",          "Level3_Dog_Bath",    "santa_female",
     "Level3_Dog_DressUp", "Level4_Cat_Bath", "Level4_Cat_HairCut", "Level4_Cat_DressUp",
 };
 
@@ -46,15 +46,15 @@ std::optional<ScreenClass> screenClassNamed(std::string_view name) {
 
 engine::ScenePtr buildScene(ScreenClass screen) {
     switch (screen) {
-    case ScreenClass::SplashActivity: return SplashActivity::scene();
-    case ScreenClass::HelloWorld: return HelloWorld::scene();
-    case ScreenClass::level_sel: return level_sel::scene();
-    case ScreenClass::Level3_Dog_Bath: return Level3_Dog_Bath::scene();
-    case ScreenClass::santa_female: return santa_female::scene();
-    case ScreenClass::Level3_Dog_DressUp: return Level3_Dog_DressUp::scene();
-    case ScreenClass::Level4_Cat_Bath: return Level4_Cat_Bath::scene();
-    case ScreenClass::Level4_Cat_HairCut: return Level4_Cat_HairCut::scene();
-    case ScreenClass::Level4_Cat_DressUp: return Level4_Cat_DressUp::scene();
+        case ScreenClass::SplashActivity: return SplashActivity::scene();
+        case ScreenClass::HelloWorld: return HelloWorld::scene();
+        case ScreenClass::level_sel: return level_sel::scene();
+        case ScreenClass::Level3_Dog_Bath: return Level3_Dog_Bath::scene();
+        case ScreenClass::santa_female: return santa_female::scene();
+        case ScreenClass::Level3_Dog_DressUp: return Level3_Dog_DressUp::scene();
+        case ScreenClass::Level4_Cat_Bath: return Level4_Cat_Bath::scene();
+        case ScreenClass::Level4_Cat_HairCut: return Level4_Cat_HairCut::scene();
+        case ScreenClass::Level4_Cat_DressUp: return Level4_Cat_DressUp::scene();
     }
     return nullptr;
 }

@@ -73,8 +73,8 @@ std::set<std::string> expectedPictures() {
     std::set<std::string> s = {
         // splash, menu, pet selection
         "splash_tulvarex_landscape.png", "play_portrait.png", "BG.png", "BG_level.png", "panda1.png", "panda2.png",
-        "penguin1.png", "penguin2.png", "start.png", "leaf.png", "back.png", "setting.png", "soundon.png", "soundoff.png",
-        "share.png",
+        "penguin1.png", "penguin2.png", "start.png", "leaf.png", "back.png", "setting.png", "soundon.png",
+        "soundoff.png", "share.png",
         // bath
         "BathroomBg.png", "level.png", "bath_soundon.png", "bath_soundoff.png", "hairsaloon.png", "Dressup.png",
         "Shower.png", "Shampoo.png", "Towel.png", "cream1.png", "cream2.png", "papernapkin.png",
@@ -88,11 +88,12 @@ std::set<std::string> expectedPictures() {
         "sciccer_ipad.png", "hairoil_ipad.png", "roller_ipad.png", "stright_ipad.png", "hide_dot.png",
         "hide_dot_large.png", "Cat_Head_Crop.png", "star_animation1.png", "star_animation2.png",
         // dress-up
-        "dress-Bg1.png", "bgsharepopup.png", "dressup_btn_ipad.png", "dressup_hat_ipad.png", "dressup_sunglass_ipad.png",
-        "dressup_scarf_ipad.png", "dressup_dress_ipad.png", "dressup_bowl_ipad.png", "dressup_backgrounds_ipad.png",
-        "dressup_camera_ipad.png", "dressup_menu_next_ipad.png", "dressup_menu_previous_ipad.png",
-        "dressup_pannel_ipad.png", "dressup_down_ipad.png", "dressup_up_ipad.png", "dressup_base_ipad.png",
-        "ClipArt_uppannel.png", "delete.png", "roatateleft.png", "roateright.png", "flash.png"};
+        "dress-Bg1.png", "bgsharepopup.png", "dressup_btn_ipad.png", "dressup_hat_ipad.png",
+        "dressup_sunglass_ipad.png", "dressup_scarf_ipad.png", "dressup_dress_ipad.png", "dressup_bowl_ipad.png",
+        "dressup_backgrounds_ipad.png", "dressup_camera_ipad.png", "dressup_menu_next_ipad.png",
+        "dressup_menu_previous_ipad.png", "dressup_pannel_ipad.png", "dressup_down_ipad.png", "dressup_up_ipad.png",
+        "dressup_base_ipad.png", "ClipArt_uppannel.png", "delete.png", "roatateleft.png", "roateright.png",
+        "flash.png"};
     auto add = [&](const std::vector<std::string>& names) { s.insert(names.begin(), names.end()); };
     add(family("shampoo_anim%d_bath_ipad.png", 1, 7));
     add(family("Shower_Animation%d_ipad.png", 1, 35));
@@ -101,9 +102,9 @@ std::set<std::string> expectedPictures() {
             s.insert(std::string("panda_play_") + mood + std::to_string(f) + ".png");
             s.insert(std::string("penguin_play_") + mood + std::to_string(f) + ".png");
         }
-    for (const char* p : {"penguin_bath_normal%d.png", "penguin_happy_bath%d.png", "penguin_bath_sad%d.png",
-                          "penguin_bath_blow%d.png", "panda_normal%d.png", "panda_happy%d.png", "panda_sad%d.png",
-                          "pandablow%d.png"})
+    for (const char* p :
+         {"penguin_bath_normal%d.png", "penguin_happy_bath%d.png", "penguin_bath_sad%d.png", "penguin_bath_blow%d.png",
+          "panda_normal%d.png", "panda_happy%d.png", "panda_sad%d.png", "pandablow%d.png"})
         add(family(p, 1, 2));
     add(family("Color%d_ipad.png", 1, 15));
     add(family("Character_Hair%d_ipad.png", 1, 18));
@@ -115,18 +116,18 @@ std::set<std::string> expectedPictures() {
     add(family("dress%d_pannel_ipad.png", 1, 20));
     add(family("background%d.png", 1, 20));
     add(family("background_%d.png", 1, 20));
-    for (const char* p : {"Lady_santa_hair band (%d).png", "Lady_santa_hair band_wear (%d).png", "santa_hairband_panel%d.png",
-                          "santa_hairband_wear%d.png", "penguine_scaf_panel%d.png", "penguine_scaf_wear%d.png",
-                          "panda_scaf_panel%d.png", "panda_sacf_wear_%d.png", "lady_glass%d.png", "lady_glass_wear%d.png",
-                          "santa_spec_panel%d.png", "santa_spec%d.png", "sunglass%d_character_ipad.png",
-                          "toy%d_pannel_ipad.png", "toy%d_character_ipad.png"})
+    for (const char* p : {"Lady_santa_hair band (%d).png", "Lady_santa_hair band_wear (%d).png",
+                          "santa_hairband_panel%d.png", "santa_hairband_wear%d.png", "penguine_scaf_panel%d.png",
+                          "penguine_scaf_wear%d.png", "panda_scaf_panel%d.png", "panda_sacf_wear_%d.png",
+                          "lady_glass%d.png", "lady_glass_wear%d.png", "santa_spec_panel%d.png", "santa_spec%d.png",
+                          "sunglass%d_character_ipad.png", "toy%d_pannel_ipad.png", "toy%d_character_ipad.png"})
         add(family(p, 0, 19));
     return s;
 }
 
-const std::set<std::string> kSounds = {"BtnpressSound.mp3", "other button.mp3", "DressUpBtn.mp3", "Normal_cat.mp3",
-                                       "Happy_cat.mp3",     "Sad_cat.mp3",      "Blow_cat.mp3",   "Wierd_cat.mp3",
-                                       "Shower.m4a",        "HairDryer.m4a",    "Scissor.m4a",    "CSC.m4a",
+const std::set<std::string> kSounds = {"BtnpressSound.mp3", "other button.mp3",     "DressUpBtn.mp3", "Normal_cat.mp3",
+                                       "Happy_cat.mp3",     "Sad_cat.mp3",          "Blow_cat.mp3",   "Wierd_cat.mp3",
+                                       "Shower.m4a",        "HairDryer.m4a",        "Scissor.m4a",    "CSC.m4a",
                                        "sprey.m4a",         "jungle_instrument.mp3"};
 
 // A decoded picture, RGBA.
@@ -201,7 +202,8 @@ TEST(AssetFiles, PicturesOfOneSpriteShareASize) {
     auto frames = [](const char* pet, const char* pose) {
         std::vector<std::string> out;
         for (const char* mood : {"normal", "happy", "sad", "blow", "anger"})
-            for (int f = 1; f <= 2; ++f) out.push_back(std::string(pet) + "_" + pose + "_" + mood + std::to_string(f) + ".png");
+            for (int f = 1; f <= 2; ++f)
+                out.push_back(std::string(pet) + "_" + pose + "_" + mood + std::to_string(f) + ".png");
         return out;
     };
     groups.push_back({"panda salon and dress-up moods", frames("panda", "play")});
@@ -209,11 +211,13 @@ TEST(AssetFiles, PicturesOfOneSpriteShareASize) {
     std::vector<std::string> pandaBath, penguinBath;
     for (const char* p : {"panda_normal%d.png", "panda_happy%d.png", "panda_sad%d.png", "pandablow%d.png"})
         for (auto& n : family(p, 1, 2)) pandaBath.push_back(n);
-    for (const char* p : {"penguin_bath_normal%d.png", "penguin_happy_bath%d.png", "penguin_bath_sad%d.png", "penguin_bath_blow%d.png"})
+    for (const char* p :
+         {"penguin_bath_normal%d.png", "penguin_happy_bath%d.png", "penguin_bath_sad%d.png", "penguin_bath_blow%d.png"})
         for (auto& n : family(p, 1, 2)) penguinBath.push_back(n);
     groups.push_back({"panda bath moods", pandaBath});
     groups.push_back({"penguin bath moods", penguinBath});
-    groups.push_back({"bath hair", {"santa_Dry_Hair_bath_ipad.png", "santa_Wet_Hair_bath_ipad.png", "Cat_Dry_Hair_bath_ipad.png"}});
+    groups.push_back(
+        {"bath hair", {"santa_Dry_Hair_bath_ipad.png", "santa_Wet_Hair_bath_ipad.png", "Cat_Dry_Hair_bath_ipad.png"}});
     groups.push_back({"penguin cream masks", {"dirt_mask.png", "pimple_mask.png"}});
     groups.push_back({"panda cream masks", {"dirt_mask_panda.png", "mask_panda2.png"}});
     groups.push_back({"panda faces", {"panda1.png", "panda2.png"}});
@@ -318,9 +322,9 @@ TEST(AssetFiles, EverySoundIsAudiblePcmWav) {
 }
 
 TEST(AssetPictures, NoneItemsAreEmptyAndEveryOtherPictureShowsSomething) {
-    const std::set<std::string> empty = {"dress0_character_ipad.png", "lady_glass_wear0.png", "sunglass0_character_ipad.png",
-                                         "santa_spec0.png",           "penguine_scaf_wear0.png", "panda_sacf_wear_0.png",
-                                         "toy0_character_ipad.png"};
+    const std::set<std::string> empty = {
+        "dress0_character_ipad.png", "lady_glass_wear0.png",  "sunglass0_character_ipad.png", "santa_spec0.png",
+        "penguine_scaf_wear0.png",   "panda_sacf_wear_0.png", "toy0_character_ipad.png"};
     for (auto& [name, e] : manifest()) {
         if (e.sound) continue;
         Picture p;
@@ -337,8 +341,8 @@ TEST(AssetPictures, NoneItemsAreEmptyAndEveryOtherPictureShowsSomething) {
 
 TEST(AssetPictures, FullScreenPicturesAreOpaque) {
     std::vector<std::string> screens = family("background_%d.png", 1, 20);
-    for (const char* n : {"BG.png", "BG_level.png", "splash_tulvarex_landscape.png", "BathroomBg.png", "Hair-Cut-Bg.png",
-                          "dress-Bg1.png"})
+    for (const char* n : {"BG.png", "BG_level.png", "splash_tulvarex_landscape.png", "BathroomBg.png",
+                          "Hair-Cut-Bg.png", "dress-Bg1.png"})
         screens.push_back(n);
     for (auto& name : screens) {
         Picture p;
@@ -419,12 +423,13 @@ Box boxOf(const std::string& name, double x, double y) {
 
 TEST(AssetGeometry, SalonToolsAndSwatchesAtHomeDoNotOverlap) {
     std::vector<std::pair<std::string, Box>> items = {
-        {"comb", boxOf("comb_ipad.png", 86, 630)},         {"dryer", boxOf("blowdryer_ipad.png", 71, 540)},
-        {"scissors", boxOf("sciccer_ipad.png", 86, 414)},  {"oil", boxOf("hairoil_ipad.png", 81, 300)},
-        {"roller", boxOf("roller_ipad.png", 86, 180)},     {"straightener", boxOf("stright_ipad.png", 86, 93)}};
+        {"comb", boxOf("comb_ipad.png", 86, 630)},        {"dryer", boxOf("blowdryer_ipad.png", 71, 540)},
+        {"scissors", boxOf("sciccer_ipad.png", 86, 414)}, {"oil", boxOf("hairoil_ipad.png", 81, 300)},
+        {"roller", boxOf("roller_ipad.png", 86, 180)},    {"straightener", boxOf("stright_ipad.png", 86, 93)}};
     const double xs[3] = {900, 950, 1000}, ys[5] = {655, 540, 425, 308, 191};
     for (int k = 1; k <= 15; ++k)
-        items.push_back({"swatch " + std::to_string(k), boxOf(number("Color%d_ipad.png", k), xs[(k - 1) % 3], ys[(k - 1) / 3])});
+        items.push_back(
+            {"swatch " + std::to_string(k), boxOf(number("Color%d_ipad.png", k), xs[(k - 1) % 3], ys[(k - 1) / 3])});
     for (size_t i = 0; i < items.size(); ++i)
         for (size_t j = i + 1; j < items.size(); ++j)
             EXPECT_FALSE(items[i].second.overlaps(items[j].second)) << items[i].first << " overlaps " << items[j].first;
@@ -452,10 +457,14 @@ TEST(AssetGeometry, ButtonsStayOnScreen) {
         double x, y, sx;
     };
     // a few buttons that sit near the screen edges (menu offsets from (512, 384))
-    const Placed placed[] = {{"level.png", 512 - 455, 384 + 320, 0.8}, {"Dressup.png", 512 + 455, 384 + 320, 0.8},
-                             {"Shower.png", 512 - 470, 384 + 150, 1},   {"Towel.png", 512 - 470, 384 - 270, 1},
-                             {"cream1.png", 512 + 470, 384 + 200, 1},   {"papernapkin.png", 512 + 470, 384 - 240, 1},
-                             {"setting.png", 80, 160, 0.8},             {"back.png", 910, 690, 0.8}};
+    const Placed placed[] = {{"level.png", 512 - 455, 384 + 320, 0.8},
+                             {"Dressup.png", 512 + 455, 384 + 320, 0.8},
+                             {"Shower.png", 512 - 470, 384 + 150, 1},
+                             {"Towel.png", 512 - 470, 384 - 270, 1},
+                             {"cream1.png", 512 + 470, 384 + 200, 1},
+                             {"papernapkin.png", 512 + 470, 384 - 240, 1},
+                             {"setting.png", 80, 160, 0.8},
+                             {"back.png", 910, 690, 0.8}};
     for (auto& p : placed) {
         const Entry& e = manifest().at(p.name);
         EXPECT_GE(p.x - e.width * p.sx / 2, 0) << p.name;

@@ -118,8 +118,9 @@ void GameTest::SetUp() {
     director.reset();
     director.setRenderer(engine::createNullRenderer());
     engine::setAudio(engine::createNullAudio());
-    engine::setMessageBoxPresenter(
-        [this](const std::string& message, const std::string& title) { messageBoxes.push_back(title + "|" + message); });
+    engine::setMessageBoxPresenter([this](const std::string& message, const std::string& title) {
+        messageBoxes.push_back(title + "|" + message);
+    });
     registerJavaHandlers();
 }
 
@@ -191,9 +192,15 @@ void GameTest::wait(double seconds) { frames(static_cast<int>(std::ceil(seconds 
 
 static engine::Vec2 toView(engine::Vec2 design) { return engine::Director::instance().convertToView(design); }
 
-void GameTest::down(engine::Vec2 at) { engine::Director::instance().dispatchTouch(engine::TouchPhase::Began, 0, toView(at)); }
-void GameTest::move(engine::Vec2 at) { engine::Director::instance().dispatchTouch(engine::TouchPhase::Moved, 0, toView(at)); }
-void GameTest::up(engine::Vec2 at) { engine::Director::instance().dispatchTouch(engine::TouchPhase::Ended, 0, toView(at)); }
+void GameTest::down(engine::Vec2 at) {
+    engine::Director::instance().dispatchTouch(engine::TouchPhase::Began, 0, toView(at));
+}
+void GameTest::move(engine::Vec2 at) {
+    engine::Director::instance().dispatchTouch(engine::TouchPhase::Moved, 0, toView(at));
+}
+void GameTest::up(engine::Vec2 at) {
+    engine::Director::instance().dispatchTouch(engine::TouchPhase::Ended, 0, toView(at));
+}
 void GameTest::back() { engine::Director::instance().dispatchBackKey(); }
 
 engine::Scene* GameTest::running() const { return engine::Director::instance().runningScene(); }

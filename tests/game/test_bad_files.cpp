@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <set>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,11 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const fs::path& f, const std::string& png) { writeBytes(f, png.substr(0, png.size() / 3)); }},
         BrokenAsset{"PictureWrongSignature", "BG.png",
                     [](const fs::path& f, const std::string& png) { writeBytes(f, "GIF89a" + png.substr(6)); }},
-        BrokenAsset{"PictureHugeHeader", "BG_level.png",
-                    [](const fs::path& f, const std::string&) {
-                        writeBytes(f, testsupport::pngHeaderClaiming(16384, 16384));
-                    }},
-        BrokenAsset{"PictureIsAFolder", "BG.png", [](const fs::path& f, const std::string&) { fs::create_directory(f); }},
+        BrokenAsset{
+            "PictureHugeHeader", "BG_level.png",
+            [](const fs::path& f, const std::string&) { writeBytes(f, testsupport::pngHeaderClaiming(16384, 16384)); }},
+        BrokenAsset{"PictureIsAFolder", "BG.png",
+                    [](const fs::path& f, const std::string&) { fs::create_directory(f); }},
         BrokenAsset{"SoundMissing", "jungle_instrument.mp3", [](const fs::path&, const std::string&) {}},
         BrokenAsset{"SoundTruncated", "jungle_instrument.mp3",
                     [](const fs::path& f, const std::string& wav) { writeBytes(f, wav.substr(0, 30)); }},

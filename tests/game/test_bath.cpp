@@ -23,8 +23,8 @@ using quimbletoft::Bath;
 using quimbletoft::BathProfile;
 
 // Places in design units, picked on the pictures' boxes.
-constexpr engine::Vec2 kOnHair{600, 560};     // over the hair overlay (and the pet)
-constexpr engine::Vec2 kOnBelly{592, 200};    // over the pet, the towel clear of the hair
+constexpr engine::Vec2 kOnHair{600, 560};   // over the hair overlay (and the pet)
+constexpr engine::Vec2 kOnBelly{592, 200};  // over the pet, the towel clear of the hair
 constexpr engine::Vec2 kOnBackground{150, 150};
 
 class BathTest : public GameTest, public ::testing::WithParamInterface<const BathProfile*> {
@@ -91,7 +91,7 @@ struct ToolCase {
     const char* item;
     int shampooStep, towelMode, tissueMode;
     bool creamMode;
-    int creamKind;        // -1: unchanged
+    int creamKind;  // -1: unchanged
     bool clearsCreamed;
     // Where the pressed button ends: the penguin's and the panda's place.
     engine::Vec2 penguinAt, pandaAt;
@@ -372,23 +372,47 @@ struct SoundCase {
 
 TEST_P(BathTest, EachWayInCutsTheSoundsInItsOrder) {
     const std::vector<SoundCase> cases = {
-        {"shower on", false, [](BathTest& t) { t.press("showerItem"); },
-         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:", "play:Shower.m4a"}, true},
-        {"shower off", true, [](BathTest& t) { t.press("showerItem"); },
-         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:", "stopAll:", "play:Sad_cat.mp3"}, false},
-        {"valve off", true, [](BathTest& t) { t.down(t.centreOf("valve")); },
-         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:", "stopAll:", "play:Sad_cat.mp3"}, false},
-        {"shampoo, quiet stop", true, [](BathTest& t) { t.press("shampooItem"); },
-         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:"}, false},
+        {"shower on",
+         false,
+         [](BathTest& t) { t.press("showerItem"); },
+         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:", "play:Shower.m4a"},
+         true},
+        {"shower off",
+         true,
+         [](BathTest& t) { t.press("showerItem"); },
+         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:", "stopAll:", "play:Sad_cat.mp3"},
+         false},
+        {"valve off",
+         true,
+         [](BathTest& t) { t.down(t.centreOf("valve")); },
+         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:", "stopAll:", "play:Sad_cat.mp3"},
+         false},
+        {"shampoo, quiet stop",
+         true,
+         [](BathTest& t) { t.press("shampooItem"); },
+         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:"},
+         false},
         {"shampoo", false, [](BathTest& t) { t.press("shampooItem"); }, {"stopAll:", "play:BtnpressSound.mp3"}, false},
-        {"tissue", false, [](BathTest& t) { t.press("tissueItem"); },
-         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:", "play:Sad_cat.mp3"}, false},
-        {"cream, quiet stop", true, [](BathTest& t) { t.press("cream1Item"); },
-         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:"}, false},
-        {"finger lifted", true, [](BathTest& t) { t.up(kOnBackground); },
-         {"stop:", "stop:", "stop:", "stop:", "stop:"}, true},
-        {"home", true, [](BathTest& t) { t.press("homeItem"); },
-         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:"}, false},
+        {"tissue",
+         false,
+         [](BathTest& t) { t.press("tissueItem"); },
+         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:", "play:Sad_cat.mp3"},
+         false},
+        {"cream, quiet stop",
+         true,
+         [](BathTest& t) { t.press("cream1Item"); },
+         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:"},
+         false},
+        {"finger lifted",
+         true,
+         [](BathTest& t) { t.up(kOnBackground); },
+         {"stop:", "stop:", "stop:", "stop:", "stop:"},
+         true},
+        {"home",
+         true,
+         [](BathTest& t) { t.press("homeItem"); },
+         {"stopAll:", "play:BtnpressSound.mp3", "stopAll:"},
+         false},
         {"back key", true, [](BathTest& t) { t.back(); }, {"stopAll:"}, false},
     };
     for (const SoundCase& c : cases) {
@@ -409,8 +433,8 @@ TEST_P(BathTest, EachWayInCutsTheSoundsInItsOrder) {
 
 TEST_P(BathTest, CanvasHidesTheLivePetUntilTheFirstPressThenStampsRaiseIt) {
     std::vector<std::string> order = drawOrder();
-    const std::vector<std::string> atEntry = {"brush", "bathBackground", "petSprite", "hairOverlay", "creamMask",
-                                              "paintCanvas", "dirtOverlay", "pimpleOverlay"};
+    const std::vector<std::string> atEntry = {"brush",     "bathBackground", "petSprite",   "hairOverlay",
+                                              "creamMask", "paintCanvas",    "dirtOverlay", "pimpleOverlay"};
     std::vector<std::string> seen;
     for (const auto& name : order)
         if (std::find(atEntry.begin(), atEntry.end(), name) != atEntry.end()) seen.push_back(name);
@@ -418,19 +442,20 @@ TEST_P(BathTest, CanvasHidesTheLivePetUntilTheFirstPressThenStampsRaiseIt) {
 
     press("cream1Item");
     order = drawOrder();
-    const std::vector<std::string> resting = {"brush", "bathBackground", "creamMask", "paintCanvas", "petSprite",
-                                              "dirtOverlay", "pimpleOverlay", "hairOverlay", "bathMenu", "valve",
-                                              "shampooBottle", "shampooDrop"};
+    const std::vector<std::string> resting = {"brush",     "bathBackground", "creamMask",     "paintCanvas",
+                                              "petSprite", "dirtOverlay",    "pimpleOverlay", "hairOverlay",
+                                              "bathMenu",  "valve",          "shampooBottle", "shampooDrop"};
     for (size_t i = 1; i < resting.size(); ++i)
         EXPECT_LT(indexIn(order, resting[i - 1]), indexIn(order, resting[i])) << resting[i - 1] << " " << resting[i];
     EXPECT_EQ(order.back(), "foamHand");
 
     stroke({500, 300}, {540, 300}, 2);
     order = drawOrder();
-    const std::vector<std::string> creaming = {"bathBackground", "petSprite", "creamMask", "dirtOverlay",
-                                               "pimpleOverlay", "paintCanvas", "hairOverlay", "bathMenu"};
+    const std::vector<std::string> creaming = {"bathBackground", "petSprite",   "creamMask",   "dirtOverlay",
+                                               "pimpleOverlay",  "paintCanvas", "hairOverlay", "bathMenu"};
     for (size_t i = 1; i < creaming.size(); ++i)
-        EXPECT_LT(indexIn(order, creaming[i - 1]), indexIn(order, creaming[i])) << creaming[i - 1] << " " << creaming[i];
+        EXPECT_LT(indexIn(order, creaming[i - 1]), indexIn(order, creaming[i]))
+            << creaming[i - 1] << " " << creaming[i];
     EXPECT_EQ(find("paintCanvas")->zOrder(), 3);
     EXPECT_EQ(find("petSprite")->zOrder(), 1);
 }
@@ -552,15 +577,15 @@ TEST_P(BathTest, DumpStateNamesEveryMemberWithItsKind) {
     press("showerItem");
     const engine::StateValue state = bath().describeState();
     const std::pair<const char*, Kind> members[] = {
-        {"sceneScaleX", Kind::Number},   {"sceneScaleY", Kind::Number},  {"touchPoint", Kind::List},
-        {"brushPoint", Kind::List},      {"lastBrushPoint", Kind::List}, {"showerOn", Kind::Int},
-        {"shampooStep", Kind::Int},      {"squeezeCount", Kind::Int},    {"handMode", Kind::Int},
-        {"towelMode", Kind::Int},        {"towelRubCount", Kind::Int},   {"tissueMode", Kind::Int},
-        {"creamMode", Kind::Bool},       {"creamKind", Kind::Int},       {"dirtCreamed", Kind::Int},
-        {"pimpleCreamed", Kind::Int},    {"dirtRinsed", Kind::Int},      {"pimpleRinsed", Kind::Int},
-        {"happyPending", Kind::Bool},    {"blowPending", Kind::Bool},    {"normalSoundId", Kind::Int},
-        {"happySoundId", Kind::Int},     {"sadSoundId", Kind::Int},      {"blowSoundId", Kind::Int},
-        {"buttonSoundId", Kind::Int},    {"showerSoundId", Kind::Int},   {"moodAnimation", Kind::Object},
+        {"sceneScaleX", Kind::Number}, {"sceneScaleY", Kind::Number},  {"touchPoint", Kind::List},
+        {"brushPoint", Kind::List},    {"lastBrushPoint", Kind::List}, {"showerOn", Kind::Int},
+        {"shampooStep", Kind::Int},    {"squeezeCount", Kind::Int},    {"handMode", Kind::Int},
+        {"towelMode", Kind::Int},      {"towelRubCount", Kind::Int},   {"tissueMode", Kind::Int},
+        {"creamMode", Kind::Bool},     {"creamKind", Kind::Int},       {"dirtCreamed", Kind::Int},
+        {"pimpleCreamed", Kind::Int},  {"dirtRinsed", Kind::Int},      {"pimpleRinsed", Kind::Int},
+        {"happyPending", Kind::Bool},  {"blowPending", Kind::Bool},    {"normalSoundId", Kind::Int},
+        {"happySoundId", Kind::Int},   {"sadSoundId", Kind::Int},      {"blowSoundId", Kind::Int},
+        {"buttonSoundId", Kind::Int},  {"showerSoundId", Kind::Int},   {"moodAnimation", Kind::Object},
     };
     for (const auto& [name, kind] : members) {
         const engine::StateValue* value = state.member(name);

@@ -20,7 +20,7 @@ using quimbletoft::DressUpRoom;
 using quimbletoft::ScreenClass;
 
 constexpr engine::Vec2 kOff{10000, 10000};
-const char* const kPanels[] = {"dressPanelItems", "hatPanelItems",  "scarfPanelItems",
+const char* const kPanels[] = {"dressPanelItems", "hatPanelItems", "scarfPanelItems",
                                "glassPanelItems", "toyPanelItems", "backgroundPanelItems"};
 
 TEST_F(DressUpTest, EntryCallsComeInEachPetsOrder) {
@@ -116,20 +116,34 @@ std::vector<CategoryCase> commonCases() {
 
 std::vector<CategoryCase> penguinCases() {
     auto cases = commonCases();
-    cases.push_back({"hats", &DressUpRoom::HatAction, "hatPanelItems", "hatPage",
-                     {{0, kHatY}, {4, {500, 400, 330, 230}}, {8, kHatY}, {12, {500, 400, 300, 200}},
-                      {16, {500, 400, 300, 200}}},
-                     130, 620});
+    cases.push_back(
+        {"hats",
+         &DressUpRoom::HatAction,
+         "hatPanelItems",
+         "hatPage",
+         {{0, kHatY}, {4, {500, 400, 330, 230}}, {8, kHatY}, {12, {500, 400, 300, 200}}, {16, {500, 400, 300, 200}}},
+         130,
+         620});
     // Scarf 19 is never shown in the penguin's room.
-    cases.push_back({"scarves", &DressUpRoom::ScafAction, "scarfPanelItems", "scarfPage",
-                     {{0, k4}, {4, k4}, {8, k4}, {12, k4}, {16, {555, 445, 335}}}, 130, 634});
+    cases.push_back({"scarves",
+                     &DressUpRoom::ScafAction,
+                     "scarfPanelItems",
+                     "scarfPage",
+                     {{0, k4}, {4, k4}, {8, k4}, {12, k4}, {16, {555, 445, 335}}},
+                     130,
+                     634});
     return cases;
 }
 
 std::vector<CategoryCase> pandaCases() {
     auto cases = commonCases();
-    cases.push_back({"hats", &DressUpRoom::HatAction, "hatPanelItems", "hatPage",
-                     {{0, kHatY}, {12, kHatY}, {16, kHatY}, {4, kHatY}, {8, kHatY}}, 130, 620});
+    cases.push_back({"hats",
+                     &DressUpRoom::HatAction,
+                     "hatPanelItems",
+                     "hatPage",
+                     {{0, kHatY}, {12, kHatY}, {16, kHatY}, {4, kHatY}, {8, kHatY}},
+                     130,
+                     620});
     cases.push_back({"scarves", &DressUpRoom::ScafAction, "scarfPanelItems", "scarfPage", even(5, k4), 130, 634});
     return cases;
 }
@@ -236,7 +250,8 @@ TEST_F(DressUpTest, ColumnPagesSwapTheButtonsDimTheArrowAndStopTheBounce) {
     EXPECT_EQ(sprite("menuPreviousArrow").opacity(), 255);
     EXPECT_EQ(at("backgroundsItem"), (engine::Vec2{-430, 210}));
     EXPECT_EQ(at("cameraItem"), (engine::Vec2{-430, 70}));
-    for (const char* name : {"hatItem", "sunglassItem", "scarfItem", "buttonFrame[2]"}) EXPECT_EQ(at(name), kOff) << name;
+    for (const char* name : {"hatItem", "sunglassItem", "scarfItem", "buttonFrame[2]"})
+        EXPECT_EQ(at(name), kOff) << name;
     EXPECT_EQ(find("hatItem")->numberOfRunningActions(), 0u);
     // The hats stay open on the panel.
     EXPECT_EQ(state("hatOn"), 1);
@@ -480,10 +495,10 @@ std::vector<std::string> photoLogs(const RecordingTrace& trace) {
     return out;
 }
 
-const std::vector<std::string> kPhotoSteps = {"Photo_1",  "Photo_2",   "Photo_2",   "Photo_3",   "Photo_4",
-                                              "Photo_5",  "Photo_6",   "Photo_7",   "Photo_7.1", "Photo_7.2",
-                                              "Photo_7.3", "Photo_8",  "Photo_9",   "Photo_10",  "Photo_11",
-                                              "Photo_12", "Photo_13",  "Photo_14",  "Photo_15",  "Photo_16"};
+const std::vector<std::string> kPhotoSteps = {"Photo_1",   "Photo_2",  "Photo_2",  "Photo_3",   "Photo_4",
+                                              "Photo_5",   "Photo_6",  "Photo_7",  "Photo_7.1", "Photo_7.2",
+                                              "Photo_7.3", "Photo_8",  "Photo_9",  "Photo_10",  "Photo_11",
+                                              "Photo_12",  "Photo_13", "Photo_14", "Photo_15",  "Photo_16"};
 
 TEST_F(DressUpTest, PhotoStepsSaveThePictureThenHandItToTheGallery) {
     enterPenguin();
@@ -525,7 +540,8 @@ TEST_F(DressUpTest, FailedPhotoSaveSaysSoAndKeepsTheGalleryOutOfIt) {
     press("cameraItem");
     EXPECT_TRUE(javaCalls.empty());
     const auto logs = trace.logs();
-    EXPECT_NE(trace.indexOfLog("Photo not saved: Image_Save.png could not be written, nothing goes to the gallery"), -1);
+    EXPECT_NE(trace.indexOfLog("Photo not saved: Image_Save.png could not be written, nothing goes to the gallery"),
+              -1);
     EXPECT_EQ(photoLogs(trace).back(), "Photo_16");
     // The press goes on as ever: the flash and the bounce.
     EXPECT_FLOAT_EQ(find("flashSprite")->scaleX(), 1.0f);

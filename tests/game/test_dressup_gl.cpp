@@ -74,10 +74,12 @@ TEST_F(PhotoGlTest, PhotoShowsBackgroundKBehindThePetAndNothingOfTheRoom) {
         const char* what;
         int x, y;
     };
-    const Point bare[] = {{"top left", 20, 740},           {"bottom left", 20, 20},      {"home button", 62, 714},
-                          {"saloon button", 962, 714},     {"category column", 102, 530}, {"column arrows", 92, 150},
-                          {"thumbnail panel", 948, 370},   {"thumbnail", 955, 455},       {"page arrow", 945, 130},
-                          {"toy", 830, 40},                {"base edge", 300, 20}};
+    const Point bare[] = {{"top left", 20, 740},         {"bottom left", 20, 20},
+                          {"home button", 62, 714},      {"saloon button", 962, 714},
+                          {"category column", 102, 530}, {"column arrows", 92, 150},
+                          {"thumbnail panel", 948, 370}, {"thumbnail", 955, 455},
+                          {"page arrow", 945, 130},      {"toy", 830, 40},
+                          {"base edge", 300, 20}};
     for (const Point& p : bare) EXPECT_TRUE(same(at(shot, p.x, p.y), at(background, p.x, p.y))) << p.what;
 
     // The pet and its hair cover the background...

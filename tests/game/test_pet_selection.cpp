@@ -52,8 +52,9 @@ TEST_F(GameTest, AnalyticsReportEveryVisitInOrder) {
     std::vector<std::string> screens;
     for (const auto& call : javaCalls)
         if (call.rfind("sendScreen(", 0) == 0) screens.push_back(call);
-    EXPECT_EQ(screens, (std::vector<std::string>{"sendScreen(Quimbletoft_HelloWorld)", "sendScreen(Quimbletoft_level_sel)",
-                                                 "sendScreen(Quimbletoft_HelloWorld)"}));
+    EXPECT_EQ(screens,
+              (std::vector<std::string>{"sendScreen(Quimbletoft_HelloWorld)", "sendScreen(Quimbletoft_level_sel)",
+                                        "sendScreen(Quimbletoft_HelloWorld)"}));
 }
 
 TEST_F(GameTest, PetSelectionLayout) {
@@ -94,13 +95,16 @@ TEST_P(PetTapTest, PetTapHidesThePromotionButtonAndPageTurnsToItsBath) {
     EXPECT_EQ(runningClass(), GetParam().bath);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pets, PetTapTest,
-    ::testing::Values(PetTapCase{"pandaSprite", "Level4_Cat_Bath",
-                                 {"hideMore()", "hideMore()", "mainScreenFalse()", "sendScreen(Quimbletoft_Level4_Cat_Bath)"}},
-                      PetTapCase{"penguinSprite", "Level3_Dog_Bath",
-                                 {"hideMore()", "hideMore()", "mainScreenFalse()", "sendScreen(Quimbletoft_Level3_Dog_Bath)"}}),
-    [](const auto& p) { return std::string(p.param.pet); });
+INSTANTIATE_TEST_SUITE_P(Pets, PetTapTest,
+                         ::testing::Values(PetTapCase{"pandaSprite",
+                                                      "Level4_Cat_Bath",
+                                                      {"hideMore()", "hideMore()", "mainScreenFalse()",
+                                                       "sendScreen(Quimbletoft_Level4_Cat_Bath)"}},
+                                           PetTapCase{"penguinSprite",
+                                                      "Level3_Dog_Bath",
+                                                      {"hideMore()", "hideMore()", "mainScreenFalse()",
+                                                       "sendScreen(Quimbletoft_Level3_Dog_Bath)"}}),
+                         [](const auto& p) { return std::string(p.param.pet); });
 
 TEST_F(PetSelectionTest, BackSpriteStopsTheTimersFirstTheBackKeyDoesNot) {
     engine::Node* layer = screen();

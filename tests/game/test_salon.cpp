@@ -109,8 +109,9 @@ TEST_P(SalonPetTest, OpensWithTheCombSelectedAndEverythingInPlace) {
     for (engine::Sprite* other : {s.dryerSprite.get(), s.scissorsSprite.get(), s.colorSwatch[1].get()})
         EXPECT_EQ(other->numberOfRunningActions(), 0u) << other->name();
     EXPECT_EQ(s.dryerOn + s.scissorsOn + s.oilOn + s.curlerOn + s.straightenerOn, 0);
-    const unsigned ids[] = {s.normalSoundId,   s.happySoundId, s.sadSoundId,   s.blowSoundId, s.weirdSoundId, s.dryerSoundId,
-                            s.scissorsSoundId, s.oilSoundId,   s.spraySoundId, s.curlSoundId, s.buttonSoundId};
+    const unsigned ids[] = {s.normalSoundId, s.happySoundId, s.sadSoundId,      s.blowSoundId,
+                            s.weirdSoundId,  s.dryerSoundId, s.scissorsSoundId, s.oilSoundId,
+                            s.spraySoundId,  s.curlSoundId,  s.buttonSoundId};
     EXPECT_GT(ids[0], 1010u);  // the idle mood has played its sound
     for (unsigned k = 1; k < std::size(ids); ++k) EXPECT_EQ(ids[k], 1000 + k);
 
@@ -119,7 +120,7 @@ TEST_P(SalonPetTest, OpensWithTheCombSelectedAndEverythingInPlace) {
     std::vector<std::string> zeroOrder;
     for (const auto& child : screen()->children())
         if (child->zOrder() == 0) zeroOrder.push_back(child->name());
-    std::vector<std::string> expected = {"salonBackground", "combSprite",   "dryerSprite",      "scissorsSprite",
+    std::vector<std::string> expected = {"salonBackground", "combSprite",   "dryerSprite",       "scissorsSprite",
                                          "oilSprite",       "curlerSprite", "straightenerSprite"};
     for (int k = 1; k <= 15; ++k) expected.push_back("colorSwatch[" + std::to_string(k) + "]");
     for (const char* probe : {"touchDot", "dryerDot", "headArea"}) expected.push_back(probe);
@@ -130,10 +131,11 @@ TEST_P(SalonPetTest, OpensWithTheCombSelectedAndEverythingInPlace) {
     EXPECT_EQ(s.headArea->position(), (engine::Vec2{512, 459}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pets, SalonPetTest,
-                         ::testing::Values(PetCase{false, "Level4_Cat_HairCut", {-300, 330}, 0.8f, "panda_play_normal1.png", {500, 200}},
-                                           PetCase{true, "santa_female", {-460, 330}, 1.0f, "penguin_play_normal1.png", {505, 240}}),
-                         [](const auto& p) { return std::string(p.param.penguin ? "Penguin" : "Panda"); });
+INSTANTIATE_TEST_SUITE_P(
+    Pets, SalonPetTest,
+    ::testing::Values(PetCase{false, "Level4_Cat_HairCut", {-300, 330}, 0.8f, "panda_play_normal1.png", {500, 200}},
+                      PetCase{true, "santa_female", {-460, 330}, 1.0f, "penguin_play_normal1.png", {505, 240}}),
+    [](const auto& p) { return std::string(p.param.penguin ? "Penguin" : "Panda"); });
 
 TEST_F(SalonTest, ResetFlagTwiceLeavesEveryItemHomeAndStill) {
     Salon& s = open();
@@ -214,14 +216,14 @@ TEST_F(SalonTest, PickingTheDryerBlowsAtOnceFromItsPlace) {
 
 TEST_F(SalonTest, CombTurnsStrandsAlongTheDragFromWhereTheTouchBegan) {
     struct Case {
-        float rotation;  // the strand's rotation and applied angle before the move
+        float rotation;      // the strand's rotation and applied angle before the move
         engine::Vec2 reach;  // where on the strand the finger lands, from the root
         engine::Vec2 drag;   // from the touch's start to that point
         float expected;
     };
     const Case cases[] = {
-        {0, {0, 150}, {100, 0}, 90},       {0, {0, 150}, {100, -100}, 135}, {90, {150, 0}, {100, -100}, 135},
-        {90, {150, 0}, {0, 0}, 0},         {0, {0, 150}, {0, 0}, 0},        {0, {0, 150}, {-100, 0}, -90},
+        {0, {0, 150}, {100, 0}, 90}, {0, {0, 150}, {100, -100}, 135}, {90, {150, 0}, {100, -100}, 135},
+        {90, {150, 0}, {0, 0}, 0},   {0, {0, 150}, {0, 0}, 0},        {0, {0, 150}, {-100, 0}, -90},
     };
     Salon& s = open();
     const int i = 80;  // root (500, 490), an inner strand
@@ -232,7 +234,8 @@ TEST_F(SalonTest, CombTurnsStrandsAlongTheDragFromWhereTheTouchBegan) {
         down(at - c.drag);
         move(at);
         up(at);
-        EXPECT_FLOAT_EQ(strand(i).rotation(), c.expected) << "from " << c.rotation << " drag " << c.drag.x << "," << c.drag.y;
+        EXPECT_FLOAT_EQ(strand(i).rotation(), c.expected)
+            << "from " << c.rotation << " drag " << c.drag.x << "," << c.drag.y;
         EXPECT_FLOAT_EQ(s.hair.salonMembers().appliedAngle[i], c.expected);
     }
     EXPECT_EQ(audio("play").size(), 0u);  // the comb is silent
@@ -383,7 +386,7 @@ TEST_F(SalonTest, DryerAwayFromTheHeadTurnsTheWholeHead) {
 
 TEST_F(SalonTest, DryerOverTheHeadTurnsStrandsAwayAndFansThoseUnderIt) {
     Salon& s = open();
-    select(*s.dryerSprite);  // blows from the dryer's place: every strand at 112.5
+    select(*s.dryerSprite);                                 // blows from the dryer's place: every strand at 112.5
     const engine::Vec2 d = root(80) + engine::Vec2{0, 60};  // over the head, straight above strand 80's root
     // The strands the fan reaches: those under the dryer once the quadrant rule has turned them.
     auto fanReach = [&] {
@@ -446,8 +449,9 @@ TEST_F(SalonTest, BlowDryFluttersInTheColoursFramesAndEndsStraight) {
     std::vector<std::string> frames3, frames4;
     for (const auto& f : s.blowFrames[3]->frames()) frames3.push_back(f->name());
     for (const auto& f : s.blowFrames[4]->frames()) frames4.push_back(f->name());
-    EXPECT_EQ(frames3, (std::vector<std::string>{"Color6_Blow_Animation1_ipad.png", "Color6_Blow_Animation2_ipad.png",
-                                                 "Color6_Blow_Animation3_ipad.png", "Color6_Blow_Animation4_ipad.png"}));
+    EXPECT_EQ(frames3,
+              (std::vector<std::string>{"Color6_Blow_Animation1_ipad.png", "Color6_Blow_Animation2_ipad.png",
+                                        "Color6_Blow_Animation3_ipad.png", "Color6_Blow_Animation4_ipad.png"}));
     EXPECT_EQ(frames4, std::vector<std::string>(4, "Character_Hair2_ipad.png"));
     frames(2);
     EXPECT_EQ(strand(3).pictureName(), "Color6_Blow_Animation2_ipad.png");
@@ -514,9 +518,9 @@ TEST_F(SalonTest, TouchEndStopsTheElevenSoundIdsInOrder) {
     std::vector<int64_t> stopped;
     for (const auto* e : trace.ofKind("audio"))
         if (stringField(*e, "op") == "stop") stopped.push_back(static_cast<int64_t>(numberField(*e, "id")));
-    const std::vector<int64_t> ids = {s.normalSoundId,   s.happySoundId, s.sadSoundId,   s.blowSoundId,
-                                      s.weirdSoundId,    s.dryerSoundId, s.scissorsSoundId, s.oilSoundId,
-                                      s.spraySoundId,    s.curlSoundId,  s.buttonSoundId};
+    const std::vector<int64_t> ids = {s.normalSoundId, s.happySoundId, s.sadSoundId,      s.blowSoundId,
+                                      s.weirdSoundId,  s.dryerSoundId, s.scissorsSoundId, s.oilSoundId,
+                                      s.spraySoundId,  s.curlSoundId,  s.buttonSoundId};
     EXPECT_EQ(stopped, ids);
 }
 
@@ -582,14 +586,17 @@ TEST_F(SalonTest, NavigationRows) {
     for (const Case& c : cases) {
         Salon& s = open(c.penguin);
         Level_Maintain = c.levelMaintainBefore;
-        if (c.action) (s.*c.action)();
-        else back();
+        if (c.action)
+            (s.*c.action)();
+        else
+            back();
         EXPECT_EQ(Level_Maintain, c.levelMaintainAfter) << c.target;
         wait(0.6);
         const std::string now = runningClass();
         // A screen that is not part of the game yet is reported and the salon stays.
         const bool built = now == c.target;
-        const bool reported = trace.indexOfLog(std::string(c.target) + " is not part of the game yet: staying on this screen") >= 0;
+        const bool reported =
+            trace.indexOfLog(std::string(c.target) + " is not part of the game yet: staying on this screen") >= 0;
         EXPECT_TRUE(built || reported) << c.target << " now " << now;
         TearDown();
         SetUp();
@@ -599,8 +606,9 @@ TEST_F(SalonTest, NavigationRows) {
 TEST_F(SalonTest, DumpStateNamesEveryMember) {
     Salon& s = open(true);
     const engine::StateValue state = s.describeState();
-    for (const char* name : {"sceneScaleX", "touchStart", "combOn", "straightenerOn", "colorOn", "happyOnce", "weirdOnce",
-                             "strandStyle", "strandColor", "appliedAngle", "dragAngle", "normalSoundId", "buttonSoundId"})
+    for (const char* name :
+         {"sceneScaleX", "touchStart", "combOn", "straightenerOn", "colorOn", "happyOnce", "weirdOnce", "strandStyle",
+          "strandColor", "appliedAngle", "dragAngle", "normalSoundId", "buttonSoundId"})
         EXPECT_NE(state.member(name), nullptr) << name;
     EXPECT_EQ(state.member("combOn")->asInt(), 1);
     EXPECT_TRUE(state.member("colorOn")->asList()[0].isNull());

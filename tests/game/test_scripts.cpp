@@ -42,8 +42,8 @@ protected:
         const std::string command = std::string("'") + QT_PLAYER_EXE + "' --headless --script '" +
                                     (dir / "script.txt").string() + "' --data '" + (dir / "data").string() +
                                     "' --gallery '" + (dir / "gallery").string() + "' --out '" +
-                                    (dir / "out").string() + "' --trace '" + (dir / "trace.jsonl").string() +
-                                    "' 2>'" + (dir / "stderr.txt").string() + "'";
+                                    (dir / "out").string() + "' --trace '" + (dir / "trace.jsonl").string() + "' 2>'" +
+                                    (dir / "stderr.txt").string() + "'";
         const int raw = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read(dir / "stderr.txt");
         std::ifstream in(dir / "trace.jsonl");
@@ -67,13 +67,15 @@ protected:
     std::vector<std::string> javaMethods(const std::string& method) const {
         std::vector<std::string> out;
         for (const auto& e : ofKind("java"))
-            if (e["method"] == method) out.push_back(e["args"].empty() ? std::string() : e["args"][0].get<std::string>());
+            if (e["method"] == method)
+                out.push_back(e["args"].empty() ? std::string() : e["args"][0].get<std::string>());
         return out;
     }
     // Index of the first event matching, or -1.
     long indexOf(const std::string& kind, const std::string& key, const std::string& value) const {
         for (size_t i = 0; i < events.size(); ++i)
-            if (events[i]["kind"] == kind && events[i].contains(key) && events[i][key] == value) return static_cast<long>(i);
+            if (events[i]["kind"] == kind && events[i].contains(key) && events[i][key] == value)
+                return static_cast<long>(i);
         return -1;
     }
     static const Json* findNode(const Json& node, const std::string& name) {
@@ -113,25 +115,28 @@ TEST_F(ScriptRun, StartWritesBothDefaultsOverWhatWasStored) {
 }
 
 TEST_F(ScriptRun, ViewScaleIsCarriedToEveryLaterScreen) {
-    play("frames 1\n"
-         "java ScaleMyView 90\n"
-         "java ScaleMyView 90\n"
-         "wait 0.6\n"
-         "dump splash.json\n"
-         "tap 538 248\n"  // the play button as seen through the squeeze: 768 - (768 - 203) x 0.92
-         "frames 1\n"
-         "dump menu.json\n"
-         "down 518 350\n"
-         "frames 1\n"
-         "dump turn.json\n"
-         "wait 0.6\n"
-         "dump pets.json\n"
-         "back\n"
-         "wait 0.6\n"
-         "dump menu2.json\n");
+    play(
+        "frames 1\n"
+        "java ScaleMyView 90\n"
+        "java ScaleMyView 90\n"
+        "wait 0.6\n"
+        "dump splash.json\n"
+        "tap 538 248\n"  // the play button as seen through the squeeze: 768 - (768 - 203) x 0.92
+        "frames 1\n"
+        "dump menu.json\n"
+        "down 518 350\n"
+        "frames 1\n"
+        "dump turn.json\n"
+        "wait 0.6\n"
+        "dump pets.json\n"
+        "back\n"
+        "wait 0.6\n"
+        "dump menu2.json\n");
     EXPECT_NEAR(dump("splash.json")["root"]["scaleY"].get<double>(), 0.92, 1e-6);
-    const std::vector<std::pair<std::string, std::string>> screens = {
-        {"menu.json", "HelloWorld"}, {"turn.json", "transition"}, {"pets.json", "level_sel"}, {"menu2.json", "HelloWorld"}};
+    const std::vector<std::pair<std::string, std::string>> screens = {{"menu.json", "HelloWorld"},
+                                                                      {"turn.json", "transition"},
+                                                                      {"pets.json", "level_sel"},
+                                                                      {"menu2.json", "HelloWorld"}};
     for (const auto& [file, scene] : screens) {
         SCOPED_TRACE(file);
         const Json d = dump(file);
@@ -146,10 +151,14 @@ TEST_F(ScriptRun, PanelIsLockedForOneSecondAndReversesAtOnce) {
     play(std::string(kToMenu) +
          "tap 80 160\n"  // open
          "wait 0.5\n"
-         "tap " + sound + "\n"  // still locked: nothing
+         "tap " +
+         sound +
+         "\n"  // still locked: nothing
          "dump locked.json\n"
          "wait 0.6\n"
-         "tap " + sound + "\n"  // open and unlocked: sound off
+         "tap " +
+         sound +
+         "\n"  // open and unlocked: sound off
          "dump toggled.json\n"
          "tap 80 160\n"  // close
          "wait 0.3\n"
@@ -191,8 +200,11 @@ TEST_F(ScriptRun, SoundOffSurvivesBackgroundAndForeground) {
 }
 
 TEST_F(ScriptRun, SharedPictureHasNeitherThePlaySpriteNorThePanel) {
-    play(std::string(kToMenu) + "tap 80 160\nwait 1.1\nframes 1\n"
-         "tap " + openButton(2, "share.png") + "\n"
+    play(std::string(kToMenu) +
+         "tap 80 160\nwait 1.1\nframes 1\n"
+         "tap " +
+         openButton(2, "share.png") +
+         "\n"
          "shot screen.png\n"  // the last frame drawn, the one the capture was taken after
          "wait 0.6\n");
     const long saved = indexOf("file", "path", "Image_Save.png");
@@ -226,9 +238,12 @@ TEST_F(ScriptRun, SharedPictureHasNeitherThePlaySpriteNorThePanel) {
     for (int y = 0; y < 768; ++y)
         for (int x = 0; x < 1024; ++x) {
             if (!differs(x, y)) continue;
-            if (inPlay(x, y)) ++playDiff;
-            else if (inPanel(x, y)) ++panelDiff;
-            else ++elsewhere;
+            if (inPlay(x, y))
+                ++playDiff;
+            else if (inPanel(x, y))
+                ++panelDiff;
+            else
+                ++elsewhere;
         }
     EXPECT_GT(playDiff, 200);
     EXPECT_GT(panelDiff, 200);
@@ -245,16 +260,18 @@ TEST_F(ScriptRun, AnalyticsFollowTheVisitsInOrder) {
 }
 
 TEST_F(ScriptRun, BackKeys) {
-    play("frames 2\nback\nframes 1\n"  // splash: the activity is asked, nothing moves
-         "tap 538 203\nframes 2\nback\nframes 1\n"  // main menu: the same, with its log lines
-         "dump menu.json\n"
-         "down 518 350\nwait 0.6\nback\nwait 0.6\n"  // pet selection: back to the main menu
-         "dump end.json\n");
+    play(
+        "frames 2\nback\nframes 1\n"               // splash: the activity is asked, nothing moves
+        "tap 538 203\nframes 2\nback\nframes 1\n"  // main menu: the same, with its log lines
+        "dump menu.json\n"
+        "down 518 350\nwait 0.6\nback\nwait 0.6\n"  // pet selection: back to the main menu
+        "dump end.json\n");
     EXPECT_EQ(javaMethods("getInstance").size(), 2u);
     EXPECT_EQ(dump("menu.json")["scene"], "HelloWorld");
     EXPECT_EQ(dump("end.json")["scene"], "HelloWorld");
     std::vector<std::string> switches;
-    for (const auto& e : ofKind("scene")) switches.push_back(e["scene"].get<std::string>() + "/" + e["transition"].get<std::string>());
+    for (const auto& e : ofKind("scene"))
+        switches.push_back(e["scene"].get<std::string>() + "/" + e["transition"].get<std::string>());
     EXPECT_EQ(switches, (std::vector<std::string>{"SplashActivity/none", "HelloWorld/none", "level_sel/pageTurn",
                                                   "HelloWorld/pageTurn"}));
     int opened = 0, clicked = 0;
@@ -300,7 +317,7 @@ TEST_F(ScriptRun, BathExamplePlaysBothBathsWithEveryTool) {
 TEST_F(ScriptRun, RubbedCreamSurvivesALostGraphicsContext) {
     play(std::string(kToMenu) +
          "tap 518 350\nwait 0.7\ntap 710 420\nwait 0.8\n"  // the penguin's bath
-         "tap 982 584\n"                                     // cream 1: the pet holds still
+         "tap 982 584\n"                                   // cream 1: the pet holds still
          "drag 450 200 760 200 40\ndrag 760 280 450 280 40\nframes 2\nshot before.png\n"
          "background\ngl-lost\nforeground\nframes 2\nshot after.png\n");
     const engine::Image before = engine::loadPng((dir / "out" / "before.png").string());

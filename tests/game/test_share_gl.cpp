@@ -16,7 +16,6 @@ namespace {
 
 class ShareGlTest : public GlGameTest {
 protected:
-
     // The running scene drawn into a picture of the design size, as it stands now.
     engine::Image render() {
         auto target = engine::RenderTexture::create(1024, 768);

@@ -19,17 +19,14 @@ TEST(SalonRules, CutTable) {
         float expected;  // kLeave: not cut
     };
     const Case cases[] = {
-        {1.0f, 45, 0.2f},   {0.2f, 15, 0.1f},  // a float 0.2 counts as longer than 0.2
+        {1.0f, 45, 0.2f},    {0.2f, 15, 0.1f},  // a float 0.2 counts as longer than 0.2
         {0.1f, 15, kLeave},                     // never cut again
-        {1.0f, 0, kLeave},  {1.0f, 30, kLeave}, {1.0f, 60, kLeave}, {1.0f, 390, kLeave},
-        {2.0f, 410, kLeave}, {2.0f, 430, kLeave},
-        {1.0f, 1, 0.1f},    {1.0f, 29, 0.1f},   {1.0f, 31, 0.2f},   {1.0f, 239, 0.8f},
-        {1.0f, 241, 0.9f},  // 1.0 against 1.0: at least the threshold
-        {0.9f, 241, kLeave}, {1.0f, 271, kLeave},
-        {1.3f, 345, kLeave},  // a float 1.3 is shorter than 1.3
-        {1.3f, 315, 1.1f},
-        {1.5f, 400, 1.4f},  {1.6f, 420, 1.4f},  {1.7f, 431, 1.4f},  {1.7f, 5000, 1.4f},
-        {1.69f, 431, kLeave}, {0.5f, 100, 0.4f}, {0.49f, 100, kLeave},
+        {1.0f, 0, kLeave},   {1.0f, 30, kLeave},   {1.0f, 60, kLeave},  {1.0f, 390, kLeave},
+        {2.0f, 410, kLeave}, {2.0f, 430, kLeave},  {1.0f, 1, 0.1f},     {1.0f, 29, 0.1f},
+        {1.0f, 31, 0.2f},    {1.0f, 239, 0.8f},    {1.0f, 241, 0.9f},    // 1.0 against 1.0: at least the threshold
+        {0.9f, 241, kLeave}, {1.0f, 271, kLeave},  {1.3f, 345, kLeave},  // a float 1.3 is shorter than 1.3
+        {1.3f, 315, 1.1f},   {1.5f, 400, 1.4f},    {1.6f, 420, 1.4f},   {1.7f, 431, 1.4f},
+        {1.7f, 5000, 1.4f},  {1.69f, 431, kLeave}, {0.5f, 100, 0.4f},   {0.49f, 100, kLeave},
     };
     for (const Case& c : cases) {
         const std::optional<float> got = cutLength(c.sy, c.distance);
@@ -84,10 +81,10 @@ TEST(SalonRules, WholeHeadZones) {
         float angle;  // kLeave: no zone
     };
     const Case cases[] = {
-        {{512, 100}, 0},     {{512, 700}, 180},   {{300, 400}, 90},    {{700, 400}, 270},   {{300, 100}, 22.5f},
-        {{100, 200}, 67.5f}, {{71, 540}, 112.5f}, {{300, 700}, 157.5f}, {{700, 700}, 202.5f}, {{900, 500}, 247.5f},
-        {{900, 200}, 292.5f}, {{700, 100}, 337.5f}, {{300, 200}, 45},  {{300, 600}, 135},   {{900, 700}, 225},
-        {{900, 100}, 315},   {{384, 100}, kLeave}, {{512, 384}, kLeave}, {{640, 288}, kLeave},
+        {{512, 100}, 0},      {{512, 700}, 180},    {{300, 400}, 90},     {{700, 400}, 270},    {{300, 100}, 22.5f},
+        {{100, 200}, 67.5f},  {{71, 540}, 112.5f},  {{300, 700}, 157.5f}, {{700, 700}, 202.5f}, {{900, 500}, 247.5f},
+        {{900, 200}, 292.5f}, {{700, 100}, 337.5f}, {{300, 200}, 45},     {{300, 600}, 135},    {{900, 700}, 225},
+        {{900, 100}, 315},    {{384, 100}, kLeave}, {{512, 384}, kLeave}, {{640, 288}, kLeave},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wholeHeadAngle(c.dryer).value_or(kLeave), c.angle) << c.dryer.x << "," << c.dryer.y;

@@ -135,8 +135,12 @@ TEST(Config, TheCommandLineWins) {
         {{}, {.fullscreen = true, .kiosk = true, .mute = true, .verbose = true}, true, true, true, true},
         {{"--windowed"}, {.fullscreen = true}, false, false, false, false},
         {{"--fullscreen"}, {.fullscreen = false}, true, false, false, false},
-        {{"--kiosk", "--mute", "--verbose"}, {.kiosk = false, .mute = false, .verbose = false}, std::nullopt, true,
-         true, true},
+        {{"--kiosk", "--mute", "--verbose"},
+         {.kiosk = false, .mute = false, .verbose = false},
+         std::nullopt,
+         true,
+         true,
+         true},
     };
     for (const Case& c : cases) {
         Options o = parseOptions(c.args).options;

@@ -146,7 +146,8 @@ TEST_F(CrashConsistencyTest, KilledWritesLeaveOldOrNewFilesWholeAndNoTemporaries
         ASSERT_GE(writer, 0);
         if (writer == 0) writeForever(m_data, m_gallery, next);
         const bool late = kills % 4 == 3;
-        std::this_thread::sleep_for(std::chrono::microseconds(late ? lateMicroseconds(random) : delayMicroseconds(random)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(late ? lateMicroseconds(random) : delayMicroseconds(random)));
         ::kill(writer, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(writer, &status, 0), writer);

@@ -71,7 +71,8 @@ TEST_F(DumpTest, ScreenStateIsWrittenByMemberName) {
     room->addChild(bare);
     const Json dump = dumpNode(*scene);
     const Json& state = dump["children"][0]["state"];
-    EXPECT_EQ(state, Json::parse(R"({"towelCount":200,"creamFlag":true,"touchPoint":[12.5,40],"foamPatches":[null,7,8,9]})"));
+    EXPECT_EQ(state,
+              Json::parse(R"({"towelCount":200,"creamFlag":true,"touchPoint":[12.5,40],"foamPatches":[null,7,8,9]})"));
     EXPECT_FALSE(dump["children"][0]["children"][0].contains("state"));  // a layer that keeps none
 }
 

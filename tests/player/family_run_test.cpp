@@ -52,7 +52,8 @@ protected:
     }
     std::vector<Json> trace(const std::string& name) {
         std::vector<Json> events;
-        for (const std::string& line : linesOf(readText(m_dir / name / "trace.jsonl"))) events.push_back(Json::parse(line));
+        for (const std::string& line : linesOf(readText(m_dir / name / "trace.jsonl")))
+            events.push_back(Json::parse(line));
         return events;
     }
     Json dump(const std::string& name, const std::string& file) { return Json::parse(readText(m_dir / name / file)); }
@@ -79,7 +80,8 @@ protected:
     static std::vector<std::string> logsWith(const std::vector<Json>& events, const std::string& text) {
         std::vector<std::string> lines;
         for (const Json& e : events) {
-            if (e["kind"] == "log" && e["text"].get<std::string>().find(text) != std::string::npos) lines.push_back(e["text"]);
+            if (e["kind"] == "log" && e["text"].get<std::string>().find(text) != std::string::npos)
+                lines.push_back(e["text"]);
         }
         return lines;
     }
@@ -90,8 +92,8 @@ protected:
 
 TEST_F(FamilyRun, MuteStartsAsIfTheSoundButtonHadBeenPressed) {
     const Json panel = openPanel();
-    const std::string script = std::string(kToOpenPanel) + "dump muted.json\n" + tapOn(panel, "soundButton") +
-                               "frames 2\ndump on.json\n";
+    const std::string script =
+        std::string(kToOpenPanel) + "dump muted.json\n" + tapOn(panel, "soundButton") + "frames 2\ndump on.json\n";
     ASSERT_EQ(headless("mute", script, {"--mute"}).status, 0) << m_err;
 
     // Off from the start: the flag, both volumes, and the button's picture, even after the
@@ -114,7 +116,8 @@ TEST_F(FamilyRun, MuteStartsAsIfTheSoundButtonHadBeenPressed) {
     // No volume above 0 reached the sound before the button was pressed.
     std::vector<double> volumes;
     for (const Json& e : trace("mute")) {
-        if (e["kind"] == "audio" && (e["op"] == "musicVolume" || e["op"] == "effectsVolume")) volumes.push_back(e["value"]);
+        if (e["kind"] == "audio" && (e["op"] == "musicVolume" || e["op"] == "effectsVolume"))
+            volumes.push_back(e["value"]);
     }
     ASSERT_EQ(volumes.size(), 5u);  // start: 2, the splash's play: 1, the button: 2
     EXPECT_EQ(volumes, (std::vector<double>{0, 0, 0, 10, 10}));
@@ -147,14 +150,17 @@ TEST_F(FamilyRun, AGalleryThatCannotTakeThePictureSaysSoOnceAndOverwritesNothing
                 fs::permissions(gallery, fs::perms::owner_read | fs::perms::owner_exec);
             }
         }
-        const Exit e = headless(c.name, share, {"--gallery", gallery.string(), "--data", (run / "data").string()}, prefix);
+        const Exit e =
+            headless(c.name, share, {"--gallery", gallery.string(), "--data", (run / "data").string()}, prefix);
         fs::permissions(gallery, fs::perms::owner_all, fs::perm_options::add);
         ASSERT_EQ(e.status, 0) << m_err;  // the game runs on
 
         const std::vector<Json> events = trace(c.name);
         const std::vector<std::string> said = logsWith(events, "gallery");
         ASSERT_EQ(said.size(), 1u);
-        EXPECT_EQ(said[0].rfind("[desktop] could not save \"Image_Save.png\" to the gallery " + gallery.string() + "/", 0), 0u)
+        EXPECT_EQ(
+            said[0].rfind("[desktop] could not save \"Image_Save.png\" to the gallery " + gallery.string() + "/", 0),
+            0u)
             << said[0];
         if (c.fileInItsPlace) {
             EXPECT_EQ(readText(gallery), "not a folder");
@@ -169,9 +175,14 @@ TEST_F(FamilyRun, UnfinishedCopiesOfAStoppedPlayerAreClearedAtTheStart) {
     const fs::path gallery = m_dir / "gallery";
     fs::create_directories(gallery / ".Quimbletoft-folder");
     const std::vector<std::string> stale = {".Quimbletoft-a1B2c3", ".Quimbletoft-ZZZZZZ"};
-    const std::vector<std::string> kept = {".Quimbletoft-abc12",   ".Quimbletoft-abc1234",          ".Quimbletoft-ab_c12",
-                                           ".quimbletoft-abc123",  "Quimbletoft-20240101-000000.png", ".Quimbletoft-busy99",
-                                           ".Quimbletoft-folder", ".Quimbletoft-link99"};
+    const std::vector<std::string> kept = {".Quimbletoft-abc12",
+                                           ".Quimbletoft-abc1234",
+                                           ".Quimbletoft-ab_c12",
+                                           ".quimbletoft-abc123",
+                                           "Quimbletoft-20240101-000000.png",
+                                           ".Quimbletoft-busy99",
+                                           ".Quimbletoft-folder",
+                                           ".Quimbletoft-link99"};
     for (const std::string& name : stale) std::ofstream(gallery / name) << "half a photo";
     for (const std::string& name : kept) {
         if (!fs::exists(gallery / name)) std::ofstream(gallery / name) << "keep me";
@@ -186,16 +197,19 @@ TEST_F(FamilyRun, UnfinishedCopiesOfAStoppedPlayerAreClearedAtTheStart) {
     ::close(busy);
     for (const std::string& name : stale) EXPECT_FALSE(fs::exists(fs::symlink_status(gallery / name))) << name;
     for (const std::string& name : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(gallery / name))) << name;
-    EXPECT_EQ(logsWith(trace("start"), "unfinished copies"),
-              (std::vector<std::string>{"[desktop] removed 2 unfinished copies that a stopped player left in the gallery " +
-                                        gallery.string() + "/"}));
+    EXPECT_EQ(
+        logsWith(trace("start"), "unfinished copies"),
+        (std::vector<std::string>{"[desktop] removed 2 unfinished copies that a stopped player left in the gallery " +
+                                  gallery.string() + "/"}));
 }
 
 TEST_F(FamilyRun, NoDisplayStopsAtOnceWithOneLine) {
     const std::string line = "quimbletoft: no display found: run it from a desktop session, or use --headless";
     const std::pair<const char*, EnvChanges> cases[] = {
-        {"nothing set", {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}}},
-        {"a display nobody answers", {{"DISPLAY", ":975"}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}}},
+        {"nothing set",
+         {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}}},
+        {"a display nobody answers",
+         {{"DISPLAY", ":975"}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}}},
     };
     for (const auto& [name, env] : cases) {
         SCOPED_TRACE(name);
@@ -238,8 +252,8 @@ protected:
         const fs::path trace = m_dir / "window" / "trace.jsonl";
         fs::remove(trace);
         Process p(argv, environment(), m_dir / "window");
-        EXPECT_TRUE(waitFor([&] { return readText(trace).find("hideMore") != std::string::npos || !p.running(); },
-                            kRunSeconds))
+        EXPECT_TRUE(
+            waitFor([&] { return readText(trace).find("hideMore") != std::string::npos || !p.running(); }, kRunSeconds))
             << "the splash never came";
         p.signal(SIGTERM);
         const Exit e = p.wait(kRunSeconds);
@@ -249,7 +263,8 @@ protected:
 };
 
 TEST_F(WindowRun, TheTerminalShowsOnlyThePlayersWarnings) {
-    std::ofstream(m_dir / "config" / "quimbletoft" / "quimbletoft.conf") << "# for the children\nsound = off\nkiosk = sometimes\n";
+    std::ofstream(m_dir / "config" / "quimbletoft" / "quimbletoft.conf")
+        << "# for the children\nsound = off\nkiosk = sometimes\n";
     const std::string err = play({});
     const std::string conf = (m_dir / "config" / "quimbletoft" / "quimbletoft.conf").string();
     EXPECT_EQ(linesOf(err), (std::vector<std::string>{
@@ -264,14 +279,16 @@ TEST_F(WindowRun, TheTerminalShowsOnlyThePlayersWarnings) {
     // "sound = off" started the game muted.
     std::vector<double> volumes;
     for (const Json& e : trace("window")) {
-        if (e["kind"] == "audio" && e["op"].get<std::string>().find("Volume") != std::string::npos) volumes.push_back(e["value"]);
+        if (e["kind"] == "audio" && e["op"].get<std::string>().find("Volume") != std::string::npos)
+            volumes.push_back(e["value"]);
     }
     EXPECT_EQ(volumes, (std::vector<double>{0, 0}));
 }
 
 TEST_F(WindowRun, VerboseShowsTheGamesLinesToo) {
     const std::vector<std::string> lines = linesOf(play({"--verbose"}));
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "[desktop] hideMore: no promotion button on the desktop"), lines.end())
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[desktop] hideMore: no promotion button on the desktop"),
+              lines.end())
         << lines.size();
     // The log file keeps them as well, and a new run keeps the last one's log once.
     play({});

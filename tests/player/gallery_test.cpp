@@ -39,9 +39,8 @@ void writeAll(const fs::path& p, const std::string& bytes) {
 class GalleryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root = fs::temp_directory_path() /
-                 ("qt-gallery-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_root = fs::temp_directory_path() / ("qt-gallery-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         m_writable = m_root / "data";
         m_galleryDir = m_root / "gallery";
@@ -88,7 +87,7 @@ protected:
 };
 
 TEST_F(GalleryTest, RefusesAnythingButAnExistingBareFile) {
-    const char* names[] = {"", ".", "..", "../outside.png", "sub/inner.png", "/etc/passwd", "a\\b.png",
+    const char* names[] = {"",       ".",           "..",  "../outside.png", "sub/inner.png", "/etc/passwd", "a\\b.png",
                            "x..png", "missing.png", "sub", "link.png"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
@@ -176,8 +175,10 @@ protected:
     }
     void TearDown() override {
         for (const auto& [name, value] : m_saved) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
         }
         fs::remove_all(m_home);
     }

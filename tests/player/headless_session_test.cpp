@@ -76,9 +76,9 @@ TEST_F(HeadlessSessionTest, TouchesArriveInDesignUnitsWithoutTakingTime) {
     EXPECT_EQ(engine::Director::instance().frameCount(), 5u);
 
     const std::vector<SeenTouch> expected = {
-        {TouchPhase::Began, {10, 20}}, {TouchPhase::Ended, {10, 20}},     {TouchPhase::Began, {5, 6}},
-        {TouchPhase::Moved, {7, 8}},   {TouchPhase::Cancelled, {7, 8}},   {TouchPhase::Began, {0, 0}},
-        {TouchPhase::Moved, {10, 20}}, {TouchPhase::Moved, {20, 40}},     {TouchPhase::Moved, {30, 60}},
+        {TouchPhase::Began, {10, 20}}, {TouchPhase::Ended, {10, 20}},   {TouchPhase::Began, {5, 6}},
+        {TouchPhase::Moved, {7, 8}},   {TouchPhase::Cancelled, {7, 8}}, {TouchPhase::Began, {0, 0}},
+        {TouchPhase::Moved, {10, 20}}, {TouchPhase::Moved, {20, 40}},   {TouchPhase::Moved, {30, 60}},
         {TouchPhase::Ended, {30, 60}},
     };
     expectTouches(m_seen, expected);

@@ -60,7 +60,7 @@ protected:
                     const char* text = nullptr;
                     for (int field = 0; field < 7; ++field, dbus_message_iter_next(&args)) {
                         if (field == 1 || field == 5) continue;  // replaces id, actions
-                        if (field == 6) {                       // hints: {"desktop-entry": <name>}
+                        if (field == 6) {                        // hints: {"desktop-entry": <name>}
                             DBusMessageIter hints, entry, value;
                             dbus_message_iter_recurse(&args, &hints);
                             dbus_message_iter_recurse(&hints, &entry);
@@ -94,20 +94,24 @@ TEST_F(NotifyTest, ReachesTheRunningServiceOnly) {
     EXPECT_EQ(sendNotification(m_address, "Picture saved", "/home/ann/Pictures/Quimbletoft"), NotifyResult::NoService);
 
     startService();
-    EXPECT_EQ(sendNotification(m_address, "Picture saved", "/home/ann & bob/<Pictures>/Quimbletoft"), NotifyResult::Sent);
-    EXPECT_EQ(nextNotification(), "Quimbletoft|com.zerandim.Quimbletoft|Picture saved|"
-                                  "/home/ann &amp; bob/&lt;Pictures&gt;/Quimbletoft|desktop-entry=com.zerandim.Quimbletoft");
+    EXPECT_EQ(sendNotification(m_address, "Picture saved", "/home/ann & bob/<Pictures>/Quimbletoft"),
+              NotifyResult::Sent);
+    EXPECT_EQ(nextNotification(),
+              "Quimbletoft|com.zerandim.Quimbletoft|Picture saved|"
+              "/home/ann &amp; bob/&lt;Pictures&gt;/Quimbletoft|desktop-entry=com.zerandim.Quimbletoft");
 
     // In the background, as the player sends them.
     Notifier notifier(m_address);
     notifier.notify("Picture saved", "/tmp/gallery");
     notifier.wait();
-    EXPECT_EQ(nextNotification(), "Quimbletoft|com.zerandim.Quimbletoft|Picture saved|/tmp/gallery|"
-                                  "desktop-entry=com.zerandim.Quimbletoft");
+    EXPECT_EQ(nextNotification(),
+              "Quimbletoft|com.zerandim.Quimbletoft|Picture saved|/tmp/gallery|"
+              "desktop-entry=com.zerandim.Quimbletoft");
 }
 
 TEST(Notify, WithoutASessionBusItStaysSilent) {
-    for (const char* address : {"", "unix:path=/nonexistent/quimbletoft/bus", "autolaunch:", "unix:path=/x;autolaunch:"}) {
+    for (const char* address :
+         {"", "unix:path=/nonexistent/quimbletoft/bus", "autolaunch:", "unix:path=/x;autolaunch:"}) {
         SCOPED_TRACE(address);
         EXPECT_EQ(sendNotification(address, "Picture saved", "/tmp"), NotifyResult::NoBus);
     }

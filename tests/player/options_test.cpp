@@ -17,9 +17,9 @@ TEST(Options, DefaultsAndEveryOption) {
     EXPECT_EQ(none.options.assetDir, builtAssetDir());
     EXPECT_TRUE(none.options.assetDir.front() == '/');
 
-    const OptionsResult all = parseOptions(std::vector<std::string>{
-        "--headless", "--script", "s.txt", "--out=o", "--trace", "t.jsonl", "--data", "d", "--gallery=g",
-        "--assets", "a", "--mute"});
+    const OptionsResult all =
+        parseOptions(std::vector<std::string>{"--headless", "--script", "s.txt", "--out=o", "--trace", "t.jsonl",
+                                              "--data", "d", "--gallery=g", "--assets", "a", "--mute"});
     ASSERT_EQ(all.error, "");
     const Options& o = all.options;
     EXPECT_TRUE(o.headless);

@@ -50,7 +50,10 @@ TEST_F(LogFileTest, WritesLogEventsAndHandsEveryEventOn) {
         log.setNext(&trace);
         log.onEvent(engine::TraceEvent{"log", {}}.with("text", "X:10.000000,Y:20.000000"));
         log.onEvent(engine::TraceEvent{"audio", {}}.with("op", "play"));
-        log.onEvent(engine::TraceEvent{"log", {}}.with("text", "called").with("priority", int64_t{3}).with("tag", "GoogleAnalyticsJni"));
+        log.onEvent(engine::TraceEvent{"log", {}}
+                        .with("text", "called")
+                        .with("priority", int64_t{3})
+                        .with("tag", "GoogleAnalyticsJni"));
     }
     EXPECT_EQ(texts(path()), (std::vector<std::string>{"X:10.000000,Y:20.000000", "GoogleAnalyticsJni: called"}));
     EXPECT_EQ(trace.kinds, (std::vector<std::string>{"log", "audio", "log"}));

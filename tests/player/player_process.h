@@ -74,7 +74,8 @@ public:
         // The child dies with the test, also when the test itself crashes: no X server or
         // player is left running behind a failed test.
         std::vector<std::string> argText = argv;
-        if (::access("/usr/bin/setpriv", X_OK) == 0) argText.insert(argText.begin(), {"/usr/bin/setpriv", "--pdeathsig", "KILL"});
+        if (::access("/usr/bin/setpriv", X_OK) == 0)
+            argText.insert(argText.begin(), {"/usr/bin/setpriv", "--pdeathsig", "KILL"});
         for (std::string& a : argText) args.push_back(a.data());
         args.push_back(nullptr);
 

@@ -47,9 +47,8 @@ std::string quoted(const std::string& s) { return "'" + s + "'"; }
 class PlayerRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("qt-run-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path() / ("qt-run-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir / "tmp");
     }
@@ -96,9 +95,7 @@ protected:
         while (std::getline(in, line)) events.push_back(Json::parse(line));
         return events;
     }
-    Json dump(const std::string& name, const std::string& file) {
-        return Json::parse(readAll(m_dir / name / file));
-    }
+    Json dump(const std::string& name, const std::string& file) { return Json::parse(readAll(m_dir / name / file)); }
     // The run folders left in m_dir/tmp.
     std::vector<std::string> runFolders() const {
         std::vector<std::string> names;
@@ -220,8 +217,8 @@ TEST_F(PlayerRun, TraceLinesHaveTheirShape) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Json> events = trace("journey");
     ASSERT_FALSE(events.empty());
-    const std::set<std::string> kinds = {"log", "java", "audio", "scene", "defaults", "file", "missing",
-                                         "messageBox", "notification"};
+    const std::set<std::string> kinds = {"log",  "java",    "audio",      "scene",       "defaults",
+                                         "file", "missing", "messageBox", "notification"};
     const std::map<std::string, std::vector<std::string>> fields = {
         {"log", {"text"}},
         {"java", {"class", "method", "signature", "args", "found"}},
@@ -250,8 +247,8 @@ TEST_F(PlayerRun, TraceLinesHaveTheirShape) {
             EXPECT_TRUE(e["found"].is_boolean());
         }
         if (kind == "audio") {
-            const std::set<std::string> ops = {"play", "stop", "stopAll", "preload", "effectsVolume",
-                                               "musicVolume", "playMusic", "resumeMusic"};
+            const std::set<std::string> ops = {"play",          "stop",        "stopAll",   "preload",
+                                               "effectsVolume", "musicVolume", "playMusic", "resumeMusic"};
             EXPECT_TRUE(ops.count(e["op"].get<std::string>()));
         }
         if (kind == "scene") scenes.push_back(e["op"].get<std::string>() + " " + e["scene"].get<std::string>());
@@ -274,9 +271,9 @@ TEST_F(PlayerRun, DumpHasItsShape) {
     EXPECT_EQ(menu["scene"], "HelloWorld");
     EXPECT_EQ(menu["animating"], true);
     const Json& g = menu["globals"];
-    for (const char* name : {"sound_On_Off", "Level_Maintain", "cat_dressup_background", "cat_dressup_dress",
-                             "cat_dressup_sunglass", "cat_dressup_toy", "cat_dressup_scaf", "cat_dressup_shoes",
-                             "ScalePixels", "deviceCheck"}) {
+    for (const char* name :
+         {"sound_On_Off", "Level_Maintain", "cat_dressup_background", "cat_dressup_dress", "cat_dressup_sunglass",
+          "cat_dressup_toy", "cat_dressup_scaf", "cat_dressup_shoes", "ScalePixels", "deviceCheck"}) {
         EXPECT_TRUE(g[name].is_number()) << name;
     }
     for (const char* name : {"Character_HairStyle", "Character_HairColor", "Character_HairRotate",

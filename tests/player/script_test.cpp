@@ -130,8 +130,10 @@ TEST(ScriptParser, BadLinesAreReportedWithTheirLineNumber) {
          "line 1: 'java': unknown callback 'showMore' (known: ScaleMyView, isAdColonyAdAvailable, "
          "AdColonyVideoShown, saveShareCallback)"},
         {"java ScaleMyView", "line 1: 'java ScaleMyView' needs a TEXT (the view scale, e.g. 90)"},
-        {"java ScaleMyView \"9", "line 1: 'java ScaleMyView': a quoted TEXT ends with '\"' and escapes only \\\\, \\\" and \\xNN"},
-        {"java ScaleMyView \"\\x4\"", "line 1: 'java ScaleMyView': a quoted TEXT ends with '\"' and escapes only \\\\, \\\" and \\xNN"},
+        {"java ScaleMyView \"9",
+         "line 1: 'java ScaleMyView': a quoted TEXT ends with '\"' and escapes only \\\\, \\\" and \\xNN"},
+        {"java ScaleMyView \"\\x4\"",
+         "line 1: 'java ScaleMyView': a quoted TEXT ends with '\"' and escapes only \\\\, \\\" and \\xNN"},
         {"java saveShareCallback now", "line 1: 'java saveShareCallback' takes no arguments, got 1"},
     };
     for (const BadCase& c : cases) {

@@ -243,7 +243,8 @@ TEST_F(LetterboxTest, PictureKeepsItsShapeInTheMiddle) {
     EXPECT_EQ(m_player->box().y, 0);
     EXPECT_EQ(m_player->box().width, 800);
     EXPECT_EQ(m_player->box().height, 600);
-    EXPECT_EQ(engine::Director::instance().winSize(), (engine::Size{1024, 768})) << "the game still sees its design size";
+    EXPECT_EQ(engine::Director::instance().winSize(), (engine::Size{1024, 768}))
+        << "the game still sees its design size";
 
     m_player->frame(1.0 / 60.0);
     const engine::Image screen = m_host.letterbox()->readWindow();
@@ -281,11 +282,8 @@ TEST_F(LetterboxTest, TouchesFollowThePictureAndTheBarsAreNotTheGame) {
     finger(SDL_FINGERUP, 6, 0.5f, 0.5f);
     m_player->frame(1.0 / 60.0);
     const std::vector<SeenTouch> expected = {
-        {TouchPhase::Began, {512, 576}},
-        {TouchPhase::Moved, {0, 0}},  // held at the picture's edge
-        {TouchPhase::Ended, {1024, 768}},
-        {TouchPhase::Began, {512, 384}},
-        {TouchPhase::Ended, {512, 384}},
+        {TouchPhase::Began, {512, 576}},  {TouchPhase::Moved, {0, 0}},  // held at the picture's edge
+        {TouchPhase::Ended, {1024, 768}}, {TouchPhase::Began, {512, 384}}, {TouchPhase::Ended, {512, 384}},
     };
     expectTouches(m_seen, expected);
 }
@@ -296,9 +294,10 @@ TEST(LetterboxFit, EveryShapeOfWindow) {
         player::Letterbox box;
     };
     const Case cases[] = {
-        {1024, 768, {0, 0, 1024, 768}},   {2048, 1536, {0, 0, 2048, 1536}}, {1920, 1080, {240, 0, 1440, 1080}},
-        {1280, 1024, {0, 32, 1280, 960}}, {1200, 600, {200, 0, 800, 600}},  {600, 1000, {0, 275, 600, 450}},
-        {1025, 768, {0, 0, 1024, 768}},   {1, 1, {0, 0, 1, 1}},
+        {1024, 768, {0, 0, 1024, 768}},     {2048, 1536, {0, 0, 2048, 1536}},
+        {1920, 1080, {240, 0, 1440, 1080}}, {1280, 1024, {0, 32, 1280, 960}},
+        {1200, 600, {200, 0, 800, 600}},    {600, 1000, {0, 275, 600, 450}},
+        {1025, 768, {0, 0, 1024, 768}},     {1, 1, {0, 0, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));

@@ -38,9 +38,9 @@ inline std::ostream& operator<<(std::ostream& out, const Geometry& g) {
 class XvfbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("qt-xvfb-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir =
+            std::filesystem::temp_directory_path() / ("qt-xvfb-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir / "screen");
         for (const char* tool : {"Xvfb", "xdotool"}) {
@@ -84,9 +84,15 @@ protected:
 
     // Starts the player with every file of it in the test folder.
     void startPlayer(std::vector<std::string> extra = {}) {
-        std::vector<std::string> argv = {QT_PLAYER_EXE, "--data", (m_dir / "data").string(), "--gallery",
-                                         (m_dir / "gallery").string(), "--out", (m_dir / "out").string(),
-                                         "--trace", (m_dir / "trace.jsonl").string()};
+        std::vector<std::string> argv = {QT_PLAYER_EXE,
+                                         "--data",
+                                         (m_dir / "data").string(),
+                                         "--gallery",
+                                         (m_dir / "gallery").string(),
+                                         "--out",
+                                         (m_dir / "out").string(),
+                                         "--trace",
+                                         (m_dir / "trace.jsonl").string()};
         argv.insert(argv.end(), extra.begin(), extra.end());
         m_player = std::make_unique<Process>(argv,
                                              EnvChanges{{"DISPLAY", m_name},
@@ -215,7 +221,8 @@ protected:
         image = engine::Image::blank(static_cast<int>(width), static_cast<int>(height));
         for (uint32_t y = 0; y < height; ++y) {
             for (uint32_t x = 0; x < width; ++x) {
-                const auto* px = reinterpret_cast<const unsigned char*>(bytes.data()) + start + y * bytesPerLine + x * 4;
+                const auto* px =
+                    reinterpret_cast<const unsigned char*>(bytes.data()) + start + y * bytesPerLine + x * 4;
                 uint8_t* out = image.at(static_cast<int>(x), static_cast<int>(y));
                 out[0] = px[2];
                 out[1] = px[1];

@@ -18,7 +18,8 @@ std::vector<fs::path> screenshots(const fs::path& out) {
     if (fs::exists(out)) {
         for (const auto& e : fs::directory_iterator(out)) {
             const std::string name = e.path().filename().string();
-            if (name.rfind("quimbletoft-screenshot-", 0) == 0 && e.path().extension() == ".png") found.push_back(e.path());
+            if (name.rfind("quimbletoft-screenshot-", 0) == 0 && e.path().extension() == ".png")
+                found.push_back(e.path());
         }
     }
     return found;
@@ -37,7 +38,8 @@ protected:
         return {};
     }
     // The screen shows the game's picture pixel for pixel at (x, y), black around it.
-    void expectLetterboxed(const engine::Image& screen, const Geometry& window, int x, int y, const engine::Image& game) {
+    void expectLetterboxed(const engine::Image& screen, const Geometry& window, int x, int y,
+                           const engine::Image& game) {
         ASSERT_FALSE(game.empty());
         ASSERT_FALSE(screen.empty());
         EXPECT_LT(differences(screen, window.x + x, window.y + y, game), game.width * game.height / 100);

@@ -80,21 +80,34 @@ Args parseArgs(int argc, char** argv) {
             const std::string v = value();
             char* end = nullptr;
             const long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || n < lo) usage((name + " needs a whole number of at least " + std::to_string(lo)).c_str());
+            if (v.empty() || *end != '\0' || n < lo)
+                usage((name + " needs a whole number of at least " + std::to_string(lo)).c_str());
             return n;
         };
-        if (name == "--events") a.events = number(1);
-        else if (name == "--seed") a.seed = static_cast<uint64_t>(number(0));
-        else if (name == "--jobs") a.jobs = static_cast<int>(number(1));
-        else if (name == "--work") a.work = value();
-        else if (name == "--assets") a.assets = value();
-        else if (name == "--shrink-seconds") a.shrinkSeconds = static_cast<double>(number(0));
-        else if (name == "--replay") a.replay = value();
-        else if (name == "--worker") a.worker = true;
-        else if (name == "--crash-at") a.crashAt = number(1);
-        else if (name == "--keep-going") a.keepGoing = true;
-        else if (name == "--seconds") a.seconds = number(1);
-        else usage(("unknown argument " + name).c_str());
+        if (name == "--events")
+            a.events = number(1);
+        else if (name == "--seed")
+            a.seed = static_cast<uint64_t>(number(0));
+        else if (name == "--jobs")
+            a.jobs = static_cast<int>(number(1));
+        else if (name == "--work")
+            a.work = value();
+        else if (name == "--assets")
+            a.assets = value();
+        else if (name == "--shrink-seconds")
+            a.shrinkSeconds = static_cast<double>(number(0));
+        else if (name == "--replay")
+            a.replay = value();
+        else if (name == "--worker")
+            a.worker = true;
+        else if (name == "--crash-at")
+            a.crashAt = number(1);
+        else if (name == "--keep-going")
+            a.keepGoing = true;
+        else if (name == "--seconds")
+            a.seconds = number(1);
+        else
+            usage(("unknown argument " + name).c_str());
     }
     return a;
 }
@@ -106,7 +119,8 @@ std::string read(const fs::path& p) {
 }
 
 void writeSummary(const soak::Summary& s, const fs::path& dir) {
-    std::ofstream(dir / "summary.json") << s.toJson().dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    std::ofstream(dir / "summary.json") << s.toJson().dump(1, ' ', false, nlohmann::json::error_handler_t::replace)
+                                        << "\n";
 }
 
 // The worker's side: plays one seed (or a script), logging each event before it runs.
@@ -136,8 +150,10 @@ int work(const Args& a) {
         if (event == crashAt) std::raise(SIGSEGV);
     });
     if (soak.start()) {
-        if (a.replay.empty()) soak.runRandom();
-        else soak.runScript(read(a.replay));
+        if (a.replay.empty())
+            soak.runRandom();
+        else
+            soak.runScript(read(a.replay));
     }
     soak.stop();
     if (log >= 0) ::close(log);
@@ -183,14 +199,15 @@ Outcome outcomeOf(int status, const fs::path& dir) {
 }
 
 std::vector<std::string> workerArgs(const Args& a, uint64_t seed, long events, const fs::path& dir) {
-    std::vector<std::string> v = {"--worker", "--seed", std::to_string(seed), "--events", std::to_string(events),
-                                  "--work", dir.string()};
+    std::vector<std::string> v = {"--worker", "--seed",    std::to_string(seed), "--events", std::to_string(events),
+                                  "--work",   dir.string()};
     if (!a.assets.empty()) v.insert(v.end(), {"--assets", a.assets});
     if (a.crashAt > 0) v.insert(v.end(), {"--crash-at", std::to_string(a.crashAt)});
     if (a.seconds > 0) {
         // A worker started later gets what is left of the time.
-        const long left = a.seconds - static_cast<long>(std::chrono::duration<double>(
-                                                            std::chrono::steady_clock::now() - startTime()).count());
+        const long left =
+            a.seconds -
+            static_cast<long>(std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime()).count());
         v.insert(v.end(), {"--seconds", std::to_string(std::max(1L, left))});
     }
     return v;
@@ -244,7 +261,8 @@ std::string shrink(const Args& a, std::vector<std::string> events, const std::st
     while (std::chrono::steady_clock::now() < deadline) {
         bool removed = false;
         // The last event shows the fault; it stays.
-        for (size_t start = 0; start + 1 < events.size() && std::chrono::steady_clock::now() < deadline; start += chunk) {
+        for (size_t start = 0; start + 1 < events.size() && std::chrono::steady_clock::now() < deadline;
+             start += chunk) {
             std::vector<bool> trial = keep;
             bool any = false;
             for (size_t i = start; i < std::min(start + chunk, events.size() - 1); ++i) {
@@ -273,16 +291,16 @@ std::string header(const Args& a, const std::string& what, uint64_t seed, const 
     std::istringstream m(message);
     for (std::string line; std::getline(m, line);) h << "#   " << line << "\n";
     h << "# Replay with every check:  quimbletoft_soak --replay " << script.string() << assets << "\n";
-    h << "# Replay as a plain run:    quimbletoft --headless --script " << script.string()
-      << assets << " --out /tmp/soak-replay --trace /tmp/soak-replay/trace.jsonl\n";
+    h << "# Replay as a plain run:    quimbletoft --headless --script " << script.string() << assets
+      << " --out /tmp/soak-replay --trace /tmp/soak-replay/trace.jsonl\n";
     return h.str();
 }
 
 // Writes the failing seed's whole script and a shrunk one; prints where they are.
 void reportFault(const Args& a, uint64_t seed, const Outcome& o, const fs::path& dir) {
     const std::vector<std::string> events = splitEvents(read(dir / "events.txt"));
-    std::string message = o.crashed ? "crashed with " + o.crash + " at event " + std::to_string(events.size())
-                                    : o.summary.fault->message;
+    std::string message =
+        o.crashed ? "crashed with " + o.crash + " at event " + std::to_string(events.size()) : o.summary.fault->message;
     if (o.crashed) {
         const std::string err = read(dir / "stderr.txt");
         const size_t from = err.size() > 3000 ? err.size() - 3000 : 0;
@@ -350,7 +368,8 @@ int supervise(const Args& a) {
         if (o.crashed) {
             // The crashing event is the last one the worker logged.
             s.events = static_cast<long>(splitEvents(read(job.dir / "events.txt")).size());
-            s.fault = soak::Fault{"crash " + o.crash, "seed " + std::to_string(job.seed) + ": crashed with " + o.crash, s.events};
+            s.fault = soak::Fault{"crash " + o.crash, "seed " + std::to_string(job.seed) + ": crashed with " + o.crash,
+                                  s.events};
         }
         if (s.fault) s.faultCounts[s.fault->key] = 1;
         if (first) {
@@ -361,8 +380,10 @@ int supervise(const Args& a) {
         }
         if (s.fault) {
             // Each kind of fault is written up (and shrunk) once; later ones are only counted.
-            if (reported.insert(s.fault->key).second) reportFault(a, job.seed, o, job.dir);
-            else fs::remove(job.dir / "events.txt", ec);
+            if (reported.insert(s.fault->key).second)
+                reportFault(a, job.seed, o, job.dir);
+            else
+                fs::remove(job.dir / "events.txt", ec);
             // With --keep-going the rest of the seed's events are played from a new seed.
             if (a.keepGoing && s.events < job.events) launch(job.events - s.events);
         } else {

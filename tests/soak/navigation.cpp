@@ -50,7 +50,7 @@ constexpr std::array<Move, 32> kMoves = {{
 // clang-format on
 
 constexpr std::array<std::string_view, 9> kScreens = {
-    "SplashActivity",  "HelloWorld",         "level_sel",          "Level3_Dog_Bath",   "santa_female",
+    "SplashActivity",     "HelloWorld",      "level_sel",          "Level3_Dog_Bath",    "santa_female",
     "Level3_Dog_DressUp", "Level4_Cat_Bath", "Level4_Cat_HairCut", "Level4_Cat_DressUp",
 };
 

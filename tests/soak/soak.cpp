@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -101,7 +101,8 @@ std::string growth(const std::map<std::string, long>& before, const engine::Node
     }
     std::sort(grown.rbegin(), grown.rend());
     std::string out;
-    for (size_t i = 0; i < grown.size() && i < 5; ++i) out += (i ? ", " : "") + std::to_string(grown[i].first) + " more " + grown[i].second;
+    for (size_t i = 0; i < grown.size() && i < 5; ++i)
+        out += (i ? ", " : "") + std::to_string(grown[i].first) + " more " + grown[i].second;
     return out.empty() ? "nothing new" : out;
 }
 
@@ -166,7 +167,8 @@ std::optional<std::string> userDefaultsProblem(const std::string& path) {
         } else if (type == "float") {
             char* end = nullptr;
             const double v = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || !std::isfinite(v)) return "line " + std::to_string(n) + " has a bad float";
+            if (value.empty() || *end != '\0' || !std::isfinite(v))
+                return "line " + std::to_string(n) + " has a bad float";
         } else {
             return "line " + std::to_string(n) + " has an unknown type";
         }
@@ -295,8 +297,10 @@ void Summary::merge(const Summary& o) {
     rssStartEvent = std::max(rssStartEvent, o.rssStartEvent);
     // Resident memory of several workers at the same tenth of their runs: the largest.
     for (size_t i = 0; i < o.rssSamplesKiB.size(); ++i) {
-        if (i < rssSamplesKiB.size()) rssSamplesKiB[i] = std::max(rssSamplesKiB[i], o.rssSamplesKiB[i]);
-        else rssSamplesKiB.push_back(o.rssSamplesKiB[i]);
+        if (i < rssSamplesKiB.size())
+            rssSamplesKiB[i] = std::max(rssSamplesKiB[i], o.rssSamplesKiB[i]);
+        else
+            rssSamplesKiB.push_back(o.rssSamplesKiB[i]);
     }
     rssEndKiB = std::max(rssEndKiB, o.rssEndKiB);
     if (o.slowestFrameMs > slowestFrameMs) {
@@ -351,7 +355,8 @@ std::string describe(const Summary& s) {
             for (const auto& [family, counts] : families) {
                 if (counts.first == counts.second) continue;
                 untouched += " " + family;
-                if (counts.second > 1) untouched += "[" + std::to_string(counts.first) + "/" + std::to_string(counts.second) + "]";
+                if (counts.second > 1)
+                    untouched += "[" + std::to_string(counts.first) + "/" + std::to_string(counts.second) + "]";
             }
             if (!untouched.empty()) out << "      not all touched:" << untouched << "\n";
         }
@@ -459,7 +464,7 @@ private:
     long m_stayUntil = 0;
     std::map<std::string, std::set<std::string>> m_leaves;  // screen -> targets that moved away
     std::string m_lastTarget;
-    std::string m_eventScreen;  // the screen the event began on
+    std::string m_eventScreen;         // the screen the event began on
     std::vector<const Move*> m_moves;  // the moves the event asked for (null: to a screen not built yet)
     std::string m_lastDestination;     // where the event's last move went
     // screen -> target -> the screen it led to: how the child finds its way to rare screens.
@@ -568,13 +573,15 @@ void Player::onEvent(const engine::TraceEvent& e) {
             fail("navigation " + from + "->" + to, "moved from " + from + " to " + to + " with no touch or back key");
         } else if (!move) {
             fail("navigation " + from + "->" + to, "moved from " + from + " to " + to + " by " +
-                                                        (byBack ? "the back key" : "a touch") + ": no such move in the table");
+                                                       (byBack ? "the back key" : "a touch") +
+                                                       ": no such move in the table");
         } else if (move->how == Switch::PageTurn &&
                    (how != "pageTurn" || !flag(e, "backwards") || std::fabs(number(e, "duration") - 0.5) > 1e-6)) {
-            fail("navigation " + from + "->" + to, "moved from " + from + " to " + to + " with '" + how +
-                                                        "', not the 0.5 s backwards page turn");
+            fail("navigation " + from + "->" + to,
+                 "moved from " + from + " to " + to + " with '" + how + "', not the 0.5 s backwards page turn");
         } else if (move->how == Switch::Plain && how != "none") {
-            fail("navigation " + from + "->" + to, "moved from " + from + " to " + to + " with '" + how + "', not at once");
+            fail("navigation " + from + "->" + to,
+                 "moved from " + from + " to " + to + " with '" + how + "', not at once");
         }
         m_moves.push_back(move);
         m_lastDestination = to;
@@ -727,7 +734,8 @@ void Player::checkScreen() {
     const std::string when = resting ? " after " + std::to_string(m_quietFrames) + " frames without input" : "";
     if (now.nodes > limit(m_entry.nodes))
         fail("nodes " + cls, cls + " has " + std::to_string(now.nodes) + " nodes" + when + ", " +
-                                 std::to_string(m_entry.nodes) + " when it was entered: " + growth(m_entryKinds, *scene));
+                                 std::to_string(m_entry.nodes) +
+                                 " when it was entered: " + growth(m_entryKinds, *scene));
     else if (now.actions > limit(m_entry.actions))
         fail("actions " + cls, cls + " runs " + std::to_string(now.actions) + " actions" + when + ", " +
                                    std::to_string(m_entry.actions) + " when it was entered");
@@ -760,8 +768,8 @@ void Player::checkCarry() {
 void Player::checkState() {
     auto within = [&](const char* name, long v, long lo, long hi) {
         if (v < lo || v > hi)
-            fail(std::string("state ") + name,
-                 std::string(name) + " is " + std::to_string(v) + ", outside " + std::to_string(lo) + ".." + std::to_string(hi));
+            fail(std::string("state ") + name, std::string(name) + " is " + std::to_string(v) + ", outside " +
+                                                   std::to_string(lo) + ".." + std::to_string(hi));
     };
     within("sound_On_Off", sound_On_Off, 0, 1);
     within("Level_Maintain", Level_Maintain, 0, 1);
@@ -789,14 +797,15 @@ void Player::checkState() {
     if (auto it = values.find("Scale_Ratio"); it != values.end()) {
         const float* ratio = std::get_if<float>(&it->second);
         if (!ratio || !(*ratio >= quimbletoft::kMinViewScale && *ratio <= quimbletoft::kMaxViewScale))
-            fail("state Scale_Ratio", "the user default Scale_Ratio is " +
-                                          (ratio ? std::to_string(*ratio) : std::string("not a float")));
+            fail("state Scale_Ratio",
+                 "the user default Scale_Ratio is " + (ratio ? std::to_string(*ratio) : std::string("not a float")));
     }
 }
 
 void Player::checkDefaultsFile() {
     const std::string path = engine::writablePath() + engine::UserDefaults::kFileName;
-    if (auto problem = userDefaultsProblem(path)) fail("defaults file", std::string(engine::UserDefaults::kFileName) + " " + *problem);
+    if (auto problem = userDefaultsProblem(path))
+        fail("defaults file", std::string(engine::UserDefaults::kFileName) + " " + *problem);
 }
 
 void Player::checkFolders() {
@@ -804,7 +813,8 @@ void Player::checkFolders() {
     for (const std::string& folder : {m_dataDir, m_galleryDir}) {
         for (const auto& entry : fs::directory_iterator(folder, ec)) {
             const std::string name = entry.path().filename().string();
-            if (looksTemporary(name)) fail("file temporary", "a temporary file is left behind: " + entry.path().string());
+            if (looksTemporary(name))
+                fail("file temporary", "a temporary file is left behind: " + entry.path().string());
         }
     }
 }
@@ -914,8 +924,10 @@ engine::Vec2 Player::startPoint(const std::vector<Target>& ts, std::string* touc
 
 std::string Player::scaleArgument() {
     static const char* const kTexts[] = {
-        "90", "92", "100", "101", "0", "-1", "-2", "-100", "2147483647", "-2147483648", "2147483648",
-        "99999999999999999999999", "abc", "  42", "1e3", "0x10", "9.5", "", " ", "-0", "+7", "--5", "12abc", "\xff\xfe",
+        "90",  "92",   "100",        "101",         "0",          "-1",
+        "-2",  "-100", "2147483647", "-2147483648", "2147483648", "99999999999999999999999",
+        "abc", "  42", "1e3",        "0x10",        "9.5",        "",
+        " ",   "-0",   "+7",         "--5",         "12abc",      "\xff\xfe",
     };
     const int n = static_cast<int>(sizeof kTexts / sizeof kTexts[0]);
     const int choice = range(0, n + 2);
@@ -932,8 +944,8 @@ std::string Player::nextEvent() {
     s << "# event " << (m_event + 1) << "\n";
     const std::vector<Target> ts = targets();
     const bool staying = m_event < m_stayUntil;
-    const bool turning = engine::Director::instance().runningScene() &&
-                         engine::Director::instance().runningScene()->isTransition();
+    const bool turning =
+        engine::Director::instance().runningScene() && engine::Director::instance().runningScene()->isTransition();
     auto point = [&](const char* cmd, engine::Vec2 p) { s << cmd << " " << fmt(p.x) << " " << fmt(p.y) << "\n"; };
     auto frames = [&](int n) {
         if (n > 0) s << "frames " << n << "\n";
@@ -941,7 +953,23 @@ std::string Player::nextEvent() {
     m_lastTarget.clear();
 
     // The weights of what a child does, most often first.
-    enum Kind { Tap, DragTo, Long, Fast, Wild, Cancelled, Stray, Pause, Rest, Back, Away, GlLost, Scale, Ads, ScriptDrag };
+    enum Kind {
+        Tap,
+        DragTo,
+        Long,
+        Fast,
+        Wild,
+        Cancelled,
+        Stray,
+        Pause,
+        Rest,
+        Back,
+        Away,
+        GlLost,
+        Scale,
+        Ads,
+        ScriptDrag
+    };
     static constexpr int kWeights[] = {30, 14, 6, 5, 5, 5, 2, 10, 1, 2, 2, 1, 2, 2, 2};
     int total = 0;
     for (int w : kWeights) total += w;
@@ -1039,9 +1067,7 @@ std::string Player::nextEvent() {
             frames(range(0, 3));
             break;
         }
-        case Pause:
-            frames(chance(0.05) ? range(60, 900) : range(1, 20));
-            break;
+        case Pause: frames(chance(0.05) ? range(60, 900) : range(1, 20)); break;
         case Rest:  // the child stops and watches: every passing effect should be over by then
             frames(range(static_cast<int>(kRestFrames), static_cast<int>(kRestFrames) + 60));
             break;
@@ -1075,7 +1101,8 @@ std::string Player::nextEvent() {
         case ScriptDrag: {
             const engine::Vec2 a = startPoint(ts, &m_lastTarget);
             const engine::Vec2 b = chance(0.7) ? anywhere() : wild();
-            s << "drag " << fmt(a.x) << " " << fmt(a.y) << " " << fmt(b.x) << " " << fmt(b.y) << " " << range(1, 40) << "\n";
+            s << "drag " << fmt(a.x) << " " << fmt(a.y) << " " << fmt(b.x) << " " << fmt(b.y) << " " << range(1, 40)
+              << "\n";
             break;
         }
     }

@@ -46,23 +46,23 @@ struct Summary {
     long events = 0;
     long commands = 0;
     uint64_t frames = 0;
-    std::map<std::string, long> visits;                        // screen class -> times entered
-    std::map<std::string, std::set<std::string>> touched;      // screen class -> named targets hit
-    std::map<std::string, std::set<std::string>> seen;         // screen class -> named targets shown
-    std::map<std::string, size_t> peakNodes;                   // screen class -> most nodes at once
-    std::set<std::string> unbuilt;                             // targets the game said are not built yet
+    std::map<std::string, long> visits;                    // screen class -> times entered
+    std::map<std::string, std::set<std::string>> touched;  // screen class -> named targets hit
+    std::map<std::string, std::set<std::string>> seen;     // screen class -> named targets shown
+    std::map<std::string, size_t> peakNodes;               // screen class -> most nodes at once
+    std::set<std::string> unbuilt;                         // targets the game said are not built yet
     long rssStartKiB = 0;  // peak resident memory after the warm-up events (a tenth, at most 1000)
     long rssStartEvent = 0;
     std::vector<long> rssSamplesKiB;  // resident memory now, at each tenth of the run
-    long rssEndKiB = 0;    // peak resident memory at the end
+    long rssEndKiB = 0;               // peak resident memory at the end
     double slowestFrameMs = 0.0;
     long slowestFrameEvent = 0;
     double slowestFrameCpuMs = 0.0;  // CPU time of the whole process in its slowest frame
     long slowestFrameCpuEvent = 0;
     std::string slowestFrameCpuScreen;  // seed and screen of that frame
     double seconds = 0.0;
-    std::optional<Fault> fault;                 // the first one
-    std::map<std::string, long> faultCounts;    // every fault by key, with how often it came
+    std::optional<Fault> fault;               // the first one
+    std::map<std::string, long> faultCounts;  // every fault by key, with how often it came
 
     nlohmann::json toJson() const;
     static Summary fromJson(const nlohmann::json& j);

@@ -31,7 +31,8 @@ protected:
     // The built assets, less one picture.
     void assetsWithout(const std::string& missing) {
         for (const auto& entry : fs::directory_iterator(QT_TEST_ASSET_DIR)) {
-            if (entry.path().filename() != missing) fs::create_symlink(entry.path(), dir / "assets" / entry.path().filename());
+            if (entry.path().filename() != missing)
+                fs::create_symlink(entry.path(), dir / "assets" / entry.path().filename());
         }
     }
     // Runs a command line; returns its exit status and keeps its output in `output`.
@@ -51,7 +52,8 @@ protected:
     }
     static size_t countEvents(const std::string& script) {
         size_t n = 0;
-        for (size_t at = script.find("\n# event "); at != std::string::npos; at = script.find("\n# event ", at + 1)) ++n;
+        for (size_t at = script.find("\n# event "); at != std::string::npos; at = script.find("\n# event ", at + 1))
+            ++n;
         return n;
     }
 
@@ -72,10 +74,10 @@ TEST_F(SoakFaults, AMissingPictureFailsTheRunWithAShortScriptThatShowsItAgain) {
     EXPECT_NE(output.find("\"start.png\" is missing"), std::string::npos) << output;
 
     const fs::path trace = dir / "plain" / "trace.jsonl";
-    ASSERT_EQ(run(std::string("'") + QT_PLAYER_EXE + "' --headless --script '" + small.string() + "' --assets '" +
-                  (dir / "assets").string() + "' --out '" + (dir / "plain").string() + "' --trace '" + trace.string() +
-                  "'"),
-              0)
+    ASSERT_EQ(
+        run(std::string("'") + QT_PLAYER_EXE + "' --headless --script '" + small.string() + "' --assets '" +
+            (dir / "assets").string() + "' --out '" + (dir / "plain").string() + "' --trace '" + trace.string() + "'"),
+        0)
         << output;
     EXPECT_NE(read(trace).find("\"kind\":\"missing\",\"name\":\"start.png\""), std::string::npos);
 }

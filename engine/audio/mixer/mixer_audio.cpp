@@ -207,8 +207,8 @@ private:
         }
     }
 
-    std::vector<unsigned> m_owner;         // by channel: the id it was last given, 0 for none
-    std::map<unsigned, Effect> m_effects;  // by id, so in the order they started
+    std::vector<unsigned> m_owner;               // by channel: the id it was last given, 0 for none
+    std::map<unsigned, Effect> m_effects;        // by id, so in the order they started
     std::map<std::string, Mix_Chunk*> m_chunks;  // by path; null for files that cannot play
     Mix_Music* m_music = nullptr;
     std::string m_musicBytes;  // what m_music streams from

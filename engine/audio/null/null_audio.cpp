@@ -34,7 +34,8 @@ std::optional<double> soundLength(std::string_view bytes, std::string& why) {
     const bool wav = fileSize >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0;
     if (!wav) {
         const bool ogg = fileSize >= 4 && std::memcmp(data, "OggS", 4) == 0;
-        const bool mp3 = fileSize >= 3 && (std::memcmp(data, "ID3", 3) == 0 || (data[0] == 0xff && (data[1] & 0xe0) == 0xe0));
+        const bool mp3 =
+            fileSize >= 3 && (std::memcmp(data, "ID3", 3) == 0 || (data[0] == 0xff && (data[1] & 0xe0) == 0xe0));
         if (ogg || mp3) return kUnknownLength;
         why = "not a WAV, Ogg or MP3 sound";
         return std::nullopt;
@@ -140,7 +141,7 @@ private:
         return it->second;
     }
 
-    std::vector<Effect> m_effects;  // in the order they started
+    std::vector<Effect> m_effects;                           // in the order they started
     std::map<std::string, std::optional<double>> m_lengths;  // by path
     std::string m_music;
     bool m_musicLoop = true;

@@ -137,7 +137,7 @@ private:
     };
     std::vector<QueuedInput> m_input;
     std::vector<std::pair<int, std::weak_ptr<Node>>> m_menuTouches;  // touch id -> menu that took it
-    std::vector<Touch> m_touchList;  // handed to the layers, kept with its capacity
+    std::vector<Touch> m_touchList;                                  // handed to the layers, kept with its capacity
     bool m_touchListInUse = false;
 };
 

@@ -39,8 +39,7 @@ struct JavaMethodInfo {
 // clears the pending Java exception. Without a VM, a method is found when a host handler is
 // registered for it (whatever the signature). A failed lookup is reported (with no args) as
 // the end of that call.
-JavaMethodInfo findStaticMethod(const std::string& classPath, const std::string& method,
-                                const std::string& signature);
+JavaMethodInfo findStaticMethod(const std::string& classPath, const std::string& method, const std::string& signature);
 // Calls the method with string arguments (one Java string each) and drops the result; any
 // Java exception it raises is cleared. Does nothing for a method that was not found (already
 // reported by its lookup), and refuses, with one log line, arguments that are not exactly

@@ -52,7 +52,7 @@ protected:
 
 private:
     bool m_backwards;
-    RenderTexturePtr m_inPicture;   // made only when the incoming scene is the turning page
+    RenderTexturePtr m_inPicture;  // made only when the incoming scene is the turning page
     RenderTexturePtr m_outPicture;
     const GpuTexture* m_outCapturedAs = nullptr;  // the outgoing picture's backend texture when captured
 };

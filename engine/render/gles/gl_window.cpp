@@ -72,9 +72,7 @@ Size GlWindow::pixelSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-bool GlWindow::makeCurrent() {
-    return SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context)) == 0;
-}
+bool GlWindow::makeCurrent() { return SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context)) == 0; }
 
 void GlWindow::swap() { SDL_GL_SwapWindow(m_window); }
 

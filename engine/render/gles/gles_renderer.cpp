@@ -47,8 +47,13 @@ using ContextLifePtr = std::shared_ptr<ContextLife>;
 class GlesTexture final : public GpuTexture {
 public:
     GlesTexture(ContextLifePtr life, GLuint id, int w, int h, bool flipped, bool opaque = false)
-        : m_life(std::move(life)), m_generation(m_life->generation), m_id(id), m_width(w), m_height(h),
-          m_flipped(flipped), m_opaque(opaque) {}
+        : m_life(std::move(life)),
+          m_generation(m_life->generation),
+          m_id(id),
+          m_width(w),
+          m_height(h),
+          m_flipped(flipped),
+          m_opaque(opaque) {}
     ~GlesTexture() override;
     int width() const override { return m_width; }
     int height() const override { return m_height; }
@@ -260,8 +265,8 @@ public:
         submit();
         m_stats = {};
         m_targets.clear();
-        m_window = {m_windowFbo, std::max(pixelWidth, 1), std::max(pixelHeight, 1),
-                    static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)};
+        m_window = {m_windowFbo, std::max(pixelWidth, 1), std::max(pixelHeight, 1), static_cast<float>(pixelWidth),
+                    static_cast<float>(pixelHeight)};
         m_mask = {};
         pushClear({0, 0, 0, 1});
     }
@@ -320,8 +325,11 @@ public:
                 const Vertex* v = vertices.data() + (done + q) * 4;
                 m_vertices.insert(m_vertices.end(), v, v + 4);
                 // bottom-left, bottom-right, top-left, top-right
-                const uint16_t idx[6] = {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2),
-                                         static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 1),
+                const uint16_t idx[6] = {first,
+                                         static_cast<uint16_t>(first + 1),
+                                         static_cast<uint16_t>(first + 2),
+                                         static_cast<uint16_t>(first + 2),
+                                         static_cast<uint16_t>(first + 1),
                                          static_cast<uint16_t>(first + 3)};
                 m_indices.insert(m_indices.end(), idx, idx + 6);
             }

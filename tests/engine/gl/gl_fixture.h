@@ -41,8 +41,8 @@ inline std::string describe(const Rgba& c) {
 inline ::testing::AssertionResult pixelNear(const engine::Image& image, int x, int y, Rgba expected,
                                             const std::string& label, int tolerance = 3) {
     if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") outside a picture of "
-                                             << image.width << " x " << image.height;
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") outside a picture of " << image.width << " x " << image.height;
     }
     const Rgba got = pixel(image, x, y);
     for (int i = 0; i < 4; ++i) {
@@ -52,9 +52,9 @@ inline ::testing::AssertionResult pixelNear(const engine::Image& image, int x, i
                 if (ch == ' ' || ch == '/') ch = '_';
             }
             engine::savePng(image, file);
-            return ::testing::AssertionFailure() << label << ": pixel (" << x << ", " << y << ") is " << describe(got)
-                                                 << ", expected " << describe(expected) << " (picture saved as "
-                                                 << file << ")";
+            return ::testing::AssertionFailure()
+                   << label << ": pixel (" << x << ", " << y << ") is " << describe(got) << ", expected "
+                   << describe(expected) << " (picture saved as " << file << ")";
         }
     }
     return ::testing::AssertionSuccess();
@@ -146,9 +146,9 @@ protected:
     void SetUp() override {
         window = hiddenWindow(kWidth, kHeight);
         ASSERT_NE(window, nullptr) << SDL_GetError();
-        assets = std::filesystem::temp_directory_path() /
-                 ("qt_gl_assets_" + std::to_string(getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        assets =
+            std::filesystem::temp_directory_path() / ("qt_gl_assets_" + std::to_string(getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(assets);
         engine::setAssetRoot(assets.string() + "/");
         engine::Director& d = engine::Director::instance();

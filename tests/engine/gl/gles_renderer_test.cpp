@@ -144,9 +144,15 @@ TEST_F(GlesRendererTest, BlendFactorsGiveTheirOpenGlResults) {
         {"opaque over on half alpha", {0, 0, 255, 128}, {0, 255, 0, 255}, {}, {0, 255, 0, 255}},
         {"replace", {0, 0, 255, 255}, {255, 0, 0, 64}, {BlendFactor::One, BlendFactor::Zero}, {255, 0, 0, 64}},
         {"additive", {0, 0, 200, 255}, {200, 0, 0, 255}, {BlendFactor::SrcAlpha, BlendFactor::One}, {200, 0, 200, 255}},
-        {"multiply", {100, 200, 255, 255}, {128, 128, 0, 255}, {BlendFactor::DstColor, BlendFactor::Zero},
+        {"multiply",
+         {100, 200, 255, 255},
+         {128, 128, 0, 255},
+         {BlendFactor::DstColor, BlendFactor::Zero},
          {50, 100, 0, 255}},
-        {"erase", {255, 128, 0, 255}, {255, 255, 255, 64}, {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha},
+        {"erase",
+         {255, 128, 0, 255},
+         {255, 255, 255, 64},
+         {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha},
          {191, 96, 0, 191}},
     };
     auto target = renderer->createRenderTarget(16, 16);
@@ -237,9 +243,10 @@ TEST_F(GlesRendererTest, NestedTargetsRestoreTheOuterTarget) {
 
 // Meshes draw indexed triangles with their vertex colours; bad indices drop only their triangle.
 TEST_F(GlesRendererTest, MeshesDrawTheirTriangles) {
-    const std::vector<Vertex> vertices = {
-        {0, 0, 0, 0, 255, 255, 0, 255}, {64, 0, 0, 0, 255, 255, 0, 255}, {0, 64, 0, 0, 255, 255, 0, 255},
-        {64, 64, 0, 0, 255, 255, 0, 255}};
+    const std::vector<Vertex> vertices = {{0, 0, 0, 0, 255, 255, 0, 255},
+                                          {64, 0, 0, 0, 255, 255, 0, 255},
+                                          {0, 64, 0, 0, 255, 255, 0, 255},
+                                          {64, 64, 0, 0, 255, 255, 0, 255}};
     const std::vector<uint16_t> indices = {0, 1, 2, 2, 1, 9};  // the second triangle points past the mesh
     beginFrame();
     renderer->drawMesh(nullptr, vertices, indices, {});

@@ -61,10 +61,14 @@ protected:
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x) {
                 const uint8_t* p = image.at(x, y);
-                if (close(p, kIn, 2)) c.in += 1 / n;
-                else if (close(p, kOut, 2)) c.out += 1 / n;
-                else if (close(p, {128, 0, 128, 255}, 40)) c.crossFade += 1 / n;
-                else c.other += 1 / n;
+                if (close(p, kIn, 2))
+                    c.in += 1 / n;
+                else if (close(p, kOut, 2))
+                    c.out += 1 / n;
+                else if (close(p, {128, 0, 128, 255}, 40))
+                    c.crossFade += 1 / n;
+                else
+                    c.other += 1 / n;
             }
         return c;
     }
@@ -79,8 +83,8 @@ TEST_F(PageTurnTest, HalfWayShowsBothScenesAndARolledPage) {
         Rgba topLeft, bottomRight;  // what the two far corners show at half way
     };
     const Case cases[] = {
-        {false, "page_turn_forwards.png", kOut, kIn},   // the outgoing page rolls away to the left
-        {true, "page_turn_backwards.png", kIn, kOut},   // the incoming page rolls in from the left
+        {false, "page_turn_forwards.png", kOut, kIn},  // the outgoing page rolls away to the left
+        {true, "page_turn_backwards.png", kIn, kOut},  // the incoming page rolls in from the left
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -110,7 +110,8 @@ TEST_F(RenderTextureTest, CanvasKeepsWhatWasRubbedThroughALostContext) {
     const Image canvasAfter = canvas->readImage();
     ASSERT_EQ(canvasAfter.pixels.size(), canvasBefore.pixels.size());
     long differing = 0;
-    for (size_t i = 0; i < canvasBefore.pixels.size(); ++i) differing += canvasBefore.pixels[i] != canvasAfter.pixels[i];
+    for (size_t i = 0; i < canvasBefore.pixels.size(); ++i)
+        differing += canvasBefore.pixels[i] != canvasAfter.pixels[i];
     EXPECT_EQ(differing, 0) << "bytes of the canvas changed through the loss";
     const Image screenAfter = readWindow();
     long screenDiffering = 0;

@@ -62,11 +62,13 @@ protected:
 };
 
 TEST_F(SteadyFrameTest, SteadyFramesAllocateNothing) {
-    for (int i = 0; i < 10; ++i) textures.push_back(renderer->createTexture(gltest::solidImage(4, 4, {i * 20, 0, 0, 255})));
+    for (int i = 0; i < 10; ++i)
+        textures.push_back(renderer->createTexture(gltest::solidImage(4, 4, {i * 20, 0, 0, 255})));
     target = renderer->createRenderTarget(32, 32);
     for (int j = 0; j <= 8; ++j)
         for (int i = 0; i <= 8; ++i)
-            mesh.push_back({static_cast<float>(i * 4), static_cast<float>(j * 4), i / 8.0f, j / 8.0f, 255, 255, 255, 255});
+            mesh.push_back(
+                {static_cast<float>(i * 4), static_cast<float>(j * 4), i / 8.0f, j / 8.0f, 255, 255, 255, 255});
     for (uint16_t j = 0; j < 8; ++j)
         for (uint16_t i = 0; i < 8; ++i) {
             const auto a = static_cast<uint16_t>(j * 9 + i);
@@ -91,7 +93,9 @@ TEST_F(SteadyFrameTest, SteadyFramesAllocateNothing) {
 class MovesCountingLayer : public engine::Layer {
 public:
     MovesCountingLayer() { setTouchEnabled(true); }
-    void onTouchesMoved(const std::vector<engine::Touch>& touches) override { moves += static_cast<int>(touches.size()); }
+    void onTouchesMoved(const std::vector<engine::Touch>& touches) override {
+        moves += static_cast<int>(touches.size());
+    }
     int moves = 0;
 };
 

@@ -46,9 +46,9 @@ TEST_P(RotateToShorterWay, TurnsThroughTheSmallerAngle) {
     EXPECT_NEAR(halfway, (std::fmod(c.from, 360.0f) + c.expectedEnd) / 2, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RotateToShorterWay, ::testing::Values(
-    RotateToCase{0, 45, 45}, RotateToCase{45, 0, 0}, RotateToCase{350, 10, 370},
-    RotateToCase{10, 350, -10}, RotateToCase{405, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, RotateToShorterWay,
+                         ::testing::Values(RotateToCase{0, 45, 45}, RotateToCase{45, 0, 0}, RotateToCase{350, 10, 370},
+                                           RotateToCase{10, 350, -10}, RotateToCase{405, 0, 0}));
 
 TEST_F(Actions, StoppingLeavesTheNodeWhereItIs) {
     node->runAction(moveBy(1.0, {60, 0}));
@@ -125,8 +125,8 @@ TEST_F(EngineFixture, FrameAnimationShowsTheFirstFrameAtOnceAndLoops) {
     anim->addSpriteFrameWithFileName("b.png");
     sprite->runAction(repeatForever(animate(anim)));
     EXPECT_EQ(sprite->pictureName(), "b.png");
-    const std::vector<std::pair<int, const char*>> timeline = {
-        {59, "b.png"}, {1, "a.png"}, {60, "b.png"}, {60, "b.png"}, {59, "b.png"}, {1, "a.png"}};
+    const std::vector<std::pair<int, const char*>> timeline = {{59, "b.png"}, {1, "a.png"},  {60, "b.png"},
+                                                               {60, "b.png"}, {59, "b.png"}, {1, "a.png"}};
     for (auto [n, expected] : timeline) {
         frames(n);
         EXPECT_EQ(sprite->pictureName(), expected) << Director::instance().frameCount();

@@ -235,7 +235,7 @@ TEST_P(AnyBackend, EveryCallIsReportedWithItsValues) {
     m_audio->resumeBackgroundMusic();
 
     EXPECT_EQ(audioOps(), (std::vector<std::string>{"play", "stop", "stopAll", "preload", "effectsVolume",
-                                                     "musicVolume", "playMusic", "resumeMusic"}));
+                                                    "musicVolume", "playMusic", "resumeMusic"}));
     const auto events = m_trace.ofKind("audio");
     EXPECT_EQ(fieldAs<std::string>(events[0], "name"), "BtnpressSound.mp3");
     EXPECT_EQ(fieldAs<bool>(events[0], "loop"), true);
@@ -283,10 +283,12 @@ const BadSound kBadSounds[] = {
     {"folder.mp3", [](const fs::path& f) { fs::create_directory(f); }, "a folder"},
     {"fifo.mp3", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, "not a regular file"},
     {"read_error.mp3", [](const fs::path& f) { fs::create_symlink("/proc/self/mem", f); }, "Input/output error"},
-    {"huge.mp3", [](const fs::path& f) {
+    {"huge.mp3",
+     [](const fs::path& f) {
          writeBytes(f, "");
          fs::resize_file(f, (64u << 20) + 1);
-     }, "larger than"},
+     },
+     "larger than"},
 };
 
 TEST_P(AnyBackend, BadSoundFilesPlaySilenceWithOneLogLineEach) {
@@ -355,8 +357,8 @@ TEST_F(NullAudioTest, OneShotEffectsLastAsLongAsTheirFile) {
         int frames;  // frames of 1/60 s after which it is gone
     };
     const std::vector<Case> cases = {
-        {"quarter.wav", 15},  {"half_stereo.mp3", 30}, {"with_list.mp3", 30},
-        {"not_wav.mp3", 60},  {"missing.mp3", 60},     {"truncated.wav", 30},
+        {"quarter.wav", 15}, {"half_stereo.mp3", 30}, {"with_list.mp3", 30},
+        {"not_wav.mp3", 60}, {"missing.mp3", 60},     {"truncated.wav", 30},
     };
     auto audio = engine::createNullAudio();
     for (const Case& c : cases) {

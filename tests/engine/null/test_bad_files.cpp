@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "../../support/png_bytes.h"
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/texture.h"
-#include "../../support/png_bytes.h"
 #include "engine_fixture.h"
 #include "trace_recorder.h"
 
@@ -73,10 +73,13 @@ const BadPicture kBadPictures[] = {
     {"wrong_signature.png",
      [](const fs::path& f, const std::string& png) { writeBytes(f, "\xff\xd8\xff\xe0" + png.substr(4)); },
      "not a PNG picture"},
-    {"huge_header.png", [](const fs::path& f, const std::string&) { writeBytes(f, testsupport::pngHeaderClaiming(16384, 16384)); },
+    {"huge_header.png",
+     [](const fs::path& f, const std::string&) { writeBytes(f, testsupport::pngHeaderClaiming(16384, 16384)); },
      "claims 16384 x 16384 pixels"},
     {"one_too_wide.png",
-     [](const fs::path& f, const std::string&) { writeBytes(f, testsupport::pngHeaderClaiming(engine::kMaxPictureSide + 1, 1)); },
+     [](const fs::path& f, const std::string&) {
+         writeBytes(f, testsupport::pngHeaderClaiming(engine::kMaxPictureSide + 1, 1));
+     },
      "claims 4097 x 1 pixels"},
     {"folder.png", [](const fs::path& f, const std::string&) { fs::create_directory(f); }, "a folder"},
     {"fifo.png", [](const fs::path& f, const std::string&) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
@@ -184,8 +187,7 @@ TEST_F(BadFilesTest, StaleTemporariesOfDeadWritersGoAndNothingElse) {
     const std::string dead = std::to_string(deadProcessId());
     const std::string alive = std::to_string(::getppid());
     const std::vector<std::string> stale = {
-        "UserDefault.txt.tmp-" + dead + "-0",
-        "UserDefault.txt.tmp-" + dead + "-17",
+        "UserDefault.txt.tmp-" + dead + "-0", "UserDefault.txt.tmp-" + dead + "-17",
         "Image_Save.png.tmp-" + dead + "-3",
         "Image_Save.png.tmp" + dead,  // as earlier versions named them
     };

@@ -78,7 +78,8 @@ TEST_F(DirectorTest, FrameRunsInputThenActionsThenTimersThenReplacement) {
     layer->onBegan = [&] { journal.push_back("input handled"); };
     Director::instance().queueTouch(TouchPhase::Began, 0, {10, 758});
     frames(1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"A:began 10,10", "input handled", "action", "timer", "A:exit", "B:enter"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"A:began 10,10", "input handled", "action", "timer", "A:exit", "B:enter"}));
     EXPECT_EQ(Director::instance().runningScene()->className(), "B");
 }
 

@@ -82,11 +82,12 @@ TEST_P(MenuIgnores, TouchesThatTheLayerGetsInstead) {
     EXPECT_EQ(layer->ended, 1) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MenuIgnores, ::testing::Values(
-    Blocked{"disabled item", [](MenuItemImage& i, Menu&) { i.setEnabled(false); }},
-    Blocked{"hidden item", [](MenuItemImage& i, Menu&) { i.setVisible(false); }},
-    Blocked{"hidden menu", [](MenuItemImage&, Menu& m) { m.setVisible(false); }},
-    Blocked{"item moved away", [](MenuItemImage& i, Menu&) { i.setPosition(10000, 10000); }}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MenuIgnores,
+    ::testing::Values(Blocked{"disabled item", [](MenuItemImage& i, Menu&) { i.setEnabled(false); }},
+                      Blocked{"hidden item", [](MenuItemImage& i, Menu&) { i.setVisible(false); }},
+                      Blocked{"hidden menu", [](MenuItemImage&, Menu& m) { m.setVisible(false); }},
+                      Blocked{"item moved away", [](MenuItemImage& i, Menu&) { i.setPosition(10000, 10000); }}));
 
 TEST_F(MenuTest, TouchBeginningBesideTheItemAndMovingOntoItGoesToTheLayer) {
     touch(TouchPhase::Began, 300, 300);

@@ -65,13 +65,15 @@ TEST_P(NodeBoundingBox, IsTheUprightBoxAroundTheTurnedScaledContent) {
     EXPECT_NEAR(box.height, c.expected.height, 1e-3) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NodeBoundingBox, ::testing::Values(
-    BoxCase{"centred", {0.5f, 0.5f}, 1, 1, 0, {80, 190, 40, 20}},
-    BoxCase{"scaled", {0.5f, 0.5f}, 2, 0.5f, 0, {60, 195, 80, 10}},
-    BoxCase{"quarter turn", {0.5f, 0.5f}, 1, 1, 90, {90, 180, 20, 40}},
-    BoxCase{"bottom-centre anchor turned clockwise", {0.5f, 0.0f}, 1, 1, 90, {100, 180, 20, 40}},
-    BoxCase{"scale zero has no area", {0.5f, 0.5f}, 0, 0, 0, {100, 200, 0, 0}},
-    BoxCase{"eighth turn", {0.5f, 0.5f}, 1, 1, 45, {100 - 21.2132f, 200 - 21.2132f, 42.4264f, 42.4264f}}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NodeBoundingBox,
+    ::testing::Values(
+        BoxCase{"centred", {0.5f, 0.5f}, 1, 1, 0, {80, 190, 40, 20}},
+        BoxCase{"scaled", {0.5f, 0.5f}, 2, 0.5f, 0, {60, 195, 80, 10}},
+        BoxCase{"quarter turn", {0.5f, 0.5f}, 1, 1, 90, {90, 180, 20, 40}},
+        BoxCase{"bottom-centre anchor turned clockwise", {0.5f, 0.0f}, 1, 1, 90, {100, 180, 20, 40}},
+        BoxCase{"scale zero has no area", {0.5f, 0.5f}, 0, 0, 0, {100, 200, 0, 0}},
+        BoxCase{"eighth turn", {0.5f, 0.5f}, 1, 1, 45, {100 - 21.2132f, 200 - 21.2132f, 42.4264f, 42.4264f}}));
 
 TEST(NodeGeometry, ClockwiseRotationTurnsUpIntoRight) {
     auto n = sized(10, 100);
@@ -121,7 +123,8 @@ TEST_F(EngineFixture, RemovedNodeReleasesItselfItsActionsAndTimers) {
     int timerCalls = 0, actionCalls = 0;
     // Closures that hold the nodes themselves: cleanup must break these cycles.
     grandchild->schedule("tick", 0.0f, [&timerCalls, grandchild](float) { ++timerCalls; });
-    grandchild->runAction(repeatForever(sequence({delayTime(0.05), callFunc([&actionCalls, child] { ++actionCalls; })})));
+    grandchild->runAction(
+        repeatForever(sequence({delayTime(0.05), callFunc([&actionCalls, child] { ++actionCalls; })})));
     frames(10);
     EXPECT_GT(timerCalls, 0);
     EXPECT_GT(actionCalls, 0);

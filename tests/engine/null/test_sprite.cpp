@@ -20,7 +20,8 @@ class Recorder : public TraceSink {
 public:
     void onEvent(const TraceEvent& e) override { events.push_back(e); }
     int count(const std::string& kind) const {
-        return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const TraceEvent& e) { return e.kind == kind; }));
+        return static_cast<int>(
+            std::count_if(events.begin(), events.end(), [&](const TraceEvent& e) { return e.kind == kind; }));
     }
     std::vector<TraceEvent> events;
 };
@@ -131,7 +132,7 @@ TEST_F(SpriteTest, PurgeNeverDecodesAgainAPictureStillInUse) {
         for (int press = 0; press < 20; ++press) {
             step.purge(cache);
             tool->setPicture(press % 2 == 0 ? "tool_on.png" : "tool.png");  // the press's own change
-            pet->setPicture("pet_2.png");  // a frame of the running animation
+            pet->setPicture("pet_2.png");                                   // a frame of the running animation
             frames(3);
         }
         // Each press shows the tool picture that the press before let go: that one is read.

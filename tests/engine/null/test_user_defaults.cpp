@@ -60,9 +60,22 @@ protected:
 
 TEST_F(UserDefaultsTest, FloatsSurviveTheFileBitForBit) {
     const std::vector<float> values = {
-        1.0f, 0.92f, 1.01f, -4.0f, 0.1f, 3.14159274f, -0.0f, 0.0f, 1e-45f, 1.17549435e-38f,
-        std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
-        std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 16777217.0f, 0.02f,
+        1.0f,
+        0.92f,
+        1.01f,
+        -4.0f,
+        0.1f,
+        3.14159274f,
+        -0.0f,
+        0.0f,
+        1e-45f,
+        1.17549435e-38f,
+        std::numeric_limits<float>::max(),
+        std::numeric_limits<float>::lowest(),
+        std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(),
+        16777217.0f,
+        0.02f,
     };
     for (size_t i = 0; i < values.size(); ++i) defaults().setFloat("f" + std::to_string(i), values[i]);
     defaults().setFloat("nan", std::numeric_limits<float>::quiet_NaN());

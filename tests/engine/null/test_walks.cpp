@@ -54,16 +54,17 @@ TEST_F(WalkTest, ActionsStartedOrStoppedDuringAStepTakeEffectInOrder) {
     };
     const Case cases[] = {
         {"stops a later one", 0, [](Node& n, auto& p) { n.stopAction(p["P1"]); }, {"P0", "P2"}, {"P0", "P2"}},
-        {"stops an earlier one", 2, [](Node& n, auto& p) { n.stopAction(p["P0"]); }, {"P0", "P1", "P2"},
-         {"P1", "P2"}},
+        {"stops an earlier one", 2, [](Node& n, auto& p) { n.stopAction(p["P0"]); }, {"P0", "P1", "P2"}, {"P1", "P2"}},
         {"stops itself", 1, [](Node& n, auto& p) { n.stopAction(p["P1"]); }, {"P0", "P1", "P2"}, {"P0", "P2"}},
         {"starts one", 0, startP3, {"P0", "P1", "P2"}, {"P0", "P1", "P2", "P3"}},
-        {"stops all, then starts one", 1,
+        {"stops all, then starts one",
+         1,
          [&](Node& n, auto& p) {
              n.stopAllActions();
              startP3(n, p);
          },
-         {"P0", "P1"}, {"P3"}},
+         {"P0", "P1"},
+         {"P3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,18 +96,28 @@ TEST_F(WalkTest, TimersScheduledOrUnscheduledDuringACallTakeEffectInOrder) {
     const auto every = [this](std::string name) { return [this, name](float) { seen.push_back(name); }; };
     const Case cases[] = {
         {"unschedules a later one", 0, [](Node& n) { n.unschedule("T1"); }, {"T0", "T2"}, {"T0", "T2"}, false},
-        {"unschedules an earlier one", 2, [](Node& n) { n.unschedule("T0"); }, {"T0", "T1", "T2"},
-         {"T1", "T2"}, true},
-        {"schedules one", 0, [&](Node& n) { n.schedule("T3", 0.0f, every("T3")); }, {"T0", "T1", "T2"},
-         {"T0", "T1", "T2", "T3"}, true},
-        {"replaces itself", 1, [&](Node& n) { n.schedule("T1", 0.0f, every("T1'")); },
-         {"T0", "T1", "T2"}, {"T0", "T2", "T1'"}, true},
-        {"unschedules all, then schedules one", 1,
+        {"unschedules an earlier one", 2, [](Node& n) { n.unschedule("T0"); }, {"T0", "T1", "T2"}, {"T1", "T2"}, true},
+        {"schedules one",
+         0,
+         [&](Node& n) { n.schedule("T3", 0.0f, every("T3")); },
+         {"T0", "T1", "T2"},
+         {"T0", "T1", "T2", "T3"},
+         true},
+        {"replaces itself",
+         1,
+         [&](Node& n) { n.schedule("T1", 0.0f, every("T1'")); },
+         {"T0", "T1", "T2"},
+         {"T0", "T2", "T1'"},
+         true},
+        {"unschedules all, then schedules one",
+         1,
          [&](Node& n) {
              n.unscheduleAllTimers();
              n.schedule("T3", 0.0f, every("T3"));
          },
-         {"T0", "T1"}, {"T3"}, false},
+         {"T0", "T1"},
+         {"T3"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
