@@ -47,12 +47,7 @@ engine::SpritePtr Bath::place(const char* picture, const char* name, engine::Vec
 
 std::shared_ptr<engine::MenuItemImage> Bath::button(const char* picture, const char* name, engine::Vec2 at,
                                                     float scaleX, void (Bath::*action)()) {
-    auto item =
-        engine::MenuItemImage::create(picture, picture, [this, action](engine::MenuItem&) { (this->*action)(); });
-    item->setName(name);
-    item->setPosition(design(at));
-    item->setScale(scaleX, sceneScaleY);
-    return item;
+    return imageButton(picture, name, design(at), scaleX, sceneScaleY, [this, action] { (this->*action)(); });
 }
 
 bool Bath::init() {

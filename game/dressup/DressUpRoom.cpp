@@ -70,12 +70,7 @@ engine::SpritePtr DressUpRoom::place(const char* picture, const char* name, engi
 
 std::shared_ptr<engine::MenuItemImage> DressUpRoom::button(const char* picture, const char* name, engine::Vec2 offset,
                                                            void (DressUpRoom::*action)()) {
-    auto item =
-        engine::MenuItemImage::create(picture, picture, [this, action](engine::MenuItem&) { (this->*action)(); });
-    item->setName(name);
-    item->setPosition(design(offset));
-    item->setScale(sceneScaleX, sceneScaleY);
-    return item;
+    return imageButton(picture, name, design(offset), sceneScaleX, sceneScaleY, [this, action] { (this->*action)(); });
 }
 
 bool DressUpRoom::init() {

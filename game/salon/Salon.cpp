@@ -70,12 +70,7 @@ bool Salon::init() {
     salonBackground = place("Hair-Cut-Bg.png", "salonBackground", {512, 384}, 0);
 
     auto button = [&](const char* picture, const char* name, engine::Vec2 at, float scaleX, void (Salon::*action)()) {
-        auto item =
-            engine::MenuItemImage::create(picture, picture, [this, action](engine::MenuItem&) { (this->*action)(); });
-        item->setName(name);
-        item->setPosition(design(at));
-        item->setScale(scaleX, sceneScaleY);
-        return item;
+        return imageButton(picture, name, design(at), scaleX, sceneScaleY, [this, action] { (this->*action)(); });
     };
     const float buttonScaleX = profile.buttonScaleX * sceneScaleX;
     homeItem = button("level.png", "homeItem", profile.homeItemAt, buttonScaleX, &Salon::HomeAction);

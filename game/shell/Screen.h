@@ -2,9 +2,11 @@
 // two-phase creation of the layer, and the placing of its sprites.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include <engine/menu.h>
 #include <engine/scene.h>
 #include <engine/sprite.h>
 
@@ -30,6 +32,11 @@ engine::ScenePtr sceneWith() {
 // `parent` at z-order `z`.
 engine::SpritePtr placeSprite(engine::Node& parent, const char* picture, const char* name, engine::Vec2 at,
                               float scaleX, float scaleY, int z = 0);
+
+// A button showing `picture` (pressed too), named for dumps, placed at `at` in its menu with
+// the given scale; `action` runs when a touch that began on it ends on it.
+std::shared_ptr<engine::MenuItemImage> imageButton(const char* picture, const char* name, engine::Vec2 at, float scaleX,
+                                                   float scaleY, std::function<void()> action);
 
 // The dump name of entry `index` of a member array of nodes, numbered as the game numbers
 // it: memberName("foamPatches", 1) is "foamPatches[1]".
