@@ -7,6 +7,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <iostream>
+
 #include <nlohmann/json.hpp>
 
 #include "player_process.h"
@@ -123,6 +125,16 @@ TEST_F(FamilyRun, MuteStartsAsIfTheSoundButtonHadBeenPressed) {
     EXPECT_EQ(volumes, (std::vector<double>{0, 0, 0, 10, 10}));
 }
 
+// True when every folder above `path` lets any user pass through it.
+bool everyoneCanReach(const fs::path& path) {
+    for (fs::path dir = fs::absolute(path).parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
+        if (dir == dir.root_path()) break;
+    }
+    return true;
+}
+
 TEST_F(FamilyRun, AGalleryThatCannotTakeThePictureSaysSoOnceAndOverwritesNothing) {
     const std::string share = std::string(kToOpenPanel) + tapOn(openPanel(), "shareButton") + "frames 5\n";
     const bool root = ::geteuid() == 0;
@@ -142,7 +154,12 @@ TEST_F(FamilyRun, AGalleryThatCannotTakeThePictureSaysSoOnceAndOverwritesNothing
             fs::create_directories(gallery);
             std::ofstream(gallery / "Quimbletoft-20000101-000001.png") << "an older photo";
             if (root) {
-                // Permissions do not stop root: play as nobody, whose gallery is root's.
+                // Permissions do not stop root: play as nobody, whose gallery is root's. Nobody
+                // must be able to reach the player, which a checkout in a private folder forbids.
+                if (!everyoneCanReach(QT_PLAYER_EXE)) {
+                    std::cout << "skipped: nobody cannot reach " << QT_PLAYER_EXE << "\n";
+                    continue;
+                }
                 prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
                 fs::permissions(run, fs::perms::all);
                 fs::permissions(run / "data", fs::perms::all);
