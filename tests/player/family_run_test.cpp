@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
@@ -160,7 +161,16 @@ TEST_F(FamilyRun, AGalleryThatCannotTakeThePictureSaysSoOnceAndOverwritesNothing
                     std::cout << "skipped: nobody cannot reach " << QT_PLAYER_EXE << "\n";
                     continue;
                 }
-                prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+                // The leak checker's tracer cannot stop an unprivileged process in every
+                // container (it crashed in CI), so this one run goes without it; the same save
+                // path is leak-checked by the other case.
+                const char* asan = std::getenv("ASAN_OPTIONS");
+                prefix = {"setpriv",
+                          "--reuid=65534",
+                          "--regid=65534",
+                          "--clear-groups",
+                          "env",
+                          std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0"};
                 fs::permissions(run, fs::perms::all);
                 fs::permissions(run / "data", fs::perms::all);
             } else {
