@@ -368,8 +368,13 @@ std::string describe(const Summary& s) {
     out << "faults: " << faults << "\n";
     for (const auto& [key, n] : s.faultCounts) out << "  " << n << " x " << key << "\n";
     if (s.fault) out << "  first, at event " << s.fault->event << ": " << s.fault->message << "\n";
-    std::snprintf(buf, sizeof buf, "peak RSS: %.1f MiB after %ld events, %.1f MiB at the end\n", s.rssStartKiB / 1024.0,
-                  s.rssStartEvent, s.rssEndKiB / 1024.0);
+    // A run stopped early may end before its warm-up, and then has no early figure to give.
+    if (s.rssStartEvent > 0)
+        std::snprintf(buf, sizeof buf, "peak RSS: %.1f MiB after %ld events, %.1f MiB at the end\n",
+                      s.rssStartKiB / 1024.0, s.rssStartEvent, s.rssEndKiB / 1024.0);
+    else
+        std::snprintf(buf, sizeof buf, "peak RSS: %.1f MiB at the end (stopped before the warm-up)\n",
+                      s.rssEndKiB / 1024.0);
     out << buf;
     if (!s.rssSamplesKiB.empty()) {
         out << "RSS at each tenth of the run (MiB):";
