@@ -2,7 +2,8 @@
 // of 1024 x 768:
 //   building the penguin's room with a carried hairdo and restored items (120 thumbnails,
 //   190 strands), with its pictures already in the texture cache, with those of the salon it
-//   comes from, and with an empty cache;
+//   comes from (with and without the room's own pictures read ahead while the salon was open),
+//   and with an empty cache;
 //   one frame of the room, the 60 Hz budget it is measured against;
 //   the photo as the camera button takes it, and its parts: drawing its nodes (background, pet,
 //   190 strands, scarf, glasses) into a new canvas, reading it back, encoding and writing the PNG;
@@ -110,9 +111,10 @@ ScenePtr runningRoom() {
 
 // What the room finds in the texture cache when it is built.
 enum class Cache {
-    Warm,        // everything it shows (a second visit)
-    AfterSalon,  // what the salon it comes from shows: the pet's frames and the carried hair
-    Empty,       // nothing
+    Warm,                 // everything it shows (a second visit)
+    AfterSalon,           // what the salon it comes from shows: the pet's frames and the carried hair
+    AfterSalonReadAhead,  // that, and the room's own pictures, read while the salon was open
+    Empty,                // nothing
 };
 
 // The pictures a salon showing the carried hairdo holds.
@@ -138,7 +140,11 @@ void buildRoom(benchmark::State& state, Cache cache) {
         if (cache != Cache::Warm) {
             state.PauseTiming();
             d.textureCache().removeAllTextures();
-            if (cache == Cache::AfterSalon) loadSalonPictures();
+            if (cache != Cache::Empty) loadSalonPictures();
+            if (cache == Cache::AfterSalonReadAhead) {
+                quimbletoft::DressUpRoom::decodeAhead(quimbletoft::ScreenClass::Level3_Dog_DressUp, 1);
+                d.textureCache().finishDecodingAhead();
+            }
             state.ResumeTiming();
         }
         ScenePtr scene = Level3_Dog_DressUp::scene();
@@ -154,9 +160,11 @@ void buildRoom(benchmark::State& state, Cache cache) {
 
 void BM_DressUp_BuildRoom_CachedPictures(benchmark::State& state) { buildRoom(state, Cache::Warm); }
 void BM_DressUp_BuildRoom_AfterSalon(benchmark::State& state) { buildRoom(state, Cache::AfterSalon); }
+void BM_DressUp_BuildRoom_AfterSalonReadAhead(benchmark::State& state) { buildRoom(state, Cache::AfterSalonReadAhead); }
 void BM_DressUp_BuildRoom_EmptyCache(benchmark::State& state) { buildRoom(state, Cache::Empty); }
 BENCHMARK(BM_DressUp_BuildRoom_CachedPictures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DressUp_BuildRoom_AfterSalon)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DressUp_BuildRoom_AfterSalonReadAhead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DressUp_BuildRoom_EmptyCache)->Unit(benchmark::kMillisecond);
 
 // One frame of the room: what a build must fit into.

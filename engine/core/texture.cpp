@@ -1,6 +1,11 @@
 #include "engine/texture.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "engine/director.h"
 #include "engine/files.h"
@@ -28,6 +33,108 @@ std::unique_ptr<GpuTexture> upload(const Image& image) {
     return d.renderer().createTexture(image);
 }
 }  // namespace
+
+// Reads pictures one after another on its own thread, in the order they were asked for, and
+// keeps each until the cache takes it. The thread touches nothing but the files and its own
+// members: paths are made on the caller's thread.
+class TextureCache::AheadDecoder {
+public:
+    struct Decoded {
+        Image image;
+        std::string why;
+    };
+
+    ~AheadDecoder() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            m_queue.clear();
+        }
+        m_wake.notify_all();
+        if (m_worker.joinable()) m_worker.join();
+    }
+
+    bool knows(const std::string& name) const {
+        std::lock_guard lock(m_mutex);
+        return m_reading == name || m_done.count(name) != 0 ||
+               std::any_of(m_queue.begin(), m_queue.end(), [&](const Job& j) { return j.name == name; });
+    }
+
+    void add(std::string name, std::string path) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back({std::move(name), std::move(path)});
+        }
+        if (!m_worker.joinable()) m_worker = std::thread([this] { run(); });
+        m_wake.notify_all();
+    }
+
+    // The picture read ahead under that name, waiting while it is being read. Nothing when it
+    // was not asked for, or was still waiting its turn: the caller then reads it at once, and
+    // the queued read is dropped.
+    std::optional<Decoded> take(const std::string& name) {
+        std::unique_lock lock(m_mutex);
+        if (auto queued = std::find_if(m_queue.begin(), m_queue.end(), [&](const Job& j) { return j.name == name; });
+            queued != m_queue.end()) {
+            m_queue.erase(queued);
+            return std::nullopt;
+        }
+        m_wake.wait(lock, [&] { return m_reading != name; });
+        auto it = m_done.find(name);
+        if (it == m_done.end()) return std::nullopt;
+        Decoded d = std::move(it->second);
+        m_done.erase(it);
+        return d;
+    }
+
+    void finish() {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [&] { return m_queue.empty() && m_reading.empty(); });
+    }
+
+    // Forgets every picture read or waiting; one being read is dropped when it is done.
+    void clear() {
+        std::unique_lock lock(m_mutex);
+        m_queue.clear();
+        m_wake.wait(lock, [&] { return m_reading.empty(); });
+        m_done.clear();
+    }
+
+private:
+    struct Job {
+        std::string name;
+        std::string path;
+    };
+
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            if (m_stopping) return;
+            Job job = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_reading = job.name;
+            lock.unlock();
+            Decoded d;
+            d.image = loadPng(job.path, &d.why);
+            lock.lock();
+            m_done[job.name] = std::move(d);
+            m_reading.clear();
+            m_wake.notify_all();
+        }
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_queue;
+    std::string m_reading;  // the picture on the thread now, or empty
+    std::unordered_map<std::string, Decoded> m_done;
+    bool m_stopping = false;
+    std::thread m_worker;
+};
+
+TextureCache::TextureCache() = default;
+TextureCache::~TextureCache() = default;
 
 Texture::Texture(std::string name, Image image)
     : m_name(std::move(name)), m_width(image.width), m_height(image.height), m_gpu(upload(image)) {}
@@ -57,8 +164,17 @@ TexturePtr TextureCache::addImage(const std::string& name) {
     // file costs one attempt and one report, not one per screen.
     if (m_missing.count(name) != 0) return nullptr;
     std::string why = "no name";
-    if (!name.empty()) ++m_decodes;
-    Image image = name.empty() ? Image{} : loadPng(assetPath(name), &why);
+    Image image;
+    if (!name.empty()) {
+        ++m_decodes;
+        if (auto ahead = m_ahead ? m_ahead->take(name) : std::nullopt) {
+            ++m_decodedAhead;
+            image = std::move(ahead->image);
+            why = std::move(ahead->why);
+        } else {
+            image = loadPng(assetPath(name), &why);
+        }
+    }
     if (image.empty()) {
         m_missing.insert(name);
         log("Could not load picture \"%s\": %s", name.c_str(), why.c_str());
@@ -83,6 +199,22 @@ TexturePtr TextureCache::find(const std::string& name) const {
     return it == m_textures.end() ? nullptr : it->second;
 }
 
+void TextureCache::decodeAhead(const std::vector<std::string>& names) {
+    std::unordered_set<std::string> live;
+    for (auto& w : registry())
+        if (auto t = w.lock()) live.insert(t->name());
+    for (const std::string& name : names) {
+        if (name.empty() || m_textures.count(name) != 0 || m_missing.count(name) != 0 || live.count(name) != 0)
+            continue;
+        if (!m_ahead) m_ahead = std::make_unique<AheadDecoder>();
+        if (!m_ahead->knows(name)) m_ahead->add(name, assetPath(name));
+    }
+}
+
+void TextureCache::finishDecodingAhead() {
+    if (m_ahead) m_ahead->finish();
+}
+
 void TextureCache::removeUnusedTextures() {
     std::erase_if(m_textures, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
@@ -90,6 +222,7 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
     m_textures.clear();
     m_missing.clear();
+    if (m_ahead) m_ahead->clear();
 }
 
 std::vector<std::shared_ptr<Texture>> TextureCache::liveTextures() {

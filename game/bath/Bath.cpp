@@ -7,6 +7,7 @@
 
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
+#include "dressup/DressUpRoom.h"
 #include "shell/GameState.h"
 #include "shell/Navigation.h"
 #include "shell/Screen.h"
@@ -158,6 +159,8 @@ bool Bath::init() {
     if (!profile.popupBeforeLayout) demoClass::Promotion_ShowHomeScreenPopup(false);
     Reset_All_Data();
     GoogleAnalytics::sendScreen("Quimbletoft_" + std::string(profile.className));
+    // The room reads Level_Maintain as the bath leaves it, as it is now.
+    DressUpRoom::decodeAhead(profile.dressupTarget, Level_Maintain);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include <engine/audio.h>
 #include <engine/director.h>
@@ -166,6 +167,70 @@ bool DressUpRoom::init() {
     engine::audio().preloadEffect(kButtonSound);
     GoogleAnalytics::sendScreen(std::string(m_profile.analyticsScreen));
     return true;
+}
+
+std::vector<std::string> DressUpRoom::openingPictures(ScreenClass room, int32_t levelMaintain) {
+    const DressUpProfile* profile = room == kPenguinDressUp.screen ? &kPenguinDressUp
+                                    : room == kPandaDressUp.screen ? &kPandaDressUp
+                                                                   : nullptr;
+    if (profile == nullptr) return {};
+    const DressUpProfile& p = *profile;
+    // What init() places, in its order; a test checks that the room decodes nothing else.
+    std::vector<std::string> names = {"dress-Bg1.png",
+                                      "level.png",
+                                      "bath_soundon.png",
+                                      "bath_soundoff.png",
+                                      "hairsaloon.png",
+                                      "bathroom.png",
+                                      "bgsharepopup.png",
+                                      "dressup_btn_ipad.png",
+                                      "dressup_hat_ipad.png",
+                                      "dressup_sunglass_ipad.png",
+                                      "dressup_scarf_ipad.png",
+                                      "dressup_dress_ipad.png",
+                                      "dressup_bowl_ipad.png",
+                                      "dressup_backgrounds_ipad.png",
+                                      "dressup_camera_ipad.png",
+                                      "dressup_menu_next_ipad.png",
+                                      "dressup_menu_previous_ipad.png",
+                                      "dressup_pannel_ipad.png"};
+    for (int i = 0; i < kItemsPerCategory; ++i) {
+        names.push_back(numbered("dress%d_pannel_ipad.png", i + 1));
+        names.push_back(numbered(p.hatThumbnail, i));
+        names.push_back(numbered(p.scarfThumbnail, i));
+        names.push_back(numbered(p.glassesThumbnail, i));
+        names.push_back(numbered("toy%d_pannel_ipad.png", i));
+        names.push_back(numbered("background%d.png", i + 1));
+    }
+    names.insert(names.end(), {"dressup_down_ipad.png", "dressup_up_ipad.png", "dressup_base_ipad.png", p.petPicture});
+    // The strands are made natural, then given the carried hairdo's pictures.
+    names.insert(names.end(), {*hair::shortPicture(0), *hair::longPicture(false, 0)});
+    if (hair::restoresCarriedHair(levelMaintain)) {
+        for (int i = 0; i < kHairStrandCount; ++i) {
+            const hair::StrandRestore restore = hair::restoreOf(hair::carriedStrand(i));
+            if (restore.shortPicture) names.push_back(*restore.shortPicture);
+            if (restore.longPicture) names.push_back(*restore.longPicture);
+        }
+    }
+    if (const MoodRow* row = findMood(p.className, Mood::Normal))
+        for (int f = 0; f < row->frameCount; ++f) names.emplace_back(row->frames[static_cast<size_t>(f)]);
+    names.insert(names.end(), {"dress0_character_ipad.png", "ClipArt_uppannel.png", "delete.png", "roatateleft.png",
+                               "roateright.png", p.glassesStart, "toy0_character_ipad.png", p.scarfStart, "flash.png"});
+    if (levelMaintain != 0) {
+        names.push_back(numbered("dress%d_character_ipad.png", cat_dressup_dress));
+        if (p.restoresGlassesAndBackground) {
+            names.push_back(numbered("sunglass%d_character_ipad.png", cat_dressup_sunglass));
+            names.push_back(numbered("background_%d.png", cat_dressup_background));
+        }
+        names.push_back(numbered("toy%d_character_ipad.png", cat_dressup_toy));
+    }
+    std::unordered_set<std::string> seen;
+    std::erase_if(names, [&](const std::string& n) { return !seen.insert(n).second; });
+    return names;
+}
+
+void DressUpRoom::decodeAhead(ScreenClass room, int32_t levelMaintain) {
+    engine::Director::instance().textureCache().decodeAhead(openingPictures(room, levelMaintain));
 }
 
 void DressUpRoom::createThumbnails() {

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <engine/actions.h>
@@ -36,6 +37,13 @@ public:
     static constexpr const char* kButtonSound = "DressUpBtn.mp3";
 
     explicit DressUpRoom(const DressUpProfile& profile) : m_profile(profile) {}
+
+    // Every picture the room of that class shows as it opens with that Level_Maintain, the
+    // carried hairdo and the remembered items as they are now. Empty for any other class.
+    static std::vector<std::string> openingPictures(ScreenClass room, int32_t levelMaintain);
+    // Has the texture cache read those pictures ahead, so that the room opens within a frame.
+    // The bath and the salon call it as they open: the room is always one touch away there.
+    static void decodeAhead(ScreenClass room, int32_t levelMaintain);
 
     bool init() override;
     std::string_view typeName() const override { return m_profile.className; }

@@ -9,6 +9,7 @@
 
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
+#include "dressup/DressUpRoom.h"
 #include "model/SalonRules.h"
 #include "shell/GameState.h"
 #include "shell/Screen.h"
@@ -114,6 +115,8 @@ bool Salon::init() {
 
     for (const char* sound : kPreloaded) engine::audio().preloadEffect(sound);
     GoogleAnalytics::sendScreen("Quimbletoft_" + std::string(profile.className));
+    // The salon always hands its hairdo on to the room (DressupAction).
+    DressUpRoom::decodeAhead(profile.dressUp, 1);
     return true;
 }
 

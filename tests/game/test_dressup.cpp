@@ -626,6 +626,47 @@ TEST_F(DressUpTest, ABathBeforeTheRoomBringsNaturalHairBack) {
     EXPECT_EQ(picture("dressupBackground"), "dress-Bg1.png");
 }
 
+// The bath and the salon have the room's pictures read while they are open, so that the room
+// opens without reading a file; the pictures must be exactly the ones the room shows.
+TEST_F(DressUpTest, TheRoomOpensOnPicturesReadWhileTheBathOrSalonWasOpen) {
+    struct Case {
+        const char* name;
+        ScreenClass from;
+        int32_t levelMaintain;  // as the child arrives where the room's button is
+    };
+    const Case cases[] = {
+        {"penguin's bath, nothing carried", ScreenClass::Level3_Dog_Bath, 0},
+        {"panda's bath after a salon", ScreenClass::Level4_Cat_Bath, 1},
+        {"penguin's salon after a bath", ScreenClass::santa_female, 0},
+        {"panda's salon after the room", ScreenClass::Level4_Cat_HairCut, 1},
+    };
+    engine::TextureCache& cache = engine::Director::instance().textureCache();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < kHairStrandCount; ++i) {
+            Character_HairColor[i] = 1 + i % 18;
+            Character_HairStyle[i] = i % 2;
+        }
+        cat_dressup_dress = 3;
+        cat_dressup_sunglass = 5;
+        cat_dressup_background = 7;
+        cat_dressup_toy = 2;
+        Level_Maintain = c.levelMaintain;
+        cache.removeAllTextures();  // nothing left from the case before
+        enter(c.from);
+        cache.finishDecodingAhead();
+        const size_t decodes = cache.decodeCount();
+        const size_t ahead = cache.decodedAheadCount();
+        press("dressupItem");
+        frames(1);
+        ASSERT_NE(dynamic_cast<quimbletoft::DressUpRoom*>(screen()), nullptr);
+        EXPECT_GT(cache.decodedAheadCount() - ahead, 100u);
+        EXPECT_EQ(cache.decodeCount() - decodes, cache.decodedAheadCount() - ahead) << "the room read a file itself";
+        press("homeItem");
+        frames(1);
+    }
+}
+
 // --- Sound button and the ways out ----------------------------------------------------------
 
 TEST_F(DressUpTest, SoundButtonFlipsTheFlagAndPictureSilently) {

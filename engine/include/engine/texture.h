@@ -44,6 +44,11 @@ using TexturePtr = std::shared_ptr<Texture>;
 // after it left the cache, it comes back from its holder.
 class TextureCache {
 public:
+    TextureCache();
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
     // The texture for a picture name: the cached one, else one still held elsewhere, else
     // loaded from the asset folder. A missing, unreadable or damaged picture gives null, with
     // one log line saying why and one "missing" trace event; the failure is remembered until
@@ -51,6 +56,15 @@ public:
     TexturePtr addImage(const std::string& name);
     // The cached texture of that name, or null.
     TexturePtr find(const std::string& name) const;
+    // Starts reading these pictures on a background thread, so that a later addImage() of one
+    // of them finds it decoded instead of reading its file while a frame waits. addImage()
+    // returns, logs, traces and counts exactly what it would have without this; only when the
+    // reading happens changes. Pictures cached, held or known missing are skipped. What was
+    // read ahead and not yet asked for is forgotten by removeAllTextures().
+    void decodeAhead(const std::vector<std::string>& names);
+    // Waits until every picture asked for ahead has been read, as a player who stays a while
+    // on a screen gives it time to (for benchmarks and tests).
+    void finishDecodingAhead();
     // Drops the textures that nothing but the cache holds.
     void removeUnusedTextures();
     // Drops every texture from the cache (and forgets which pictures were missing).
@@ -58,6 +72,8 @@ public:
     size_t size() const { return m_textures.size(); }
     // How many times a picture was read from its file so far.
     size_t decodeCount() const { return m_decodes; }
+    // How many of those reads had already been done ahead when the picture was asked for.
+    size_t decodedAheadCount() const { return m_decodedAhead; }
     // Re-uploads every live texture, cached or not (after the graphics context was lost).
     void reloadAll();
 
@@ -65,11 +81,14 @@ public:
     static std::vector<std::shared_ptr<Texture>> liveTextures();
 
 private:
+    class AheadDecoder;
     // A texture made from this picture file and still alive, cached or not.
     static TexturePtr findLive(const std::string& name);
     std::unordered_map<std::string, TexturePtr> m_textures;
     std::unordered_set<std::string> m_missing;
     size_t m_decodes = 0;
+    size_t m_decodedAhead = 0;
+    std::unique_ptr<AheadDecoder> m_ahead;
 };
 
 }  // namespace engine

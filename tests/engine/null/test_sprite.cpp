@@ -151,6 +151,46 @@ TEST_F(SpriteTest, PurgeNeverDecodesAgainAPictureStillInUse) {
     EXPECT_EQ(cache.decodeCount(), before + 1) << "a picture let go is read again when asked for";
 }
 
+// Reading ahead changes when a picture is read, never what asking for it gives, logs or traces.
+TEST_F(SpriteTest, PicturesReadAheadComeOutAsIfReadOnTheSpot) {
+    makePicture("ahead.png", 12, 6);
+    std::ofstream(m_dir / "damaged.png") << "not a picture";
+    TextureCache& cache = Director::instance().textureCache();
+    const size_t decodes = cache.decodeCount();
+    const size_t readAhead = cache.decodedAheadCount();
+    cache.decodeAhead({"ahead.png", "damaged.png", "nowhere.png", "ahead.png", ""});
+    cache.finishDecodingAhead();
+    EXPECT_EQ(cache.decodeCount(), decodes) << "nothing counts until it is asked for";
+
+    const TexturePtr ahead = cache.addImage("ahead.png");
+    ASSERT_TRUE(ahead);
+    EXPECT_EQ(ahead->size(), (Size{12, 6}));
+    for (const char* bad : {"damaged.png", "nowhere.png"}) {
+        SCOPED_TRACE(bad);
+        const size_t logs = recorder.count("log");
+        EXPECT_EQ(cache.addImage(bad), nullptr);
+        EXPECT_EQ(recorder.count("log"), static_cast<int>(logs) + 1);
+    }
+    EXPECT_EQ(recorder.count("missing"), 2);
+    EXPECT_EQ(cache.decodeCount() - decodes, 3u);
+    EXPECT_EQ(cache.decodedAheadCount() - readAhead, 3u);
+
+    // What is cached or held is not read again, ahead or not.
+    cache.decodeAhead({"ahead.png", "damaged.png"});
+    EXPECT_EQ(cache.addImage("ahead.png"), ahead);
+    EXPECT_EQ(cache.addImage("damaged.png"), nullptr);
+    EXPECT_EQ(cache.decodeCount() - decodes, 3u);
+
+    // Clearing the cache forgets what was read ahead: the picture is read again when asked for.
+    makePicture("later.png", 4, 4);
+    cache.decodeAhead({"later.png"});
+    cache.removeAllTextures();
+    const TexturePtr later = cache.addImage("later.png");
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->size(), (Size{4, 4}));
+    EXPECT_EQ(cache.decodedAheadCount() - readAhead, 3u);
+}
+
 TEST_F(SpriteTest, RenderTextureSavesIntoTheWritableFolderAndReportsTheFile) {
     setWritablePath(m_dir.string());
     auto rt = RenderTexture::create(64, 32);
