@@ -60,6 +60,13 @@ public:
                std::any_of(m_queue.begin(), m_queue.end(), [&](const Job& j) { return j.name == name; });
     }
 
+    // Drops what was asked for before and is not among `names`.
+    void keepOnly(const std::unordered_set<std::string>& names) {
+        std::lock_guard lock(m_mutex);
+        std::erase_if(m_queue, [&](const Job& j) { return names.count(j.name) == 0; });
+        std::erase_if(m_done, [&](const auto& entry) { return names.count(entry.first) == 0; });
+    }
+
     void add(std::string name, std::string path) {
         {
             std::lock_guard lock(m_mutex);
@@ -203,6 +210,8 @@ void TextureCache::decodeAhead(const std::vector<std::string>& names) {
     std::unordered_set<std::string> live;
     for (auto& w : registry())
         if (auto t = w.lock()) live.insert(t->name());
+    // Only the latest list is kept: the screen it was made for is the one a touch away now.
+    if (m_ahead) m_ahead->keepOnly({names.begin(), names.end()});
     for (const std::string& name : names) {
         if (name.empty() || m_textures.count(name) != 0 || m_missing.count(name) != 0 || live.count(name) != 0)
             continue;

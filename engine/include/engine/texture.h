@@ -60,7 +60,8 @@ public:
     // of them finds it decoded instead of reading its file while a frame waits. addImage()
     // returns, logs, traces and counts exactly what it would have without this; only when the
     // reading happens changes. Pictures cached, held or known missing are skipped. What was
-    // read ahead and not yet asked for is forgotten by removeAllTextures().
+    // read ahead and not yet asked for is forgotten by the next call, for any picture not in
+    // its list, and by removeAllTextures().
     void decodeAhead(const std::vector<std::string>& names);
     // Waits until every picture asked for ahead has been read, as a player who stays a while
     // on a screen gives it time to (for benchmarks and tests).

@@ -181,14 +181,31 @@ TEST_F(SpriteTest, PicturesReadAheadComeOutAsIfReadOnTheSpot) {
     EXPECT_EQ(cache.addImage("damaged.png"), nullptr);
     EXPECT_EQ(cache.decodeCount() - decodes, 3u);
 
-    // Clearing the cache forgets what was read ahead: the picture is read again when asked for.
+    // A new list, or clearing the cache, forgets what was read ahead: the picture is read
+    // again when asked for.
     makePicture("later.png", 4, 4);
-    cache.decodeAhead({"later.png"});
-    cache.removeAllTextures();
-    const TexturePtr later = cache.addImage("later.png");
-    ASSERT_TRUE(later);
-    EXPECT_EQ(later->size(), (Size{4, 4}));
-    EXPECT_EQ(cache.decodedAheadCount() - readAhead, 3u);
+    makePicture("other.png", 4, 4);
+    struct Forget {
+        const char* name;
+        std::function<void(TextureCache&)> how;
+    };
+    const Forget ways[] = {
+        {"a list without it", [](TextureCache& c) { c.decodeAhead({"other.png"}); }},
+        {"the cache cleared", [](TextureCache& c) { c.removeAllTextures(); }},
+    };
+    for (const Forget& way : ways) {
+        SCOPED_TRACE(way.name);
+        cache.removeAllTextures();
+        cache.decodeAhead({"later.png"});
+        cache.finishDecodingAhead();
+        way.how(cache);
+        cache.finishDecodingAhead();
+        const size_t before = cache.decodedAheadCount();
+        const TexturePtr later = cache.addImage("later.png");
+        ASSERT_TRUE(later);
+        EXPECT_EQ(later->size(), (Size{4, 4}));
+        EXPECT_EQ(cache.decodedAheadCount(), before);
+    }
 }
 
 TEST_F(SpriteTest, RenderTextureSavesIntoTheWritableFolderAndReportsTheFile) {
