@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <optional>
+
+// The browser's default build has no threads.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define QT_NO_THREADS 1
+#else
+#define QT_NO_THREADS 0
+#include <mutex>
 #include <thread>
+#endif
 
 #include "engine/director.h"
 #include "engine/files.h"
@@ -34,6 +41,82 @@ std::unique_ptr<GpuTexture> upload(const Image& image) {
 }
 }  // namespace
 
+#if QT_NO_THREADS
+// Without threads (the browser's default build) the pictures are read one at a time between
+// frames, when the host calls step(), and only once their file is at hand.
+class TextureCache::AheadDecoder {
+public:
+    struct Decoded {
+        Image image;
+        std::string why;
+    };
+
+    bool knows(const std::string& name) const {
+        return m_done.count(name) != 0 ||
+               std::any_of(m_queue.begin(), m_queue.end(), [&](const Job& j) { return j.name == name; });
+    }
+
+    void keepOnly(const std::unordered_set<std::string>& names) {
+        std::erase_if(m_queue, [&](const Job& j) { return names.count(j.name) == 0; });
+        std::erase_if(m_done, [&](const auto& entry) { return names.count(entry.first) == 0; });
+    }
+
+    void add(std::string name, std::string path) {
+        requestFile(path);
+        m_queue.push_back({std::move(name), std::move(path)});
+    }
+
+    std::optional<Decoded> take(const std::string& name) {
+        if (auto queued = std::find_if(m_queue.begin(), m_queue.end(), [&](const Job& j) { return j.name == name; });
+            queued != m_queue.end()) {
+            m_queue.erase(queued);
+            return std::nullopt;
+        }
+        auto it = m_done.find(name);
+        if (it == m_done.end()) return std::nullopt;
+        Decoded d = std::move(it->second);
+        m_done.erase(it);
+        return d;
+    }
+
+    bool step() {
+        auto ready = std::find_if(m_queue.begin(), m_queue.end(), [](const Job& j) { return requestFile(j.path); });
+        if (ready == m_queue.end()) return false;
+        Job job = std::move(*ready);
+        m_queue.erase(ready);
+        decode(job);
+        return true;
+    }
+
+    void finish() {
+        while (!m_queue.empty()) {
+            Job job = std::move(m_queue.front());
+            m_queue.pop_front();
+            decode(job);
+        }
+    }
+
+    void clear() {
+        m_queue.clear();
+        m_done.clear();
+    }
+
+private:
+    struct Job {
+        std::string name;
+        std::string path;
+    };
+
+    void decode(const Job& job) {
+        Decoded d;
+        d.image = loadPng(job.path, &d.why);
+        m_done[job.name] = std::move(d);
+    }
+
+    std::deque<Job> m_queue;
+    std::unordered_map<std::string, Decoded> m_done;
+};
+#else
 // Reads pictures one after another on its own thread, in the order they were asked for, and
 // keeps each until the cache takes it. The thread touches nothing but the files and its own
 // members: paths are made on the caller's thread.
@@ -94,6 +177,8 @@ public:
         return d;
     }
 
+    bool step() { return false; }  // the thread reads them
+
     void finish() {
         std::unique_lock lock(m_mutex);
         m_wake.wait(lock, [&] { return m_queue.empty() && m_reading.empty(); });
@@ -139,6 +224,8 @@ private:
     bool m_stopping = false;
     std::thread m_worker;
 };
+
+#endif
 
 TextureCache::TextureCache() = default;
 TextureCache::~TextureCache() = default;
@@ -219,6 +306,8 @@ void TextureCache::decodeAhead(const std::vector<std::string>& names) {
         if (!m_ahead->knows(name)) m_ahead->add(name, assetPath(name));
     }
 }
+
+bool TextureCache::stepDecodingAhead() { return m_ahead && m_ahead->step(); }
 
 void TextureCache::finishDecodingAhead() {
     if (m_ahead) m_ahead->finish();

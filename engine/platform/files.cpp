@@ -1,6 +1,5 @@
 #include "engine/files.h"
 
-#include <SDL.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -15,12 +14,17 @@
 
 #include "engine/log.h"
 
+#ifndef __EMSCRIPTEN__
+#include <SDL.h>
+#endif
+
 namespace engine {
 
 namespace {
 
 std::string g_assetRoot;
 std::string g_writablePath;
+FileSource g_fileSource;
 
 std::string withTrailingSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -43,6 +47,10 @@ void createFolder(const std::string& folder) {
 }
 
 std::string defaultWritablePath() {
+#ifdef __EMSCRIPTEN__
+    // The web page mounts its kept folder here (or sets another).
+    return "/data/";
+#else
     if (char* pref = SDL_GetPrefPath("zerandim", "Quimbletoft")) {
         std::string path = pref;
         SDL_free(pref);
@@ -52,6 +60,7 @@ std::string defaultWritablePath() {
     std::string fallback = (std::filesystem::temp_directory_path(ec) / "Quimbletoft").string();
     log("No preference folder (%s); writing to %s", SDL_GetError(), fallback.c_str());
     return withTrailingSlash(std::move(fallback));
+#endif
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -185,11 +194,16 @@ bool readFile(const std::string& path, std::string& out) {
     return true;
 }
 
+void setFileSource(FileSource source) { g_fileSource = std::move(source); }
+
+bool requestFile(const std::string& path) { return !g_fileSource.request || g_fileSource.request(path); }
+
 bool readRegularFile(const std::string& path, std::string& out, size_t maxBytes, std::string* why) {
     auto fail = [why](std::string reason) {
         if (why) *why = std::move(reason);
         return false;
     };
+    if (g_fileSource.bring) g_fileSource.bring(path);
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return fail(std::strerror(errno));

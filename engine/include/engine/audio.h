@@ -59,5 +59,8 @@ void setAudio(std::unique_ptr<AudioEngine> engine);
 std::unique_ptr<AudioEngine> createNullAudio();
 // The SDL2_mixer backend; null when no audio device can be opened.
 std::unique_ptr<AudioEngine> createMixerAudio();
+// The browser's Web Audio backend (web build only); null when the browser has no Web Audio.
+// Its sound starts with the page's first touch, click or key, as browsers require.
+std::unique_ptr<AudioEngine> createWebAudio();
 
 }  // namespace engine

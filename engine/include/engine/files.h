@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,18 @@ bool readFile(const std::string& path, std::string& out);
 // never reading without end; a read error (EIO) fails too. Never throws. On failure `out` is
 // untouched and `why`, when given, says in a few words what was wrong.
 bool readRegularFile(const std::string& path, std::string& out, size_t maxBytes, std::string* why = nullptr);
+
+// For a host whose files arrive over a network as the game goes (the web page): `bring`
+// fetches a file before readRegularFile() reads it, waiting for it when it is not at hand;
+// `request` asks for one to be fetched soon, without waiting, and says whether it is at hand.
+// Without a source (the default) every file is taken to be at hand.
+struct FileSource {
+    std::function<void(const std::string& path)> bring;
+    std::function<bool(const std::string& path)> request;
+};
+void setFileSource(FileSource source);
+// Asks the file source for the file soon; true when it is at hand (always without a source).
+bool requestFile(const std::string& path);
 
 // Removes, from `folder` only, the temporaries that writeFileAtomically() and savePng() left
 // when their process was killed mid-write: regular files named by their pattern whose

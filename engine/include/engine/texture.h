@@ -63,6 +63,10 @@ public:
     // read ahead and not yet asked for is forgotten by the next call, for any picture not in
     // its list, and by removeAllTextures().
     void decodeAhead(const std::vector<std::string>& names);
+    // Where the build has no threads (the browser), reads the next picture asked for ahead
+    // whose file is at hand and returns true; the host calls it between frames. Does nothing
+    // (false) where a thread reads them.
+    bool stepDecodingAhead();
     // Waits until every picture asked for ahead has been read, as a player who stays a while
     // on a screen gives it time to (for benchmarks and tests).
     void finishDecodingAhead();
