@@ -46,6 +46,7 @@ class Browser:
         with open(port_file) as f:
             self.port = int(f.readline())
         self.downloads = downloads
+        self.pages = []
 
     def open(self, url):
         """A new tab showing `url` (console and page events on from its first line)."""
@@ -53,12 +54,15 @@ class Browser:
         with urllib.request.urlopen(request, timeout=10) as response:
             target = json.load(response)
         page = Page(target["webSocketDebuggerUrl"])
+        self.pages.append(page)
         if self.downloads:
             page.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=self.downloads, eventsEnabled=True)
         page.call("Page.navigate", url=url)
         return page
 
     def close(self):
+        for page in self.pages:
+            page.ws.close()
         if self.process.poll() is None:
             self.process.terminate()
             try:
