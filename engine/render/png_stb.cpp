@@ -8,6 +8,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <climits>
 #include <cstring>
 #include <string_view>
 
@@ -32,14 +33,15 @@ Image decodePng(const uint8_t* data, size_t size, std::string* why) {
         if (why) *why = std::move(reason);
         return Image{};
     };
+    if (data == nullptr || size == 0) return fail("an empty file");
     if (size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) {
-        return fail("not a PNG file");
+        return fail("not a PNG picture");
     }
-    if (size > kMaxPictureFileBytes) return fail("the file is too big");
+    if (size > static_cast<size_t>(INT_MAX)) return fail("too big to decode");
     const int length = static_cast<int>(size);
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(data, length, &width, &height, &channels)) {
-        return fail(std::string("damaged (") + stbi_failure_reason() + ")");
+        return fail(std::string("truncated or damaged (") + stbi_failure_reason() + ")");
     }
     if (width <= 0 || height <= 0 || static_cast<unsigned>(width) > kMaxPictureSide ||
         static_cast<unsigned>(height) > kMaxPictureSide) {
