@@ -466,7 +466,7 @@ public:
                                                static_cast<uint16_t>(v0 + 3)});
             m_commands.push_back(c);
             ++m_stats.drawCalls;
-            noteDrawn(std::span<const Vertex>(m_vertices.end() - 4, m_vertices.end()));
+            noteDrawn(std::span<const Vertex>(m_vertices.data() + m_vertices.size() - 4, 4));
         }
         m_stats.stamps += positions.size();
     }
