@@ -41,6 +41,11 @@ const JavaMethod kJavaMethods[] = {
 
 // --- RecordingTrace ----------------------------------------------------------------------
 
+void RecordingTrace::onEvent(const engine::TraceEvent& event) {
+    events.push_back(event);
+    if (event.kind == "missing") missingAssets.push_back(stringField(event, "name"));
+}
+
 const engine::TraceValue* field(const engine::TraceEvent& event, const std::string& key) {
     for (const auto& [k, v] : event.fields)
         if (k == key) return &v;
@@ -125,6 +130,8 @@ void GameTest::SetUp() {
 }
 
 void GameTest::TearDown() {
+    if (!m_missingAssetsExpected)
+        for (const std::string& name : trace.missingAssets) ADD_FAILURE() << "missing asset: " << name;
     engine::Director::instance().reset();
     engine::clearJavaHandlers();
     engine::setMessageBoxPresenter(nullptr);
@@ -202,6 +209,12 @@ void GameTest::up(engine::Vec2 at) {
     engine::Director::instance().dispatchTouch(engine::TouchPhase::Ended, 0, toView(at));
 }
 void GameTest::back() { engine::Director::instance().dispatchBackKey(); }
+
+void GameTest::stroke(engine::Vec2 from, engine::Vec2 to, int steps) {
+    down(from);
+    for (int i = 1; i <= steps; ++i) move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+    up(to);
+}
 
 engine::Scene* GameTest::running() const { return engine::Director::instance().runningScene(); }
 
