@@ -9,6 +9,7 @@
 #include <engine/java.h>
 #include <engine/log.h>
 #include <engine/platform.h>
+#include <engine/process_state.h>
 #include <engine/renderer.h>
 #include <engine/user_defaults.h>
 
@@ -112,6 +113,7 @@ void GameTest::SetUp() {
     ASSERT_NE(made, nullptr);
     dataDir = std::string(made) + "/";
 
+    engine::resetProcessState();
     engine::setLogToStderr(false);
     engine::setWritablePath(dataDir);
     engine::setAssetRoot(QT_TEST_ASSET_DIR);
@@ -119,10 +121,7 @@ void GameTest::SetUp() {
     engine::setTraceSink(&trace);
     quimbletoft::resetGameState();
 
-    auto& director = engine::Director::instance();
-    director.reset();
-    director.setRenderer(engine::createNullRenderer());
-    engine::setAudio(engine::createNullAudio());
+    engine::Director::instance().setRenderer(engine::createNullRenderer());
     engine::setMessageBoxPresenter([this](const std::string& message, const std::string& title) {
         messageBoxes.push_back(title + "|" + message);
     });
@@ -132,10 +131,7 @@ void GameTest::SetUp() {
 void GameTest::TearDown() {
     if (!m_missingAssetsExpected)
         for (const std::string& name : trace.missingAssets) ADD_FAILURE() << "missing asset: " << name;
-    engine::Director::instance().reset();
-    engine::clearJavaHandlers();
-    engine::setMessageBoxPresenter(nullptr);
-    engine::setTraceSink(nullptr);
+    engine::resetProcessState();
     std::error_code ignored;
     std::filesystem::remove_all(dataDir, ignored);
 }
