@@ -21,10 +21,10 @@
 //   texture.h,        the live textures and render textures, listed so that a lost GL
 //   render_texture.h  context can be restored: each list holds only what exists
 //   (inside)          scratch buffers of the page turn, the particles and the director's
-//                     tree walks, the order stamp of added nodes, the temporary files'
-//                     counter, the last folder failure said once, and the mixer backend's
-//                     device and channel flags (SDL_mixer has one device a process): none
-//                     carries a result from one call to the next
+//                     tree walks, the order stamps and serial numbers of nodes and
+//                     textures, the temporary files' counter, the last folder failure said
+//                     once, and the mixer backend's device and channel flags (SDL_mixer has
+//                     one device a process): none carries a result from one call to the next
 //
 // A new piece of process-wide state joins this list and, when it can be reset, the reset.
 #pragma once
