@@ -97,8 +97,8 @@ bool Host::install(const Options& options, bool headless, std::function<void()> 
     engine::TraceSink* sink = m_trace.get();
     if (!headless) {
         // The terminal keeps quiet: the game's lines go to the log file, warnings to both.
-        engine::setLogToStderr(options.verbose);
-        setWarningsToTerminal(!options.verbose);
+        engine::setLogToStderr(options.isVerbose());
+        setWarningsToTerminal(!options.isVerbose());
         m_log.setNext(m_trace.get());
         sink = &m_log;
     }
@@ -143,7 +143,7 @@ bool Host::install(const Options& options, bool headless, std::function<void()> 
                     m_gallery->folder().c_str());
     }
 
-    installAudio(headless, options.mute);
+    installAudio(headless, options.isMuted());
 
     JavaHostSettings java{m_gallery.get(), std::move(onLeaveApp), nullptr};
     if (!headless) {

@@ -405,7 +405,7 @@ int runWindow(const Options& options, const GameHooks& hooks, const std::vector<
         return chosen < 0 ? q.defaultButton : static_cast<size_t>(chosen);
     });
     WindowMode mode;
-    mode.kiosk = options.kiosk;
+    mode.kiosk = options.isKiosk();
     mode.fullscreen = options.fullscreen.value_or(false);
     if (mode.kiosk && options.fullscreen == false) warn("--windowed is ignored in kiosk mode");
     WindowPlayer windowPlayer(host, hooks, mode);
