@@ -302,6 +302,7 @@ bool WindowPlayer::handleEvent(const SDL_Event& e) {
 }
 
 void WindowPlayer::frame(double elapsed) {
+    m_host.retryAudio(elapsed);
     if (m_background) return;
     // A slow frame (a machine under load, a dialog that was up) moves the game on by at most
     // kMaxFrameSeconds; the parent's keys are timed in real time all the same.
