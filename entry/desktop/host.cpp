@@ -170,6 +170,7 @@ bool Host::install(const Options& options, bool headless, std::function<void()> 
     if (!headless) {
         m_notifier = std::make_unique<Notifier>(sessionBusAddress());
         java.onSaved = [this](const GalleryResult& saved) {
+            if (m_pictureSavedSign) m_pictureSavedSign();
             m_notifier->notify("Picture saved", fs::path(saved.savedPath).parent_path().string());
         };
     }

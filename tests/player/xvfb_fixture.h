@@ -172,6 +172,24 @@ protected:
         if (children) XFree(children);
         return found;
     }
+    // The window that has the keyboard now.
+    Window focus() {
+        Window w = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &w, &revert);
+        return w;
+    }
+    // The window's frame: the window manager's window around it, or the window itself.
+    Window frameOf(Window w) {
+        for (;;) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(m_display, w, &root, &parent, &children, &count)) return w;
+            if (children) XFree(children);
+            if (parent == root || parent == 0) return w;
+            w = parent;
+        }
+    }
     bool isViewable(Window w) {
         XWindowAttributes a{};
         return XGetWindowAttributes(m_display, w, &a) && a.map_state == IsViewable;
@@ -204,9 +222,10 @@ protected:
 
     // The whole screen as the player sees it, from the server's frame buffer file; also kept
     // as a PNG in the test folder (under `name`) to look at.
-    engine::Image screen(const std::string& name) {
+    // `settle` waits a few frames first; without it the screen is read at once.
+    engine::Image screen(const std::string& name, bool settle = true) {
         XSync(m_display, False);
-        frames();
+        if (settle) frames();
         const std::string bytes = readText(m_dir / "screen" / "Xvfb_screen0");
         auto field = [&](int i) {
             const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 4 * i;
@@ -247,6 +266,12 @@ protected:
 inline bool isBlack(const engine::Image& image, int x, int y) {
     const uint8_t* p = image.at(x, y);
     return p[0] < 8 && p[1] < 8 && p[2] < 8;
+}
+
+// Whether the pixel is white (the flash of a saved picture).
+inline bool isWhite(const engine::Image& image, int x, int y) {
+    const uint8_t* p = image.at(x, y);
+    return p[0] > 240 && p[1] > 240 && p[2] > 240;
 }
 
 // How many pixels of `part` differ from the same-sized block of `whole` at (x, y).
