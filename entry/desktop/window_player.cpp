@@ -67,9 +67,9 @@ void WindowPlayer::flash() { m_flashLeft = kFlashSeconds; }
 
 void WindowPlayer::drawFlash(double elapsed) {
     if (m_flashLeft <= 0) return;
-    // Bright at once, then fading out: a camera's flash on the picture's edge, as thick as a
-    // finger's tip is on a small screen.
-    const double strength = m_flashLeft / kFlashSeconds;
+    // Bright at once and for a moment, then fading out: a camera's flash on the picture's
+    // edge, as thick as a finger's tip is on a small screen.
+    const double strength = std::min(1.0, m_flashLeft / (kFlashSeconds * 0.6));
     m_flashLeft -= elapsed;
     const float band = std::max(6.0f, static_cast<float>(std::min(m_box.width, m_box.height)) / 32.0f);
     const float left = static_cast<float>(m_box.x);

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -218,6 +220,25 @@ protected:
         e.xclient.data.l[1] = CurrentTime;
         XSendEvent(m_display, w, False, NoEventMask, &e);
         XFlush(m_display);
+    }
+
+    // One pixel of the screen (red, green, blue) read straight from the server's frame buffer
+    // file, quick enough to catch what lasts a few frames; black when it cannot be read.
+    std::array<uint8_t, 3> screenPixel(int x, int y) {
+        XSync(m_display, False);
+        std::ifstream in(m_dir / "screen" / "Xvfb_screen0", std::ios::binary);
+        unsigned char header[100] = {};
+        if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return {};
+        auto field = [&](int i) {
+            const unsigned char* p = header + 4 * i;
+            return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+        };
+        if (field(11) != 32) return {};
+        const uint64_t at = field(0) + field(19) * 12ull + static_cast<uint64_t>(y) * field(12) + x * 4ull;
+        unsigned char px[4] = {};
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in.read(reinterpret_cast<char*>(px), 4)) return {};
+        return {px[2], px[1], px[0]};
     }
 
     // The whole screen as the player sees it, from the server's frame buffer file; also kept

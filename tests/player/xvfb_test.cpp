@@ -311,6 +311,15 @@ TEST_F(XvfbWindow, WithAWindowManagerTheFirstWindowAndItsFrameFitAboveAPanel) {
     screen("fitted-framed");
 }
 
+// Whether `now` is far brighter than the pixel `before`: the flash, at any point of its fading.
+bool brighter(const std::array<uint8_t, 3>& now, const engine::Image& before, int x, int y) {
+    const uint8_t* b = before.at(x, y);
+    for (int i = 0; i < 3; ++i) {
+        if (now[i] < 250 && now[i] < b[i] + 40) return false;
+    }
+    return true;
+}
+
 TEST_F(XvfbWindow, AScreenshotBlinksThePicturesBorder) {
     startX(1280, 1024, false);
     ASSERT_NO_FATAL_FAILURE(startPlayer());
@@ -319,17 +328,22 @@ TEST_F(XvfbWindow, AScreenshotBlinksThePicturesBorder) {
     ASSERT_EQ(geometry(m_window), window);
     const engine::Image before = screen("before-flash");
     ASSERT_TRUE(xdotool("key F12"));
-    // The blink lasts half a second: catch it while it is up.
-    bool lit = false;
-    engine::Image seen;
-    for (int i = 0; i < 40 && !lit; ++i) {
-        seen = screen("flash", false);
-        lit =
-            !seen.empty() && isWhite(seen, window.x + 2, window.y + 384) && isWhite(seen, window.x + 512, window.y + 2);
-        if (!lit) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The blink lasts half a second: catch it while it is up, on the left edge and the top
+    // edge of the picture, and never in its middle nor outside the window.
+    const std::pair<int, int> left{window.x + 2, window.y + 384}, top{window.x + 512, window.y + 2},
+        middle{window.x + 512, window.y + 384}, outside{10, 10};
+    auto lit = [&](std::pair<int, int> p) {
+        return brighter(screenPixel(p.first, p.second), before, p.first, p.second);
+    };
+    bool seen = false;
+    for (int i = 0; i < 400 && !seen; ++i) {
+        seen = lit(left) && lit(top);
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_TRUE(lit) << "no white border seen";
-    EXPECT_FALSE(isWhite(seen, 0, 0)) << "only the picture's border";
+    EXPECT_TRUE(seen) << "no bright border seen";
+    EXPECT_FALSE(lit(middle)) << "only the picture's border";
+    EXPECT_FALSE(lit(outside)) << "nothing outside the window";
+    screen("flash", false);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const engine::Image after = screen("after-flash");
     EXPECT_FALSE(isWhite(after, window.x + 2, window.y + 384));
