@@ -323,6 +323,30 @@ TEST_F(LetterboxTest, TouchesFollowThePictureAndTheBarsAreNotTheGame) {
     expectTouches(m_seen, expected);
 }
 
+// The window's own buffer as last shown, with the flash drawn over the frame (the renderer's
+// read-backs give the frame it keeps for drawing only what changed, which never has it).
+engine::Image shownWindow(int width, int height) {
+    using GetInteger = void (*)(unsigned, int*);
+    using BindFramebuffer = void (*)(unsigned, unsigned);
+    using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
+    constexpr unsigned kFramebuffer = 0x8D40, kFramebufferBinding = 0x8CA6, kRgba = 0x1908, kUnsignedByte = 0x1401;
+    const auto getInteger = reinterpret_cast<GetInteger>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    const auto bind = reinterpret_cast<BindFramebuffer>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    const auto read = reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
+    engine::Image image = engine::Image::blank(width, height);
+    if (!getInteger || !bind || !read) return image;
+    int bound = 0;
+    getInteger(kFramebufferBinding, &bound);
+    bind(kFramebuffer, 0);
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+    read(0, 0, width, height, kRgba, kUnsignedByte, rows.data());
+    bind(kFramebuffer, static_cast<unsigned>(bound));
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(rows.data() + static_cast<size_t>(height - 1 - y) * width * 4, width * 4, image.at(0, y));
+    }
+    return image;
+}
+
 // Whether the pixel (window pixels, y down) is the flash's white.
 bool isWhite(const engine::Image& image, int x, int y) {
     const uint8_t* p = image.at(x, y);
@@ -345,7 +369,7 @@ TEST_F(LetterboxTest, ASavedPictureBlinksThePicturesBorderButNotTheFile) {
         }
         m_player->frame(1.0 / 60.0);
         ASSERT_TRUE(m_player->flashing());
-        const engine::Image lit = m_host.letterbox()->readWindow();
+        const engine::Image lit = shownWindow(1200, 600);
         // The picture is 800 x 600 between bars of 200: its edges are white, its middle and
         // the bars are not.
         for (const auto& [x, y] : {std::pair{201, 300}, {998, 300}, {600, 1}, {600, 598}}) {
@@ -364,7 +388,7 @@ TEST_F(LetterboxTest, ASavedPictureBlinksThePicturesBorderButNotTheFile) {
         // Half a second later the border is gone.
         for (int i = 0; i < 40; ++i) m_player->frame(1.0 / 60.0);
         EXPECT_FALSE(m_player->flashing());
-        const engine::Image after = m_host.letterbox()->readWindow();
+        const engine::Image after = shownWindow(1200, 600);
         EXPECT_LT(after.at(201, 300)[0], 5);
         EXPECT_LT(after.at(600, 1)[0], 5);
     }

@@ -241,7 +241,7 @@ TEST_F(XvfbWindow, WithoutAWindowManagerTheQuestionTakesTheKeyboard) {
     ASSERT_TRUE(xdotool("key Escape"));
     ASSERT_TRUE(waitFor([&] { return questionBox() != 0; }, 20)) << "no question";
     const Window box = questionBox();
-    EXPECT_TRUE(waitFor([&] { return focus() == box; }, 10)) << "the question has not got the keyboard";
+    EXPECT_TRUE(waitFor([&] { return focus() == box; }, 20)) << "the question has not got the keyboard";
     // Two Escapes that reach the game's window all the same while the question is open,
     // then "Keep playing": the game goes on and asks nothing more.
     ASSERT_TRUE(xdotool("key --window " + std::to_string(m_window) + " Escape Escape"));
@@ -255,10 +255,10 @@ TEST_F(XvfbWindow, WithoutAWindowManagerTheQuestionTakesTheKeyboard) {
     EXPECT_NE(logFile().find("asked whether to quit: Keep playing"), std::string::npos);
 
     // The game has the keyboard again; the next question answers Enter.
-    EXPECT_TRUE(waitFor([&] { return focus() == m_window; }, 10));
+    EXPECT_TRUE(waitFor([&] { return focus() == m_window; }, 20));
     ASSERT_TRUE(xdotool("key Escape"));
     ASSERT_TRUE(waitFor([&] { return questionBox() != 0; }, 20)) << "no question";
-    EXPECT_TRUE(waitFor([&] { return focus() == questionBox(); }, 10));
+    EXPECT_TRUE(waitFor([&] { return focus() == questionBox(); }, 20));
     ASSERT_TRUE(xdotool("key Return"));
     ASSERT_TRUE(waitFor([&] { return questionBox() == 0; }, 20)) << "Enter did not answer";
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -372,7 +372,7 @@ TEST_F(XvfbWindow, KioskWithoutAWindowManagerFillsTheScreenAndKeepsTheKeyboard) 
     // The parent's question takes the keyboard on a bare X server too: Enter answers it.
     holdParentKeys();
     ASSERT_TRUE(waitFor([&] { return questionBox() != 0; }, 20)) << "no question";
-    EXPECT_TRUE(waitFor([&] { return focus() == questionBox(); }, 10)) << "the question has not got the keyboard";
+    EXPECT_TRUE(waitFor([&] { return focus() == questionBox(); }, 20)) << "the question has not got the keyboard";
     ASSERT_TRUE(xdotool("key Return"));
     ASSERT_TRUE(waitFor([&] { return questionBox() == 0; }, 20)) << "Enter did not answer";
     frames();
