@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "engine/log.h"
+#include "engine/process_state.h"
 
 #ifndef __EMSCRIPTEN__
 #include <SDL.h>
@@ -51,13 +52,14 @@ std::string defaultWritablePath() {
     // The web page mounts its kept folder here (or sets another).
     return "/data/";
 #else
-    if (char* pref = SDL_GetPrefPath("zerandim", "Quimbletoft")) {
+    const AppIdentity& app = appIdentity();
+    if (char* pref = SDL_GetPrefPath(app.organisation.c_str(), app.name.c_str())) {
         std::string path = pref;
         SDL_free(pref);
         return withTrailingSlash(std::move(path));
     }
     std::error_code ec;
-    std::string fallback = (std::filesystem::temp_directory_path(ec) / "Quimbletoft").string();
+    std::string fallback = (std::filesystem::temp_directory_path(ec) / app.name).string();
     log("No preference folder (%s); writing to %s", SDL_GetError(), fallback.c_str());
     return withTrailingSlash(std::move(fallback));
 #endif
