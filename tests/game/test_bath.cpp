@@ -21,6 +21,7 @@ namespace {
 
 using quimbletoft::Bath;
 using quimbletoft::BathProfile;
+using quimbletoft::ShampooStep;
 
 // Places in design units, picked on the pictures' boxes.
 constexpr engine::Vec2 kOnHair{600, 560};   // over the hair overlay (and the pet)
@@ -89,7 +90,8 @@ std::string petName(const ::testing::TestParamInfo<const BathProfile*>& p) { ret
 
 struct ToolCase {
     const char* item;
-    int shampooStep, towelMode, tissueMode;
+    ShampooStep shampooStep;
+    int towelMode, tissueMode;
     bool creamMode;
     int creamKind;  // -1: unchanged
     bool clearsCreamed;
@@ -98,19 +100,19 @@ struct ToolCase {
 };
 
 const ToolCase kTools[] = {
-    {"showerItem", 0, 0, 0, false, -1, false, {-470, 150}, {-470, 150}},
-    {"shampooItem", 1, 0, 0, false, -1, true, {-470, -50}, {-470, -50}},
-    {"towelItem", 0, 1, 0, false, -1, true, {-470, -270}, {-470, -270}},
-    {"cream1Item", 0, 0, 0, true, 1, false, {470, 200}, {480, 150}},
-    {"cream2Item", 0, 0, 0, true, 2, false, {470, -10}, {480, -50}},
-    {"tissueItem", 0, 0, 1, false, -1, true, {470, -220}, {480, -270}},
+    {"showerItem", ShampooStep::None, 0, 0, false, -1, false, {-470, 150}, {-470, 150}},
+    {"shampooItem", ShampooStep::Ready, 0, 0, false, -1, true, {-470, -50}, {-470, -50}},
+    {"towelItem", ShampooStep::None, 1, 0, false, -1, true, {-470, -270}, {-470, -270}},
+    {"cream1Item", ShampooStep::None, 0, 0, true, 1, false, {470, 200}, {480, 150}},
+    {"cream2Item", ShampooStep::None, 0, 0, true, 2, false, {470, -10}, {480, -50}},
+    {"tissueItem", ShampooStep::None, 0, 1, false, -1, true, {470, -220}, {480, -270}},
 };
 
 TEST_P(BathTest, EveryToolButtonSetsTheModesAndFlagsOfItsRow) {
     for (const ToolCase& c : kTools) {
         SCOPED_TRACE(c.item);
         Bath& b = bath();
-        b.shampooStep = 2;
+        b.shampooStep = ShampooStep::Dragged;
         b.towelMode = b.handMode = b.tissueMode = 1;
         b.creamMode = true;
         b.creamKind = 7;
@@ -185,12 +187,12 @@ TEST_P(BathTest, ShampooCycleArmsSqueezesThreeTimesAndTheHandRubsFoamWithOneBlow
     for (int squeeze = 1; squeeze <= 3; ++squeeze) {
         SCOPED_TRACE(squeeze);
         stroke(kOnBackground, kOnHair, 4);  // the bottle jumps to the finger and is let go over the hair
-        EXPECT_EQ(b.shampooStep, 2);
+        EXPECT_EQ(b.shampooStep, ShampooStep::Dragged);
         EXPECT_EQ(b.shampooBottle->position(), kOnHair);
         EXPECT_EQ(b.squeezeCount, squeeze);
         trace.events.clear();
         down(kOnHair);
-        EXPECT_EQ(b.shampooStep, 3);
+        EXPECT_EQ(b.shampooStep, ShampooStep::Armed);
         move({100, 100});  // an armed bottle no longer follows
         EXPECT_EQ(b.shampooBottle->position(), kOnHair);
         up({100, 100});
@@ -198,7 +200,7 @@ TEST_P(BathTest, ShampooCycleArmsSqueezesThreeTimesAndTheHandRubsFoamWithOneBlow
         EXPECT_EQ(audioOps().back(), "play:BtnpressSound.mp3");
         wait(0.7);
     }
-    EXPECT_EQ(b.shampooStep, 0);
+    EXPECT_EQ(b.shampooStep, ShampooStep::None);
     EXPECT_EQ(b.handMode, 1);
     EXPECT_EQ(b.squeezeCount, 1);
     EXPECT_TRUE(b.blowPending);
@@ -236,9 +238,9 @@ TEST_P(BathTest, ValveTouchNeverArmsTheBottle) {
     Bath& b = bath();
     press("shampooItem");
     b.shampooBottle->setPosition(b.valve->position());
-    b.shampooStep = 2;
+    b.shampooStep = ShampooStep::Dragged;
     tap(centreOf("valve"));
-    EXPECT_EQ(b.shampooStep, 0);
+    EXPECT_EQ(b.shampooStep, ShampooStep::None);
     EXPECT_EQ(b.showerOn, 1);
     EXPECT_EQ(find("showerItem")->position(), (engine::Vec2{-480, 150}));
 }
