@@ -525,8 +525,9 @@ void Bath::shampooOn(ShampooEvent event) {
             if (overlaps(*shampooBottle, *hairOverlay) && shampooStep == ShampooStep::Armed) {
                 const bool last = squeezeCount == 3;
                 squeeze();
-                // After the third squeeze the hand takes over; after the others the bottle is ready again.
-                shampooStep = last ? ShampooStep::None : ShampooStep::Ready;
+                // After the third squeeze the hand takes over. After the others the bottle stays
+                // armed over the hair, so the next tap squeezes again without a drag first.
+                shampooStep = last ? ShampooStep::None : ShampooStep::Armed;
             }
             return;
     }

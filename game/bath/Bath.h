@@ -23,7 +23,8 @@
 namespace quimbletoft {
 
 // The shampoo's steps: the button readies the bottle, a finger movement drags it along, a touch
-// that begins while it lies over the hair arms it, and the end of that touch squeezes.
+// that begins while it lies over the hair arms it, and the end of that touch squeezes; the
+// bottle stays armed for the next two taps, three squeezes in all.
 enum class ShampooStep { None = 0, Ready = 1, Dragged = 2, Armed = 3 };
 
 // The tools a tool button or the valve touch leaves selected (None: the shower's, which the

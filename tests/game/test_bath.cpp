@@ -181,23 +181,25 @@ TEST_P(BathTest, PandaButtonsMoveTheFirstTimeAndNeverBack) {
 
 // --- Shampoo ----------------------------------------------------------------------------
 
-TEST_P(BathTest, ShampooCycleArmsSqueezesThreeTimesAndTheHandRubsFoamWithOneBlow) {
+TEST_P(BathTest, ShampooIsDraggedOnceThenEachTapSqueezesThreeTimesAndTheHandRubsFoamWithOneBlow) {
     Bath& b = bath();
     press("shampooItem");
+    wait(0.5);                          // the bottle has come in
+    stroke(kOnBackground, kOnHair, 4);  // the bottle jumps to the finger and is let go over the hair
+    EXPECT_EQ(b.shampooStep, ShampooStep::Dragged);
+    EXPECT_EQ(b.shampooBottle->position(), kOnHair);
     for (int squeeze = 1; squeeze <= 3; ++squeeze) {
         SCOPED_TRACE(squeeze);
-        stroke(kOnBackground, kOnHair, 4);  // the bottle jumps to the finger and is let go over the hair
-        EXPECT_EQ(b.shampooStep, ShampooStep::Dragged);
-        EXPECT_EQ(b.shampooBottle->position(), kOnHair);
         EXPECT_EQ(b.squeezeCount, squeeze);
         trace.events.clear();
-        down(kOnHair);
+        down(kOnHair);  // a plain tap without movement, as a mouse click gives
         EXPECT_EQ(b.shampooStep, ShampooStep::Armed);
-        move({100, 100});  // an armed bottle no longer follows
-        EXPECT_EQ(b.shampooBottle->position(), kOnHair);
-        up({100, 100});
+        if (squeeze == 1) move({100, 100});  // an armed bottle no longer follows
+        up(kOnHair);
+        ASSERT_GE(audioOps().size(), 2u);
         EXPECT_EQ(audioOps()[audioOps().size() - 2], "stopAll:");
         EXPECT_EQ(audioOps().back(), "play:BtnpressSound.mp3");
+        EXPECT_EQ(b.shampooBottle->position(), kOnHair);  // still over the hair, tilting
         wait(0.7);
     }
     EXPECT_EQ(b.shampooStep, ShampooStep::None);
@@ -221,8 +223,9 @@ TEST_P(BathTest, ShampooCycleArmsSqueezesThreeTimesAndTheHandRubsFoamWithOneBlow
 TEST_P(BathTest, SqueezeCountSurvivesOtherTools) {
     Bath& b = bath();
     press("shampooItem");
+    wait(0.5);
+    stroke(kOnBackground, kOnHair, 2);
     for (int squeeze = 1; squeeze <= 2; ++squeeze) {
-        stroke(kOnBackground, kOnHair, 2);
         tap(kOnHair);
         wait(0.7);
     }
