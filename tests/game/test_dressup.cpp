@@ -3,6 +3,7 @@
 // and its failure, and the ways out.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -529,6 +530,27 @@ TEST_F(DressUpTest, PhotoStepsSaveThePictureThenHandItToTheGallery) {
     press("cameraItem");
     EXPECT_EQ(javaCalls.size(), 2u);
     EXPECT_EQ(find("cameraItem")->numberOfRunningActions(), 2u);
+}
+
+TEST_F(DressUpTest, TwoQuickPhotosBounceTheCameraButtonFromItsHomeAndTheBouncesAddUp) {
+    enterPenguin();
+    press("menuNextArrow");
+    const engine::Vec2 home = at("cameraItem");
+    press("cameraItem");
+    wait(0.4);
+    press("cameraItem");
+    // One bounce: 15 up and back in 2 s, again and again. Both rise from the button's home, so
+    // it stands where the two add up to, and never climbs towards the button above it.
+    const auto bounce = [](int frame) {
+        const double f = std::fmod(frame / 120.0, 1.0);
+        return 15 * 4 * f * (1 - f);
+    };
+    for (int k = 1; k <= 360; ++k) {
+        frames(1);
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(at("cameraItem").y, home.y + bounce(24 + k) + bounce(k), 1e-2);
+        EXPECT_EQ(at("cameraItem").x, home.x);
+    }
 }
 
 TEST_F(DressUpTest, FailedPhotoSaveSaysSoAndKeepsTheGalleryOutOfIt) {
