@@ -500,8 +500,9 @@ void Bath::onTouchesEnded(const std::vector<engine::Touch>& touches) {
     touchPoint = touchLocation(touches);
     engine::log("Ended --->  X : %f  Y : %f", static_cast<double>(touchPoint.x), static_cast<double>(touchPoint.y));
 
-    auto& audio = engine::audio();
-    for (unsigned id : {normalSoundId, happySoundId, sadSoundId, blowSoundId, buttonSoundId}) audio.stopEffect(id);
+    // The press sound ends when the finger lifts; a mood's sound plays out (the sad sound of a
+    // valve touch lasted three frames when the lift stopped it), and the shower loop goes on.
+    engine::audio().stopEffect(buttonSoundId);
 
     shampooOn(ShampooEvent::TouchEnded);
 }

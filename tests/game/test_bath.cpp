@@ -366,6 +366,16 @@ TEST_P(BathTest, ValveTouchedAgainWithinHalfASecondTurnsBackFromWhereItIs) {
     EXPECT_EQ(b.showerOn, 0);
 }
 
+TEST_P(BathTest, TheSadSoundOfAValveTouchPlaysOnAfterTheFingerLifts) {
+    Bath& b = bath();
+    press("showerItem");
+    tap(centreOf("valve"));  // the shower off: the pet turns sad
+    EXPECT_EQ(b.showerOn, 0);
+    frames(3);
+    EXPECT_TRUE(playing("Sad_cat.mp3"));
+    EXPECT_FALSE(engine::audio().isEffectPlaying(b.buttonSoundId));
+}
+
 // Which sounds a press starts and cuts, in order, and whether the shower loop plays after it.
 struct SoundCase {
     const char* name;
@@ -408,11 +418,7 @@ TEST_P(BathTest, EachWayInCutsTheSoundsInItsOrder) {
          [](BathTest& t) { t.press("cream1Item"); },
          {"stopAll:", "play:BtnpressSound.mp3", "stopAll:"},
          false},
-        {"finger lifted",
-         true,
-         [](BathTest& t) { t.up(kOnBackground); },
-         {"stop:", "stop:", "stop:", "stop:", "stop:"},
-         true},
+        {"finger lifted", true, [](BathTest& t) { t.up(kOnBackground); }, {"stop:"}, true},
         {"home",
          true,
          [](BathTest& t) { t.press("homeItem"); },
