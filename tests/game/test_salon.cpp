@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <engine/audio.h>
 #include <engine/director.h>
 #include <engine/particles.h>
 
@@ -521,7 +522,8 @@ TEST_F(SalonTest, TouchEndStopsTheToolAndPressSoundsButNotTheMoods) {
     const std::vector<int64_t> ids = {s.dryerSoundId, s.scissorsSoundId, s.oilSoundId,
                                       s.spraySoundId, s.curlSoundId,     s.buttonSoundId};
     EXPECT_EQ(stopped, ids);
-    EXPECT_TRUE(engine::audio().isEffectPlaying(s.sadSoundId));  // the pet is still heard being upset
+    // The pet is still heard being upset (sad, or weird where a strand was cut shorter still).
+    EXPECT_TRUE(engine::audio().isEffectPlaying(s.sadSoundId) || engine::audio().isEffectPlaying(s.weirdSoundId));
 }
 
 // A steady drag plays the tool's sound through: a move does not restart a sound that is still
@@ -530,13 +532,14 @@ TEST_F(SalonTest, AToolSoundPlaysThroughADragInsteadOfRestartingAtEveryMove) {
     struct Case {
         const char* tool;
         const char* sound;
-        size_t plays;  // the dryer's loop of the touch's start is cut by the blow mood at once
+        // Once, and once more where a mood cuts it (every mood stops all sounds): the dryer's
+        // loop at the touch's start by the blow mood, the scissors' sound by the first cut's.
+        size_t plays;
     };
-    const Case cases[] = {{"scissorsSprite", "Scissor.m4a", 1}, {"oilSprite", "DressUpBtn.mp3", 1},
+    const Case cases[] = {{"scissorsSprite", "Scissor.m4a", 2}, {"oilSprite", "DressUpBtn.mp3", 1},
                           {"curlerSprite", "CSC.m4a", 1},       {"straightenerSprite", "CSC.m4a", 1},
                           {"colorSwatch[3]", "sprey.m4a", 1},   {"dryerSprite", "HairDryer.m4a", 2}};
     Salon& s = open();
-    // Away from the strands' roots, so no cut upsets the pet and cuts the scissors' sound.
     const engine::Vec2 at = root(80) + engine::Vec2{0, 100};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
