@@ -571,18 +571,19 @@ TEST_F(DressUpTest, FailedPhotoSaveSaysSoAndKeepsTheGalleryOutOfIt) {
     EXPECT_TRUE(std::filesystem::is_directory(dataDir + "Image_Save.png"));
 }
 
-TEST_F(DressUpTest, PandasCameraDoesNothing) {
+TEST_F(DressUpTest, PandasCameraTakesThePhotoAsThePenguinsDoes) {
     enterPanda();
     press("menuNextArrow");
     trace.events.clear();
     press("cameraItem");
-    EXPECT_TRUE(photoLogs(trace).empty());
-    EXPECT_TRUE(javaCalls.empty());
-    EXPECT_TRUE(trace.ofKind("audio").empty());
-    EXPECT_TRUE(trace.ofKind("file").empty());
-    EXPECT_FALSE(std::filesystem::exists(dataDir + "Image_Save.png"));
-    EXPECT_EQ(find("flashSprite")->scaleX(), 0.0f);
-    EXPECT_EQ(find("cameraItem")->numberOfRunningActions(), 0u);
+    EXPECT_EQ(photoLogs(trace), kPhotoSteps);
+    EXPECT_EQ(javaCalls, (std::vector<std::string>{"SaveImageToGallery(Image_Save.png)"}));
+    const engine::Image saved = engine::loadPng(dataDir + "Image_Save.png");
+    EXPECT_EQ(saved.width, 1024);
+    EXPECT_EQ(saved.height, 768);
+    EXPECT_EQ(plays("DressUpBtn.mp3"), 1);
+    EXPECT_FLOAT_EQ(find("flashSprite")->scaleX(), 1.0f);
+    EXPECT_EQ(find("cameraItem")->numberOfRunningActions(), 1u);
 }
 
 // --- Through the real bath and salon ---------------------------------------------------------
