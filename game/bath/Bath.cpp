@@ -158,7 +158,7 @@ bool Bath::init() {
     clearTexture();
     if (!profile.popupBeforeLayout) demoClass::Promotion_ShowHomeScreenPopup(false);
     Reset_All_Data();
-    GoogleAnalytics::sendScreen("Quimbletoft_" + std::string(profile.className));
+    GoogleAnalytics::sendScreen(std::string(screenRow(profile.screen).analyticsName));
     // The room reads Level_Maintain as the bath leaves it, as it is now.
     DressUpRoom::decodeAhead(profile.dressupTarget, Level_Maintain);
     return true;
@@ -183,7 +183,7 @@ void Bath::Reset_All_Data() {
 // --- Moods ----------------------------------------------------------------------------------
 
 void Bath::playMood(Mood mood, unsigned* soundId) {
-    if (const MoodRow* row = findMood(profile.className, mood))
+    if (const MoodRow* row = findMood(profile.screen, mood))
         quimbletoft::playMood(*row, *petSprite, moodAnimation, soundId);
 }
 

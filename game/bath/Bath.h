@@ -19,6 +19,7 @@
 
 #include "bath/BathProfile.h"
 #include "shell/Mood.h"
+#include "shell/Screens.h"
 
 namespace quimbletoft {
 
@@ -27,7 +28,7 @@ public:
     explicit Bath(const BathProfile& petProfile) : profile(petProfile) {}
 
     bool init() override;
-    std::string_view typeName() const override { return profile.className; }
+    std::string_view typeName() const override { return screenClassName(profile.screen); }
     engine::StateValue describeState() const override;
 
     void onTouchesBegan(const std::vector<engine::Touch>& touches) override;

@@ -14,6 +14,7 @@
 
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
+#include "shell/Pets.h"
 #include "shell/Screen.h"
 #include "shell/Screens.h"
 
@@ -165,14 +166,14 @@ bool DressUpRoom::init() {
     startBounce(hatItem.get());
 
     engine::audio().preloadEffect(kButtonSound);
-    GoogleAnalytics::sendScreen(std::string(m_profile.analyticsScreen));
+    GoogleAnalytics::sendScreen(std::string(screenRow(m_profile.screen).analyticsName));
     return true;
 }
 
 std::vector<std::string> DressUpRoom::openingPictures(ScreenClass room, int32_t levelMaintain) {
-    const DressUpProfile* profile = room == kPenguinDressUp.screen ? &kPenguinDressUp
-                                    : room == kPandaDressUp.screen ? &kPandaDressUp
-                                                                   : nullptr;
+    const DressUpProfile* profile = nullptr;
+    for (const PetProfile* pet : kPets)
+        if (pet->dressUp->screen == room) profile = pet->dressUp;
     if (profile == nullptr) return {};
     const DressUpProfile& p = *profile;
     // What init() places, in its order; a test checks that the room decodes nothing else.
@@ -212,7 +213,7 @@ std::vector<std::string> DressUpRoom::openingPictures(ScreenClass room, int32_t 
             if (restore.longPicture) names.push_back(*restore.longPicture);
         }
     }
-    if (const MoodRow* row = findMood(p.className, Mood::Normal))
+    if (const MoodRow* row = findMood(p.screen, Mood::Normal))
         for (int f = 0; f < row->frameCount; ++f) names.emplace_back(row->frames[static_cast<size_t>(f)]);
     names.insert(names.end(), {"dress0_character_ipad.png", "ClipArt_uppannel.png", "delete.png", "roatateleft.png",
                                "roateright.png", p.glassesStart, "toy0_character_ipad.png", p.scarfStart, "flash.png"});
@@ -252,7 +253,7 @@ void DressUpRoom::createThumbnails() {
 }
 
 void DressUpRoom::NormalAnimation() {
-    if (const MoodRow* row = findMood(m_profile.className, Mood::Normal))
+    if (const MoodRow* row = findMood(m_profile.screen, Mood::Normal))
         playMood(*row, *petSprite, moodAnimation, nullptr);
 }
 

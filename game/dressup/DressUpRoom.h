@@ -27,6 +27,7 @@
 #include "model/HairStrands.h"
 #include "shell/GameState.h"
 #include "shell/Mood.h"
+#include "shell/Screens.h"
 
 namespace quimbletoft {
 
@@ -46,7 +47,7 @@ public:
     static void decodeAhead(ScreenClass room, int32_t levelMaintain);
 
     bool init() override;
-    std::string_view typeName() const override { return m_profile.className; }
+    std::string_view typeName() const override { return screenClassName(m_profile.screen); }
     engine::StateValue describeState() const override;
 
     void onTouchesBegan(const std::vector<engine::Touch>& touches) override;

@@ -5,7 +5,6 @@
 #include <engine/log.h>
 
 #include "bridge/demoClass.h"
-#include "frontend/HelloWorld.h"
 #include "shell/Navigation.h"
 #include "shell/Screen.h"
 
@@ -53,7 +52,7 @@ void SplashActivity::onTouchesEnded(const std::vector<engine::Touch>& touches) {
         auto& audio = engine::audio();
         audio.playBackgroundMusic("jungle_instrument.mp3", true);
         audio.setBackgroundMusicVolume(10.0f);
-        quimbletoft::switchTo(HelloWorld::scene());
+        quimbletoft::switchTo(quimbletoft::ScreenClass::HelloWorld);
         engine::log("method called");
     }
     engine::log("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(location.x), static_cast<double>(location.y));

@@ -8,6 +8,8 @@
 #include <engine/scene.h>
 #include <engine/sprite.h>
 
+#include "shell/Screens.h"
+
 class SplashActivity : public engine::Layer {
 public:
     // A new scene holding one new splash layer.
@@ -16,7 +18,9 @@ public:
     static std::shared_ptr<SplashActivity> create();
 
     bool init() override;
-    std::string_view typeName() const override { return "SplashActivity"; }
+    std::string_view typeName() const override {
+        return quimbletoft::screenClassName(quimbletoft::ScreenClass::SplashActivity);
+    }
 
     void onTouchesBegan(const std::vector<engine::Touch>& touches) override;
     void onTouchesMoved(const std::vector<engine::Touch>& touches) override;

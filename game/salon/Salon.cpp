@@ -114,7 +114,7 @@ bool Salon::init() {
     combOn = 1;
 
     for (const char* sound : kPreloaded) engine::audio().preloadEffect(sound);
-    GoogleAnalytics::sendScreen("Quimbletoft_" + std::string(profile.className));
+    GoogleAnalytics::sendScreen(std::string(screenRow(profile.screen).analyticsName));
     // The salon always hands its hairdo on to the room (DressupAction).
     DressUpRoom::decodeAhead(profile.dressUp, 1);
     return true;
@@ -191,7 +191,7 @@ void Salon::pick(const Selectable& item) {
 
 void Salon::startMood(Mood mood) {
     unsigned* ids[] = {&normalSoundId, &happySoundId, &sadSoundId, &blowSoundId, &weirdSoundId};
-    if (const MoodRow* row = findMood(profile.className, mood))
+    if (const MoodRow* row = findMood(profile.screen, mood))
         playMood(*row, *petSprite, moodAnimation, ids[static_cast<int>(mood)]);
 }
 

@@ -19,6 +19,7 @@
 #include "model/HairStrands.h"
 #include "salon/SalonProfile.h"
 #include "shell/Mood.h"
+#include "shell/Screens.h"
 
 namespace quimbletoft {
 
@@ -43,6 +44,7 @@ public:
     void keyBackClicked() override;
 
     engine::StateValue describeState() const override;
+    std::string_view typeName() const override { return screenClassName(profile.screen); }
 
     // Buttons. Home: the pet selection. Bath: drops the hairdo (`Level_Maintain` := 0) and
     // opens the bath. Dress-up: copies the hairdo into the shared arrays, `Level_Maintain` :=

@@ -1,26 +1,48 @@
-// The nine screens by class, and the moves between them. Every move builds its target first
-// and then hands it to the director; a screen that is not part of the game yet is reported
-// with one log line and the running screen stays as it is.
+// The table of the nine screens, one row each, and the moves between them. Every fact about a
+// screen that more than one place needs (its class name, how it is built, its analytics name,
+// its moods, the screens its navigation can lead to) is in its row; everything else reads it.
+// Every move builds its target first and then hands it to the director; a screen that is not
+// part of the game yet is reported with one log line and the running screen stays as it is.
 #pragma once
 
+#include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include <engine/scene.h>
 
+#include "shell/Mood.h"
+#include "shell/ScreenClass.h"
+
 namespace quimbletoft {
 
-enum class ScreenClass {
-    SplashActivity,
-    HelloWorld,
-    level_sel,
-    Level3_Dog_Bath,
-    santa_female,
-    Level3_Dog_DressUp,
-    Level4_Cat_Bath,
-    Level4_Cat_HairCut,
-    Level4_Cat_DressUp,
+// A screen the navigation of another can lead to. `carriesHairdo`: the move carries the
+// salon's hairdo (Level_Maintain is 1 while the target is built).
+struct NextScreen {
+    ScreenClass screen{};
+    bool carriesHairdo = false;
 };
+
+inline constexpr size_t kMaxNextScreens = 4;
+
+struct ScreenRow {
+    ScreenClass screen;
+    std::string_view className;
+    // A freshly built scene of the class; null when it is not part of the game yet.
+    engine::ScenePtr (*build)();
+    // The name the screen is reported to analytics under; empty for a screen not reported.
+    std::string_view analyticsName;
+    std::span<const MoodRow> moods;
+    std::array<NextScreen, kMaxNextScreens> next{};
+    size_t nextCount = 0;
+
+    std::span<const NextScreen> nextScreens() const { return {next.data(), nextCount}; }
+};
+
+// Every screen's row, in the order of ScreenClass.
+std::span<const ScreenRow> screenTable();
+const ScreenRow& screenRow(ScreenClass screen);
 
 // The class name, as screens, dumps and the trace call it.
 std::string_view screenClassName(ScreenClass screen);
