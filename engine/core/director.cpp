@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/menu.h"
+#include "engine/off_frame.h"
 #include "engine/render_texture.h"
 #include "engine/trace.h"
 #include "engine/transition.h"
@@ -197,6 +198,7 @@ void Director::stepTree(Node& root, float dt) {
 }
 
 void Director::mainLoop(double dt) {
+    runOffFrameCompletions(m_waitsForOffFrameWork);
     // By index: a handler may queue more input, which is handled in this frame too. The list
     // keeps its capacity, so steady input allocates nothing.
     for (size_t i = 0; i < m_input.size(); ++i) {
@@ -325,6 +327,7 @@ void Director::reset() {
     m_nextIsTransitionEnd = false;
     m_input.clear();
     m_menuTouches.clear();
+    dropOffFrameWork();
     m_textureCache.removeAllTextures();
     m_animating = true;
     m_hasView = false;

@@ -58,6 +58,8 @@ WindowPlayer::WindowPlayer(Host& host, GameHooks hooks, WindowMode mode)
     : m_host(host), m_hooks(std::move(hooks)), m_mode(mode), m_fullScreen(host.window()->sdlWindow()) {}
 
 void WindowPlayer::start() {
+    // Played in real time: a photo's completion comes when its file is written, not sooner.
+    engine::Director::instance().setWaitsForOffFrameWork(false);
     SDL_Window* window = m_host.window()->sdlWindow();
     if (m_mode.kiosk || m_mode.fullscreen) setFullscreen(true);
     SDL_ShowWindow(window);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include <engine/menu.h>
@@ -26,6 +27,10 @@ namespace quimbletoft {
 class Bath : public engine::Layer {
 public:
     explicit Bath(const BathProfile& petProfile) : profile(petProfile) {}
+
+    // Every picture the bath of that class shows as it opens, with its moods and the pictures
+    // its tools put on the hair and the cream mask. Empty for any other class.
+    static std::vector<std::string> openingPictures(ScreenClass bath, int32_t levelMaintain);
 
     bool init() override;
     std::string_view typeName() const override { return screenClassName(profile.screen); }

@@ -10,6 +10,12 @@
 
 namespace quimbletoft {
 
+void FrontScreen::appendPictures(const char* background, std::vector<std::string>& names) {
+    names.emplace_back(background);
+    for (const PetProfile* pet : kPets) names.insert(names.end(), {pet->face.picture, pet->face.blink});
+    names.emplace_back("leaf.png");
+}
+
 void FrontScreen::readWindow() {
     winSize = engine::Director::instance().winSize();
     scale_x = winSize.width / 1024.0f;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include <engine/scene.h>
 #include <engine/sprite.h>
@@ -38,6 +40,9 @@ public:
     void fix_wire4() { fix_wire(4); }
 
 protected:
+    // The background's and every pet's pictures (both faces) and the leaf's, added to `names`.
+    static void appendPictures(const char* background, std::vector<std::string>& names);
+
     explicit FrontScreen(const std::array<LeafPath, kLeafCount>& leaves) : m_leaves(leaves) {}
 
     engine::Vec2 design(float x, float y) const { return {x * scale_x, y * scale_y}; }

@@ -31,6 +31,8 @@ constexpr float kSoundOnVolume = 10.0f;
 constexpr const char* kPanelSound = "other button.mp3";
 constexpr const char* kShareFile = "Image_Save.png";
 
+constexpr const char* kBackground = "BG.png";
+
 }  // namespace
 
 HelloWorld::HelloWorld() : FrontScreen(kLeaves) {}
@@ -38,6 +40,13 @@ HelloWorld::HelloWorld() : FrontScreen(kLeaves) {}
 engine::ScenePtr HelloWorld::scene() { return quimbletoft::sceneWith<HelloWorld>(); }
 
 std::shared_ptr<HelloWorld> HelloWorld::create() { return quimbletoft::createLayer<HelloWorld>(); }
+
+std::vector<std::string> HelloWorld::openingPictures(quimbletoft::ScreenClass /*screen*/, int32_t /*levelMaintain*/) {
+    std::vector<std::string> names;
+    appendPictures(kBackground, names);
+    names.insert(names.end(), {"start.png", "setting.png", "soundon.png", "soundoff.png", "share.png"});
+    return names;
+}
 
 bool HelloWorld::init() {
     if (!Layer::init()) return false;
@@ -50,7 +59,7 @@ bool HelloWorld::init() {
     setTouchEnabled(true);
 
     readWindow();
-    placeBackgroundAndPets("BG.png");
+    placeBackgroundAndPets(kBackground);
     playSprite = place("start.png", "playSprite", design(kPlayPosition.x, kPlayPosition.y));
     placeLeaves();
 
@@ -225,6 +234,8 @@ void HelloWorld::shareScreen() {
 
     // Only a picture that was saved is handed on; an old file would share an earlier capture.
     if (saved) demoClass::Open_Share_Sheet();
+    // The capture emptied the texture cache, and with it what was read ahead.
+    quimbletoft::readAheadFrom(quimbletoft::ScreenClass::HelloWorld);
 }
 
 void HelloWorld::EnabledPanel() {

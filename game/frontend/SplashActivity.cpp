@@ -12,6 +12,16 @@ engine::ScenePtr SplashActivity::scene() { return quimbletoft::sceneWith<SplashA
 
 std::shared_ptr<SplashActivity> SplashActivity::create() { return quimbletoft::createLayer<SplashActivity>(); }
 
+namespace {
+constexpr const char* kSplashPicture = "splash_tulvarex_landscape.png";
+constexpr const char* kPlayPicture = "play_portrait.png";
+}  // namespace
+
+std::vector<std::string> SplashActivity::openingPictures(quimbletoft::ScreenClass /*screen*/,
+                                                         int32_t /*levelMaintain*/) {
+    return {kSplashPicture, kPlayPicture};
+}
+
 bool SplashActivity::init() {
     if (!Layer::init()) return false;
     setKeypadEnabled(true);
@@ -22,13 +32,13 @@ bool SplashActivity::init() {
     scale_x = winSize.width / 1024.0f;
     scale_y = winSize.height / 768.0f;
 
-    splashSprite = engine::Sprite::create("splash_tulvarex_landscape.png");
+    splashSprite = engine::Sprite::create(kSplashPicture);
     splashSprite->setName("splashSprite");
     splashSprite->setPosition(winSize.width / 2, winSize.height / 2);
     splashSprite->setScale(scale_x, scale_y);
     addChild(splashSprite, 0);
 
-    playSprite = engine::Sprite::create("play_portrait.png");
+    playSprite = engine::Sprite::create(kPlayPicture);
     playSprite->setName("playSprite");
     playSprite->setPosition(538 * scale_x, 203 * scale_y);
     playSprite->setScale(scale_x, scale_y);

@@ -2,7 +2,9 @@
 // button starts the background music and opens the main menu. Shown once, at start-up.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <engine/scene.h>
@@ -16,6 +18,9 @@ public:
     static engine::ScenePtr scene();
     // A new, initialised splash layer; null when the initialisation fails.
     static std::shared_ptr<SplashActivity> create();
+
+    // The two pictures of the splash.
+    static std::vector<std::string> openingPictures(quimbletoft::ScreenClass screen, int32_t levelMaintain);
 
     bool init() override;
     std::string_view typeName() const override {

@@ -24,6 +24,8 @@ constexpr std::array<quimbletoft::LeafPath, quimbletoft::kLeafCount> kLeaves = {
     {{580, 1026}, {540, 1}, {504, 1026}},
 }};
 
+constexpr const char* kBackground = "BG_level.png";
+
 }  // namespace
 
 level_sel::level_sel() : FrontScreen(kLeaves) {}
@@ -31,6 +33,13 @@ level_sel::level_sel() : FrontScreen(kLeaves) {}
 engine::ScenePtr level_sel::scene() { return quimbletoft::sceneWith<level_sel>(); }
 
 std::shared_ptr<level_sel> level_sel::create() { return quimbletoft::createLayer<level_sel>(); }
+
+std::vector<std::string> level_sel::openingPictures(quimbletoft::ScreenClass /*screen*/, int32_t /*levelMaintain*/) {
+    std::vector<std::string> names;
+    appendPictures(kBackground, names);
+    names.insert(names.end(), {"back.png"});
+    return names;
+}
 
 bool level_sel::init() {
     if (!Layer::init()) return false;
@@ -41,7 +50,7 @@ bool level_sel::init() {
     setTouchEnabled(true);
 
     readWindow();
-    placeBackgroundAndPets("BG_level.png");
+    placeBackgroundAndPets(kBackground);
     backSprite = place("back.png", "backSprite", design(910, 690));
     backSprite->setScale(0.8f * scale_x, scale_y);
     placeLeaves();

@@ -21,6 +21,9 @@ public:
     // A new, initialised pet selection layer; null when the initialisation fails.
     static std::shared_ptr<level_sel> create();
 
+    // Every picture the screen shows as it opens and the faces it blinks to.
+    static std::vector<std::string> openingPictures(quimbletoft::ScreenClass screen, int32_t levelMaintain);
+
     bool init() override;
     std::string_view typeName() const override {
         return quimbletoft::screenClassName(quimbletoft::ScreenClass::level_sel);

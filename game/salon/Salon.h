@@ -30,6 +30,10 @@ public:
     // Builds the scene: background, buttons, tools, swatches, the pet in its idle mood, the
     // strands (the carried hairdo when `Level_Maintain` is 1), the probes and the star; the
     // comb starts selected and bouncing.
+    // Every picture the salon of that class shows as it opens with that Level_Maintain and the
+    // shared hair arrays as they are now, with its moods. Empty for any other class.
+    static std::vector<std::string> openingPictures(ScreenClass salon, int32_t levelMaintain);
+
     bool init() override;
 
     // Touch began: picks a tool or swatch under the finger, and starts a blow-dry when the

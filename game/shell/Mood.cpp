@@ -18,6 +18,11 @@ const MoodRow* findMood(std::string_view className, Mood mood) {
     return screen ? findMood(*screen, mood) : nullptr;
 }
 
+void appendMoodPictures(ScreenClass screen, std::vector<std::string>& names) {
+    for (const MoodRow& row : screenRow(screen).moods)
+        for (int f = 0; f < row.frameCount; ++f) names.emplace_back(row.frames[static_cast<size_t>(f)]);
+}
+
 engine::StateValue describeMoodAnimation(const MoodAnimation& moodAnimation) {
     if (!moodAnimation.animation) return {};
     engine::StateValue frames = engine::StateValue::list();

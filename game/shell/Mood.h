@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <engine/actions.h>
 #include <engine/sprite.h>
@@ -31,6 +33,9 @@ struct MoodRow {
 const MoodRow* findMood(ScreenClass screen, Mood mood);
 // The same by class name; null also for a name that is no screen.
 const MoodRow* findMood(std::string_view className, Mood mood);
+
+// Every frame picture of every mood of that screen, added to `names`.
+void appendMoodPictures(ScreenClass screen, std::vector<std::string>& names);
 
 // What the last mood started on the pet: its frame animation, the animate action built from
 // it and the repeat-forever action around that. Each mood replaces all three.

@@ -1,5 +1,9 @@
 #include "shell/Screens.h"
 
+#include <iterator>
+#include <unordered_set>
+
+#include <engine/director.h>
 #include <engine/log.h>
 
 #include "bath/Level3_Dog_Bath.h"
@@ -11,6 +15,7 @@
 #include "frontend/level_sel.h"
 #include "salon/Level4_Cat_HairCut.h"
 #include "salon/santa_female.h"
+#include "shell/GameState.h"
 #include "shell/Navigation.h"
 #include "shell/Pets.h"
 
@@ -19,9 +24,10 @@ namespace {
 
 template <size_t N>
 constexpr ScreenRow row(ScreenClass screen, std::string_view className, engine::ScenePtr (*build)(),
-                        std::string_view analyticsName, std::span<const MoodRow> moods, const NextScreen (&next)[N]) {
+                        PictureList pictures, std::string_view analyticsName, std::span<const MoodRow> moods,
+                        const NextScreen (&next)[N]) {
     static_assert(N <= kMaxNextScreens);
-    ScreenRow r{screen, className, build, analyticsName, moods, {}, N};
+    ScreenRow r{screen, className, build, pictures, analyticsName, moods, {}, N};
     for (size_t i = 0; i < N; ++i) r.next[i] = next[i];
     return r;
 }
@@ -37,40 +43,47 @@ constexpr ScreenClass samePetScreen(ScreenClass row, ScreenClass profile) {
 // The pet's own screens are where its bath, salon and room lead; Home always leads to the pet
 // selection, and the penguin salon's back key to the main menu.
 constexpr ScreenRow bathRow(const PetProfile& pet, ScreenClass screen, std::string_view className,
-                            engine::ScenePtr (*build)(), std::string_view analyticsName) {
+                            engine::ScenePtr (*build)(), PictureList pictures, std::string_view analyticsName) {
     const BathProfile& b = *pet.bath;
-    return row(samePetScreen(screen, b.screen), className, build, analyticsName, pet.bathMoods,
+    return row(samePetScreen(screen, b.screen), className, build, pictures, analyticsName, pet.bathMoods,
                {{b.dressupTarget}, {b.saloonTarget}, {ScreenClass::level_sel}});
 }
 
 constexpr ScreenRow salonRow(const PetProfile& pet, ScreenClass screen, std::string_view className,
-                             engine::ScenePtr (*build)(), std::string_view analyticsName) {
+                             engine::ScenePtr (*build)(), PictureList pictures, std::string_view analyticsName) {
     const SalonProfile& s = *pet.salon;
     if (s.backKey == ScreenClass::level_sel)
-        return row(samePetScreen(screen, s.screen), className, build, analyticsName, pet.salonMoods,
+        return row(samePetScreen(screen, s.screen), className, build, pictures, analyticsName, pet.salonMoods,
                    {{s.dressUp, true}, {s.bath}, {ScreenClass::level_sel}});
-    return row(samePetScreen(screen, s.screen), className, build, analyticsName, pet.salonMoods,
+    return row(samePetScreen(screen, s.screen), className, build, pictures, analyticsName, pet.salonMoods,
                {{s.dressUp, true}, {s.bath}, {ScreenClass::level_sel}, {s.backKey}});
 }
 
 constexpr ScreenRow dressUpRow(const PetProfile& pet, ScreenClass screen, std::string_view className,
-                               engine::ScenePtr (*build)(), std::string_view analyticsName) {
+                               engine::ScenePtr (*build)(), PictureList pictures, std::string_view analyticsName) {
     const DressUpProfile& d = *pet.dressUp;
-    return row(samePetScreen(screen, d.screen), className, build, analyticsName, pet.dressUpMoods,
+    return row(samePetScreen(screen, d.screen), className, build, pictures, analyticsName, pet.dressUpMoods,
                {{d.saloon}, {d.bath}, {ScreenClass::level_sel}});
 }
 
 // Each row names its class once: the macros spell the class name, its builder and its
 // analytics name from the class itself.
-#define QT_SCREEN(cls) ScreenClass::cls, #cls, &cls::scene, "Quimbletoft_" #cls
+#define QT_SCREEN(cls) ScreenClass::cls, #cls, &cls::scene, &cls::openingPictures, "Quimbletoft_" #cls
 
-constexpr NextScreen kPetBaths[kPetCount] = {{kPets[0]->bath->screen}, {kPets[1]->bath->screen}};
-static_assert(kPetCount == 2, "the pet selection's row lists every pet's bath");
+// The pet selection leads back to the main menu and to every pet's bath.
+constexpr ScreenRow petSelectionRow(ScreenClass screen, std::string_view className, engine::ScenePtr (*build)(),
+                                    PictureList pictures, std::string_view analyticsName) {
+    static_assert(kPetCount + 1 <= kMaxNextScreens);
+    ScreenRow r = row(screen, className, build, pictures, analyticsName, {}, {NextScreen{ScreenClass::HelloWorld}});
+    for (const PetProfile* pet : kPets) r.next[r.nextCount++] = {pet->bath->screen};
+    return r;
+}
 
 constexpr ScreenRow kScreens[] = {
-    row(ScreenClass::SplashActivity, "SplashActivity", &SplashActivity::scene, "", {}, {{ScreenClass::HelloWorld}}),
+    row(ScreenClass::SplashActivity, "SplashActivity", &SplashActivity::scene, &SplashActivity::openingPictures, "", {},
+        {{ScreenClass::HelloWorld}}),
     row(QT_SCREEN(HelloWorld), {}, {{ScreenClass::level_sel}}),
-    row(QT_SCREEN(level_sel), {}, {{ScreenClass::HelloWorld}, kPetBaths[0], kPetBaths[1]}),
+    petSelectionRow(QT_SCREEN(level_sel)),
     bathRow(kPenguin, QT_SCREEN(Level3_Dog_Bath)),
     salonRow(kPenguin, QT_SCREEN(santa_female)),
     dressUpRow(kPenguin, QT_SCREEN(Level3_Dog_DressUp)),
@@ -114,7 +127,28 @@ std::optional<ScreenClass> screenClassNamed(std::string_view name) {
     return std::nullopt;
 }
 
-engine::ScenePtr buildScene(ScreenClass screen) { return screenRow(screen).build(); }
+engine::ScenePtr buildScene(ScreenClass screen) {
+    engine::ScenePtr scene = screenRow(screen).build();
+    if (scene) readAheadFrom(screen);
+    return scene;
+}
+
+std::vector<std::string> picturesAhead(ScreenClass current, int32_t levelMaintain) {
+    const ScreenRow& here = screenRow(current);
+    std::vector<std::string> names = here.pictures(current, levelMaintain);
+    for (const NextScreen& next : here.nextScreens()) {
+        std::vector<std::string> more =
+            screenRow(next.screen).pictures(next.screen, next.carriesHairdo ? 1 : levelMaintain);
+        names.insert(names.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    std::unordered_set<std::string> seen;
+    std::erase_if(names, [&](const std::string& n) { return !seen.insert(n).second; });
+    return names;
+}
+
+void readAheadFrom(ScreenClass current) {
+    engine::Director::instance().textureCache().decodeAhead(picturesAhead(current, Level_Maintain));
+}
 
 bool pageTurnTo(ScreenClass target) {
     engine::ScenePtr scene = targetScene(target);

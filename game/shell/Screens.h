@@ -6,9 +6,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <engine/scene.h>
 
@@ -26,11 +29,17 @@ struct NextScreen {
 
 inline constexpr size_t kMaxNextScreens = 4;
 
+// The pictures a screen of that class shows as it opens with that Level_Maintain.
+using PictureList = std::vector<std::string> (*)(ScreenClass screen, int32_t levelMaintain);
+
 struct ScreenRow {
     ScreenClass screen;
     std::string_view className;
     // A freshly built scene of the class; null when it is not part of the game yet.
     engine::ScenePtr (*build)();
+    // Every picture the screen shows as it opens with that Level_Maintain and the shared state
+    // as it is now, and the pictures of its moods: what is read ahead before it can open.
+    PictureList pictures;
     // The name the screen is reported to analytics under; empty for a screen not reported.
     std::string_view analyticsName;
     std::span<const MoodRow> moods;
@@ -49,8 +58,17 @@ std::string_view screenClassName(ScreenClass screen);
 // The screen of that class name, if it is one of the nine.
 std::optional<ScreenClass> screenClassNamed(std::string_view name);
 
-// A freshly built scene of that class; null when the class is not part of the game yet.
+// A freshly built scene of that class; null when the class is not part of the game yet. Once
+// built, the pictures of the screens it can lead to are read ahead (readAheadFrom).
 engine::ScenePtr buildScene(ScreenClass screen);
+
+// What `current` has the texture cache read ahead: the pictures of every screen its
+// navigation can lead to, each with the Level_Maintain it will be built with, and its own
+// pictures not shown yet (its other moods). Each name once.
+std::vector<std::string> picturesAhead(ScreenClass current, int32_t levelMaintain);
+// Has the texture cache read those pictures (with Level_Maintain as it is now) off the frame,
+// so that no move out of `current` and no mood waits for a file. Only the latest list is kept.
+void readAheadFrom(ScreenClass current);
 
 // Builds the target and replaces the running scene with it through the 0.5 s backwards page
 // turn / at once. Returns false, after one log line, when the target is not built yet.
