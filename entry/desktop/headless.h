@@ -3,6 +3,7 @@
 // script. Same script, same trace, dumps and shots, every run.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "engine/scene.h"
@@ -32,6 +33,9 @@ int stopSignal();
 class HeadlessSession {
 public:
     HeadlessSession(Host& host, GameHooks hooks) : m_host(host), m_hooks(std::move(hooks)) {}
+    ~HeadlessSession();
+    HeadlessSession(const HeadlessSession&) = delete;
+    HeadlessSession& operator=(const HeadlessSession&) = delete;
 
     // Starts the game (its renderer initialisation with the window size).
     void start();
@@ -41,6 +45,8 @@ public:
     int run(const Script& script);
     // Runs one frame of the virtual clock.
     void step();
+    // Waits for the GL to finish every frame instead of every few (benchmarks that time frames).
+    void setFinishEveryFrame(bool every) { m_finishEveryFrame = every; }
 
     const std::string& error() const { return m_error; }
     // The stop signal that ended the run, or 0.
@@ -54,15 +60,19 @@ private:
     bool shot(const Command& command);
     bool dump(const Command& command);
     std::string outPath(const std::string& name) const;
+    // Writes a checksum of the frame just drawn to the frame-sums file, when there is one.
+    void sumFrame();
 
     Host& m_host;
     GameHooks m_hooks;
     bool m_frameShown = false;  // the window holds a drawn frame of the current GL context
     bool m_quit = false;
     int m_framesSinceFinish = 0;
+    bool m_finishEveryFrame = false;
     int m_stoppedBy = 0;
     bool m_traceFailed = false;
     std::string m_error;
+    std::FILE* m_frameSums = nullptr;  // QUIMBLETOFT_FRAME_SUMS: one line a drawn frame
 };
 
 // Reads and parses the script, sets the host up and runs the session. Returns the exit
