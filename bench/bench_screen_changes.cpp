@@ -6,7 +6,7 @@
 // away just before the tap ("Cold": every picture read from its file during the tap).
 // Compare each move with the median of all moves: a screen that opens far slower than the
 // others is a hitch the child feels.
-// Run: SDL_VIDEODRIVER=offscreen ./bench_screens
+// Run: SDL_VIDEODRIVER=offscreen ./bench_screen_changes
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -38,7 +38,7 @@ struct World {
 
     World() {
         window = qt_bench::openHiddenGlWindow();
-        data = std::filesystem::temp_directory_path() / ("qt_bench_screens_" + std::to_string(getpid()));
+        data = std::filesystem::temp_directory_path() / ("qt_bench_screen_changes_" + std::to_string(getpid()));
         std::filesystem::create_directories(data);
         setWritablePath(data.string() + "/");
         setAssetRoot(QT_BENCH_ASSET_DIR);
