@@ -90,8 +90,6 @@ struct DressUpProfile {
     bool previousRestoresThirdFrame;
     // Restoring the remembered items also restores the glasses and the background (penguin).
     bool restoresGlassesAndBackground;
-    // The camera button takes a photo (penguin); in the panda's room it does nothing.
-    bool cameraTakesPhoto;
 };
 
 inline constexpr DressUpProfile kPenguinDressUp{
@@ -128,7 +126,6 @@ inline constexpr DressUpProfile kPenguinDressUp{
     .hatRemoveAllFirst = true,
     .previousRestoresThirdFrame = true,
     .restoresGlassesAndBackground = true,
-    .cameraTakesPhoto = true,
 };
 
 inline constexpr DressUpProfile kPandaDressUp{
@@ -161,7 +158,6 @@ inline constexpr DressUpProfile kPandaDressUp{
     .hatRemoveAllFirst = false,
     .previousRestoresThirdFrame = false,
     .restoresGlassesAndBackground = false,
-    .cameraTakesPhoto = false,
 };
 
 // The pages of a category in a room.
