@@ -583,13 +583,14 @@ TEST_F(DressUpTest, PandasCameraTakesThePhotoAsThePenguinsDoes) {
     press("menuNextArrow");
     trace.events.clear();
     press("cameraItem");
+    EXPECT_FLOAT_EQ(find("flashSprite")->scaleX(), 1.0f);
+    frames(1);  // the picture is written off the frame
     EXPECT_EQ(photoLogs(trace), kPhotoSteps);
     EXPECT_EQ(javaCalls, (std::vector<std::string>{"SaveImageToGallery(Image_Save.png)"}));
     const engine::Image saved = engine::loadPng(dataDir + "Image_Save.png");
     EXPECT_EQ(saved.width, 1024);
     EXPECT_EQ(saved.height, 768);
     EXPECT_EQ(plays("DressUpBtn.mp3"), 1);
-    EXPECT_FLOAT_EQ(find("flashSprite")->scaleX(), 1.0f);
     EXPECT_EQ(find("cameraItem")->numberOfRunningActions(), 1u);
 }
 
