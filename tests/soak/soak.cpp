@@ -54,6 +54,9 @@ constexpr long kWarmUpEvents = 1000;
 constexpr long kFolderCheckEvery = 500;
 // The last log lines kept for a fault report.
 constexpr size_t kKeptLogLines = 12;
+// Events after entering a screen during which the child keeps to it while some control there
+// is still untouched (the ways out are left alone meanwhile).
+constexpr long kExploreEvents = 80;
 
 // A figure of /proc/self/status in KiB: "VmHWM" (peak resident memory) or "VmRSS" (now).
 long statusKiB(const char* field) {
@@ -525,17 +528,20 @@ private:
 
     // Stay on a screen for a while: no buttons that were seen to leave it, no back key.
     long m_stayUntil = 0;
+    long m_visitEvent = 0;   // the event the screen was entered in
+    bool m_holding = false;  // staying now: for a long stay, or while something here is new
     std::map<std::string, std::set<std::string>> m_leaves;  // screen -> targets that moved away
     std::string m_lastTarget;
     std::string m_lastTouched;  // the control the event's touch began on, if any
     // What the child aims at: what it has not touched yet on this screen, and once all it sees
     // is touched, what showed new controls before (a category button, a page arrow).
-    std::map<std::string, std::set<std::string>> m_openers;  // screen -> controls that showed others
-    std::string m_openerScreen, m_openerTarget;              // the last event's screen and touch
-    size_t m_openerSeen = 0;                                 // controls seen there before it
-    std::string m_eventScreen;                               // the screen the event began on
-    std::vector<const Move*> m_moves;  // the moves the event asked for (null: to a screen not built yet)
-    std::string m_lastDestination;     // where the event's last move went
+    // screen -> control -> how many new controls it showed when last touched
+    std::map<std::string, std::map<std::string, size_t>> m_openers;
+    std::string m_openerScreen, m_openerTarget;  // the last event's screen and touch
+    size_t m_openerSeen = 0;                     // controls seen there before it
+    std::string m_eventScreen;                   // the screen the event began on
+    std::vector<const Move*> m_moves;            // the moves the event asked for (null: to a screen not built yet)
+    std::string m_lastDestination;               // where the event's last move went
     // screen -> target -> the screen it led to: how the child finds its way to rare screens.
     std::map<std::string, std::map<std::string, std::string>> m_routes;
     int32_t m_maintainBefore = 0;
@@ -821,6 +827,7 @@ void Player::noteScreen(engine::Scene& scene, const Census& now) {
     if (m_screen == "Level3_Dog_Bath" || m_screen == "Level4_Cat_Bath") m_bathEntered = true;
     // Now and then the child stays on a screen a long time, so that whatever piles up shows.
     m_stayUntil = chance(0.08) ? m_event + range(200, 1500) : 0;
+    m_visitEvent = m_event;
 }
 
 void Player::checkCarry() {
@@ -923,8 +930,9 @@ std::vector<Target> Player::targets() {
     engine::Scene* scene = engine::Director::instance().runningScene();
     if (!scene || scene->isTransition()) return out;
     const engine::Rect screen{-60, -60, 1024 + 120, 768 + 120};
-    const bool staying = m_event < m_stayUntil;
     const auto& leaves = m_leaves[m_screen];
+    const auto& touched = m_summary.touched[m_screen];
+    bool untouched = false;  // a control here not touched yet, other than a way out
     auto& seen = m_summary.seen[m_screen];
     auto& known = m_summary.known[m_screen];
     std::function<void(engine::Node&, int)> walk = [&](engine::Node& n, int index) {
@@ -940,7 +948,8 @@ std::vector<Target> Player::targets() {
                 known.insert(name);
                 if (box.intersects(screen)) {
                     seen.insert(name);
-                    if (!(staying && leaves.count(name))) out.push_back({std::move(name), box, button});
+                    if (!leaves.count(name) && !touched.count(name)) untouched = true;
+                    out.push_back({std::move(name), box, button});
                 }
             }
         }
@@ -948,6 +957,9 @@ std::vector<Target> Player::targets() {
         for (const auto& child : n.children()) walk(*child, i++);
     };
     walk(*scene, 0);
+    // The child stays while it has something new to touch here, for a while after coming in.
+    m_holding = m_event < m_stayUntil || (untouched && m_event - m_visitEvent < kExploreEvents);
+    if (m_holding) std::erase_if(out, [&leaves](const Target& t) { return leaves.count(t.name) != 0; });
     return out;
 }
 
@@ -987,29 +999,43 @@ const Target* Player::aimed(const std::vector<Target>& ts) {
     // A family not yet wholly touched, each as likely as the next (so the 95 strands of a
     // hairdo weigh no more than one button), then one of its untouched members. The controls
     // that showed others before (category buttons, page arrows) weigh as one more family, so
-    // what they show is reached while other families are still being worked through.
+    // what they show is reached while other families are still being worked through; among
+    // them, the more one showed new controls last time, the likelier it is pressed again.
     const auto& touched = m_summary.touched[m_screen];
     const auto& openers = m_openers[m_screen];
     std::map<std::string_view, std::vector<const Target*>> families;
-    std::vector<const Target*> opening;
+    std::vector<std::pair<const Target*, size_t>> opening;
+    size_t openingWeight = 0;
     for (const Target& t : ts) {
         if (!touched.count(t.name)) families[familyOf(t.name)].push_back(&t);
-        if (openers.count(t.name)) opening.push_back(&t);
+        if (const auto it = openers.find(t.name); it != openers.end()) {
+            opening.emplace_back(&t, 1 + 4 * std::min<size_t>(it->second, 5));
+            openingWeight += opening.back().second;
+        }
     }
     const int choices = static_cast<int>(families.size()) + (opening.empty() ? 0 : 1);
     if (choices == 0) return nullptr;
     const int choice = range(0, choices - 1);
-    auto family = families.begin();
-    std::advance(family, std::min(choice, static_cast<int>(families.size())));
-    const auto& members = family == families.end() ? opening : family->second;
-    return members[static_cast<size_t>(range(0, static_cast<int>(members.size()) - 1))];
+    if (choice < static_cast<int>(families.size())) {
+        const auto& members = std::next(families.begin(), choice)->second;
+        return members[static_cast<size_t>(range(0, static_cast<int>(members.size()) - 1))];
+    }
+    long roll = range(0, static_cast<int>(openingWeight) - 1);
+    for (const auto& [t, weight] : opening)
+        if ((roll -= static_cast<long>(weight)) < 0) return t;
+    return opening.back().first;
 }
 
 void Player::noteOpener() {
     // The last event's touch showed controls never seen before on the same screen.
     const size_t seenNow = m_summary.seen[m_screen].size();
-    if (m_openerScreen == m_screen && !m_openerTarget.empty() && seenNow > m_openerSeen)
-        m_openers[m_screen].insert(m_openerTarget);
+    if (m_openerScreen == m_screen && !m_openerTarget.empty()) {
+        auto& openers = m_openers[m_screen];
+        if (seenNow > m_openerSeen)
+            openers[m_openerTarget] = seenNow - m_openerSeen;
+        else if (auto it = openers.find(m_openerTarget); it != openers.end())
+            it->second = 0;
+    }
     m_openerScreen = m_screen;
     m_openerSeen = seenNow;
 }
@@ -1031,11 +1057,11 @@ const Target* Player::towardsRareScreen(const std::vector<Target>& ts) {
 }
 
 engine::Vec2 Player::startPoint(const std::vector<Target>& ts, std::string* touchedName) {
-    const bool staying = m_event < m_stayUntil;
+    const bool staying = m_holding;
     const Target* t = nullptr;
     bool onIt = false;
     if (!staying && touchedName && chance(0.25)) t = towardsRareScreen(ts);
-    if (t || (touchedName && chance(0.6) && (t = aimed(ts)))) {
+    if (t || (touchedName && chance(0.7) && (t = aimed(ts)))) {
         onIt = true;
     } else {
         t = chance(0.9) ? pick(ts, !staying && chance(0.35)) : nullptr;
@@ -1072,7 +1098,7 @@ std::string Player::nextEvent() {
     s << "# event " << (m_event + 1) << "\n";
     const std::vector<Target> ts = targets();
     noteOpener();
-    const bool staying = m_event < m_stayUntil;
+    const bool staying = m_holding;
     const bool turning =
         engine::Director::instance().runningScene() && engine::Director::instance().runningScene()->isTransition();
     auto point = [&](const char* cmd, engine::Vec2 p) { s << cmd << " " << fmt(p.x) << " " << fmt(p.y) << "\n"; };
