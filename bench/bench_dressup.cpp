@@ -143,7 +143,8 @@ void buildRoom(benchmark::State& state, Cache cache) {
             d.textureCache().removeAllTextures();
             if (cache != Cache::Empty) loadSalonPictures();
             if (cache == Cache::AfterSalonReadAhead) {
-                quimbletoft::DressUpRoom::decodeAhead(quimbletoft::ScreenClass::Level3_Dog_DressUp, 1);
+                d.textureCache().decodeAhead(
+                    quimbletoft::DressUpRoom::openingPictures(quimbletoft::ScreenClass::Level3_Dog_DressUp, 1));
                 d.textureCache().finishDecodingAhead();
             }
             state.ResumeTiming();

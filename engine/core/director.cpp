@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/menu.h"
+#include "engine/off_frame.h"
 #include "engine/render_texture.h"
 #include "engine/trace.h"
 #include "engine/transition.h"
@@ -221,6 +222,7 @@ void Director::stepTree(Node& root, float dt) {
 }
 
 void Director::mainLoop(double dt) {
+    runOffFrameCompletions(m_waitsForOffFrameWork);
     // By index: a handler may queue more input, which is handled in this frame too. The list
     // keeps its capacity, so steady input allocates nothing.
     for (size_t i = 0; i < m_input.size(); ++i) {
@@ -356,6 +358,7 @@ void Director::reset() {
     m_nextIsTransitionEnd = false;
     m_input.clear();
     m_menuTouches.clear();
+    dropOffFrameWork();
     m_textureCache.removeAllTextures();
     m_recorder->forget();
     m_animating = true;

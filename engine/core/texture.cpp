@@ -294,17 +294,28 @@ TexturePtr TextureCache::find(const std::string& name) const {
 }
 
 void TextureCache::decodeAhead(const std::vector<std::string>& names) {
-    std::unordered_set<std::string> live;
+    std::unordered_map<std::string, TexturePtr> live;
     for (auto& w : registry())
-        if (auto t = w.lock()) live.insert(t->name());
+        if (auto t = w.lock()) live.emplace(t->name(), std::move(t));
     // Only the latest list is kept: the screen it was made for is the one a touch away now.
     if (m_ahead) m_ahead->keepOnly({names.begin(), names.end()});
+    std::vector<TexturePtr> held;
     for (const std::string& name : names) {
-        if (name.empty() || m_textures.count(name) != 0 || m_missing.count(name) != 0 || live.count(name) != 0)
+        if (name.empty() || m_missing.count(name) != 0) continue;
+        // Shown now, perhaps by the screen that is about to go: kept, so that it need not be
+        // read again when the child comes back.
+        if (auto it = m_textures.find(name); it != m_textures.end()) {
+            held.push_back(it->second);
             continue;
+        }
+        if (auto it = live.find(name); it != live.end()) {
+            held.push_back(it->second);
+            continue;
+        }
         if (!m_ahead) m_ahead = std::make_unique<AheadDecoder>();
         if (!m_ahead->knows(name)) m_ahead->add(name, assetPath(name));
     }
+    m_heldAhead = std::move(held);
 }
 
 bool TextureCache::stepDecodingAhead() { return m_ahead && m_ahead->step(); }
@@ -319,6 +330,7 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAllTextures() {
     m_textures.clear();
+    m_heldAhead.clear();
     m_missing.clear();
     if (m_ahead) m_ahead->clear();
 }

@@ -45,6 +45,8 @@ void installBackends() {
     installed = true;
 
     auto& director = engine::Director::instance();
+    // Played in real time: a photo's completion comes when its file is written, not sooner.
+    director.setWaitsForOffFrameWork(false);
     if (nullBackendsWanted()) {
         engine::log("QUIMBLETOFT_NULL_BACKENDS=1: logic-only renderer and silent audio");
         director.setRenderer(engine::createNullRenderer());

@@ -17,6 +17,7 @@
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/image.h"
+#include "engine/off_frame.h"
 
 namespace player {
 namespace fs = std::filesystem;
@@ -248,6 +249,9 @@ int HeadlessSession::run(const Script& script) {
         if (!execute(command)) return 1;
         if (m_quit) break;
     }
+    // Work the last command left off the frame (a photo being written) ends as it would in a
+    // game left running: written, and handed on.
+    engine::finishOffFrameWork();
     // Also what came during the last command: its trace lines, a signal.
     interrupted();
     if (m_stoppedBy != 0) return 128 + m_stoppedBy;

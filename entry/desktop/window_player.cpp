@@ -98,6 +98,8 @@ void WindowPlayer::drawFlash(double elapsed) {
 }
 
 void WindowPlayer::start() {
+    // Played in real time: a photo's completion comes when its file is written, not sooner.
+    engine::Director::instance().setWaitsForOffFrameWork(false);
     SDL_Window* window = m_host.window()->sdlWindow();
     // Placed before full screen, so that leaving full screen finds a window that fits.
     if (m_mode.fitDisplay) placeOnDisplay({});

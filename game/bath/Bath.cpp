@@ -7,9 +7,9 @@
 
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
-#include "dressup/DressUpRoom.h"
 #include "shell/GameState.h"
 #include "shell/Navigation.h"
+#include "shell/Pets.h"
 #include "shell/Screen.h"
 
 namespace quimbletoft {
@@ -20,6 +20,9 @@ constexpr const char* kShowerSound = "Shower.m4a";
 constexpr const char* kDryHair = "santa_Dry_Hair_bath_ipad.png";
 constexpr const char* kWetHair = "santa_Wet_Hair_bath_ipad.png";
 constexpr int kShowerFrameCount = 35;
+
+std::string foamPatchPicture(int k) { return "shampoo_anim" + std::to_string(k) + "_bath_ipad.png"; }
+std::string showerFrame(int k) { return "Shower_Animation" + std::to_string(k) + "_ipad.png"; }
 
 // Where Menu_Position parks the tools and where the foam hand waits out of play.
 constexpr engine::Vec2 kBottleParked{-100, 334};
@@ -41,6 +44,42 @@ bool overlaps(const engine::Node& a, const engine::Node& b) { return a.boundingB
 }  // namespace
 
 // --- Building the scene ---------------------------------------------------------------------
+
+std::vector<std::string> Bath::openingPictures(ScreenClass bath, int32_t /*levelMaintain*/) {
+    const BathProfile* found = nullptr;
+    for (const PetProfile* pet : kPets)
+        if (pet->bath->screen == bath) found = pet->bath;
+    if (found == nullptr) return {};
+    const BathProfile& p = *found;
+    // What init() places, in its order; a test checks that the bath reads no other file.
+    std::vector<std::string> names = {"BathroomBg.png",
+                                      "level.png",
+                                      "bath_soundon.png",
+                                      "bath_soundoff.png",
+                                      "hairsaloon.png",
+                                      "Dressup.png",
+                                      "Shower.png",
+                                      "Shampoo.png",
+                                      "Towel.png",
+                                      "cream1.png",
+                                      "cream2.png",
+                                      "papernapkin.png",
+                                      "shampoobotle_bath_ipad.png",
+                                      "shamppoodrop_bath_ipad.png",
+                                      "hand_bath_ipad.png",
+                                      "Hair_Cleaner_bath_ipad.png",
+                                      "Noisdrop_bath_ipad.png",
+                                      "tissue_move_bath_ipad.png",
+                                      "valv_bath_ipad.png",
+                                      "bubble_bath_ipad.png"};
+    for (int k = 1; k <= kFoamPatchCount; ++k) names.push_back(foamPatchPicture(k));
+    for (int k = 1; k <= kShowerFrameCount; ++k) names.push_back(showerFrame(k));
+    names.emplace_back(p.petPicture);
+    appendMoodPictures(p.screen, names);
+    names.insert(names.end(), {kDryHair, kWetHair, p.cream2Hair, "Accesory_Color_Show.png", p.dirtPicture,
+                               p.pimplePicture, p.creamMaskPicture, p.cream1Mask, p.cream2Mask});
+    return names;
+}
 
 engine::SpritePtr Bath::place(const char* picture, const char* name, engine::Vec2 at, int z) {
     return placeSprite(*this, picture, name, design(at), sceneScaleX, sceneScaleY, z);
@@ -119,7 +158,7 @@ bool Bath::init() {
                                                 engine::moveTo(0.0001, design(850, 330)), engine::scaleTo(2, mean)})));
 
     for (int k = 1; k <= kFoamPatchCount; ++k) {
-        const std::string picture = "shampoo_anim" + std::to_string(k) + "_bath_ipad.png";
+        const std::string picture = foamPatchPicture(k);
         const std::string name = memberName("foamPatches", k);
         foamPatches[k] = place(picture.c_str(), name.c_str(), kFoamPatchAt[k - 1], 10);
         foamPatches[k]->setOpacity(0);
@@ -145,8 +184,7 @@ bool Bath::init() {
 
     showerAnimation = engine::Animation::create();
     showerAnimation->setDelayPerUnit(0.1f);
-    for (int k = 1; k <= kShowerFrameCount; ++k)
-        showerAnimation->addSpriteFrameWithFileName("Shower_Animation" + std::to_string(k) + "_ipad.png");
+    for (int k = 1; k <= kShowerFrameCount; ++k) showerAnimation->addSpriteFrameWithFileName(showerFrame(k));
     showerSpray->runAction(engine::repeatForever(engine::animate(showerAnimation)));
 
     soundItem->setNormalImage(sound_On_Off == 1 ? "bath_soundon.png" : "bath_soundoff.png");
@@ -159,9 +197,7 @@ bool Bath::init() {
     clearTexture();
     if (!profile.popupBeforeLayout) demoClass::Promotion_ShowHomeScreenPopup(false);
     Reset_All_Data();
-    GoogleAnalytics::sendScreen("Quimbletoft_" + std::string(profile.className));
-    // The room reads Level_Maintain as the bath leaves it, as it is now.
-    DressUpRoom::decodeAhead(profile.dressupTarget, Level_Maintain);
+    GoogleAnalytics::sendScreen(std::string(screenRow(profile.screen).analyticsName));
     return true;
 }
 
@@ -184,7 +220,7 @@ void Bath::Reset_All_Data() {
 // --- Moods ----------------------------------------------------------------------------------
 
 void Bath::playMood(Mood mood, unsigned* soundId) {
-    if (const MoodRow* row = findMood(profile.className, mood))
+    if (const MoodRow* row = findMood(profile.screen, mood))
         quimbletoft::playMood(*row, *petSprite, moodAnimation, soundId);
 }
 

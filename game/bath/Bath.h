@@ -10,6 +10,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include <engine/menu.h>
@@ -19,6 +20,7 @@
 
 #include "bath/BathProfile.h"
 #include "shell/Mood.h"
+#include "shell/Screens.h"
 
 namespace quimbletoft {
 
@@ -35,8 +37,12 @@ class Bath : public engine::Layer {
 public:
     explicit Bath(const BathProfile& petProfile) : profile(petProfile) {}
 
+    // Every picture the bath of that class shows as it opens, with its moods and the pictures
+    // its tools put on the hair and the cream mask. Empty for any other class.
+    static std::vector<std::string> openingPictures(ScreenClass bath, int32_t levelMaintain);
+
     bool init() override;
-    std::string_view typeName() const override { return profile.className; }
+    std::string_view typeName() const override { return screenClassName(profile.screen); }
     engine::StateValue describeState() const override;
 
     void onTouchesBegan(const std::vector<engine::Touch>& touches) override;

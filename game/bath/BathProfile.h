@@ -7,7 +7,7 @@
 
 #include <engine/types.h>
 
-#include "shell/Screens.h"
+#include "shell/ScreenClass.h"
 
 namespace quimbletoft {
 
@@ -17,9 +17,8 @@ inline constexpr engine::Vec2 kFoamPatchAt[kFoamPatchCount] = {{408, 538}, {448,
                                                                {696, 652}, {765, 570}, {816, 514}};
 
 struct BathProfile {
-    // The scene class: its moods, its analytics screen name and its dump name.
+    // The screen: its row in the screen table gives its class name, analytics name and moods.
     ScreenClass screen;
-    std::string_view className;
 
     // Initial places of the buttons that differ between the pets.
     engine::Vec2 shampooItemAt, towelItemAt, cream1ItemAt, cream2ItemAt, tissueItemAt;
@@ -58,7 +57,6 @@ struct BathProfile {
 
 inline constexpr BathProfile kPenguinBath{
     .screen = ScreenClass::Level3_Dog_Bath,
-    .className = "Level3_Dog_Bath",
     .shampooItemAt = {-470, -50},
     .towelItemAt = {-470, -270},
     .cream1ItemAt = {470, 200},
@@ -90,7 +88,6 @@ inline constexpr BathProfile kPenguinBath{
 
 inline constexpr BathProfile kPandaBath{
     .screen = ScreenClass::Level4_Cat_Bath,
-    .className = "Level4_Cat_Bath",
     .shampooItemAt = {-470, -30},
     .towelItemAt = {-470, -240},
     .cream1ItemAt = {470, 150},

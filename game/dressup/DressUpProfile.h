@@ -9,7 +9,7 @@
 
 #include <engine/types.h>
 
-#include "shell/Screens.h"
+#include "shell/ScreenClass.h"
 
 namespace quimbletoft {
 
@@ -53,11 +53,10 @@ inline constexpr engine::Vec2 kDressPosition{521, 171};
 inline constexpr engine::Vec2 kToyPosition{770, 75};
 
 struct DressUpProfile {
+    // The screen: its row in the screen table gives its class name, analytics name and moods.
     ScreenClass screen;
-    std::string_view className;
     ScreenClass saloon;  // where SaloonAction leads
     ScreenClass bath;    // where BathtubAction leads
-    std::string_view analyticsScreen;
 
     // Announces the room to the Java side before enabling the back key (penguin), or after it (panda).
     bool promotionBeforeBackKey;
@@ -95,10 +94,8 @@ struct DressUpProfile {
 
 inline constexpr DressUpProfile kPenguinDressUp{
     .screen = ScreenClass::Level3_Dog_DressUp,
-    .className = "Level3_Dog_DressUp",
     .saloon = ScreenClass::santa_female,
     .bath = ScreenClass::Level3_Dog_Bath,
-    .analyticsScreen = "Quimbletoft_Level3_Dog_DressUp",
     .promotionBeforeBackKey = true,
     .homeItemScaleX = 1.0f,
     .petPicture = "penguin_play_normal1.png",
@@ -133,10 +130,8 @@ inline constexpr DressUpProfile kPenguinDressUp{
 
 inline constexpr DressUpProfile kPandaDressUp{
     .screen = ScreenClass::Level4_Cat_DressUp,
-    .className = "Level4_Cat_DressUp",
     .saloon = ScreenClass::Level4_Cat_HairCut,
     .bath = ScreenClass::Level4_Cat_Bath,
-    .analyticsScreen = "Quimbletoft_Level4_Cat_DressUp",
     .promotionBeforeBackKey = false,
     .homeItemScaleX = 0.8f,
     .petPicture = "panda_play_normal1.png",

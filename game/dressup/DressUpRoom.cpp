@@ -1,5 +1,6 @@
 #include "dressup/DressUpRoom.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -9,11 +10,13 @@
 #include <engine/files.h>
 #include <engine/image.h>
 #include <engine/log.h>
+#include <engine/off_frame.h>
 #include <engine/render_texture.h>
 #include <engine/trace.h>
 
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
+#include "shell/Pets.h"
 #include "shell/Screen.h"
 #include "shell/Screens.h"
 
@@ -165,14 +168,14 @@ bool DressUpRoom::init() {
     startBounce(hatItem.get());
 
     engine::audio().preloadEffect(kButtonSound);
-    GoogleAnalytics::sendScreen(std::string(m_profile.analyticsScreen));
+    GoogleAnalytics::sendScreen(std::string(screenRow(m_profile.screen).analyticsName));
     return true;
 }
 
 std::vector<std::string> DressUpRoom::openingPictures(ScreenClass room, int32_t levelMaintain) {
-    const DressUpProfile* profile = room == kPenguinDressUp.screen ? &kPenguinDressUp
-                                    : room == kPandaDressUp.screen ? &kPandaDressUp
-                                                                   : nullptr;
+    const DressUpProfile* profile = nullptr;
+    for (const PetProfile* pet : kPets)
+        if (pet->dressUp->screen == room) profile = pet->dressUp;
     if (profile == nullptr) return {};
     const DressUpProfile& p = *profile;
     // What init() places, in its order; a test checks that the room decodes nothing else.
@@ -204,17 +207,8 @@ std::vector<std::string> DressUpRoom::openingPictures(ScreenClass room, int32_t 
     }
     names.insert(names.end(), {"dressup_down_ipad.png", "dressup_up_ipad.png", "dressup_base_ipad.png", p.petPicture});
     // The strands are made natural, then given the carried hairdo's pictures.
-    names.insert(names.end(), {*hair::shortPicture(0), *hair::longPicture(false, 0)});
-    if (hair::restoresCarriedHair(levelMaintain)) {
-        const hair::HairArrays shared = sharedHairArrays();
-        for (int i = 0; i < kHairStrandCount; ++i) {
-            const hair::StrandRestore restore = hair::restoreOf(hair::carriedStrand(shared, i));
-            if (restore.shortPicture) names.push_back(*restore.shortPicture);
-            if (restore.longPicture) names.push_back(*restore.longPicture);
-        }
-    }
-    if (const MoodRow* row = findMood(p.className, Mood::Normal))
-        for (int f = 0; f < row->frameCount; ++f) names.emplace_back(row->frames[static_cast<size_t>(f)]);
+    HairStrands::appendPictures(levelMaintain, names);
+    appendMoodPictures(p.screen, names);
     names.insert(names.end(), {"dress0_character_ipad.png", "ClipArt_uppannel.png", "delete.png", "roatateleft.png",
                                "roateright.png", p.glassesStart, "toy0_character_ipad.png", p.scarfStart, "flash.png"});
     if (levelMaintain != 0) {
@@ -228,10 +222,6 @@ std::vector<std::string> DressUpRoom::openingPictures(ScreenClass room, int32_t 
     std::unordered_set<std::string> seen;
     std::erase_if(names, [&](const std::string& n) { return !seen.insert(n).second; });
     return names;
-}
-
-void DressUpRoom::decodeAhead(ScreenClass room, int32_t levelMaintain) {
-    engine::Director::instance().textureCache().decodeAhead(openingPictures(room, levelMaintain));
 }
 
 void DressUpRoom::createThumbnails() {
@@ -253,7 +243,7 @@ void DressUpRoom::createThumbnails() {
 }
 
 void DressUpRoom::NormalAnimation() {
-    if (const MoodRow* row = findMood(m_profile.className, Mood::Normal))
+    if (const MoodRow* row = findMood(m_profile.screen, Mood::Normal))
         playMood(*row, *petSprite, moodAnimation, nullptr);
 }
 
@@ -630,7 +620,7 @@ void DressUpRoom::takePhoto() {
     photoCanvas->end();
     engine::log("Photo_10");
 
-    const engine::Image photo = photoCanvas->readImage();
+    auto photo = std::make_shared<engine::Image>(photoCanvas->readImage());
     engine::log("Photo_11");
     engine::log("Photo_12");
     const std::string folder = engine::writablePath();
@@ -638,18 +628,24 @@ void DressUpRoom::takePhoto() {
     const std::string path = folder + kPhotoFile;
     engine::log("Photo_14");
 
-    const bool saved = engine::savePng(photo, path);
-    engine::trace(engine::TraceEvent{"file", {}}.with("path", kPhotoFile).with("ok", saved));
-    engine::log("Photo_15");
-
-    // Only a photo that was written whole goes to the gallery: an older file would be a
-    // different picture, and a missing one none at all.
-    if (saved) {
-        demoClass::saveToGallry(kPhotoFile);
-    } else {
-        engine::log("Photo not saved: %s could not be written, nothing goes to the gallery", kPhotoFile);
-    }
-    engine::log("Photo_16");
+    // Encoding and writing the PNG takes longer than a frame, so it happens off the frame; the
+    // rest of the steps come once the file is written, at the start of a later frame. They use
+    // nothing of the room, which may be gone by then.
+    auto saved = std::make_shared<bool>(false);
+    engine::runOffFrame([photo, path, saved] { *saved = engine::savePng(*photo, path); },
+                        [saved] {
+                            engine::trace(engine::TraceEvent{"file", {}}.with("path", kPhotoFile).with("ok", *saved));
+                            engine::log("Photo_15");
+                            // Only a photo that was written whole goes to the gallery: an older
+                            // file would be a different picture, and a missing one none at all.
+                            if (*saved) {
+                                demoClass::saveToGallry(kPhotoFile);
+                            } else {
+                                engine::log("Photo not saved: %s could not be written, nothing goes to the gallery",
+                                            kPhotoFile);
+                            }
+                            engine::log("Photo_16");
+                        });
 }
 
 // --- Sound and leaving ------------------------------------------------------------------

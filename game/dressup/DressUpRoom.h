@@ -8,7 +8,8 @@
 // Guarantees the code relies on:
 //  - all 120 thumbnails exist from initialisation on; paging only moves them, so flipping
 //    through pages creates no node and loads no picture;
-//  - a photo reaches the Java side only once "Image_Save.png" was written whole;
+//  - a photo reaches the Java side only once "Image_Save.png" was written whole; it is
+//    encoded and written off the frame, and handed on at the start of a later frame;
 //  - the photo canvas is a new, fully transparent render texture each time, so nothing but
 //    the nodes drawn into it can show in the saved picture.
 #pragma once
@@ -27,6 +28,7 @@
 #include "salon/HairStrands.h"
 #include "shell/GameState.h"
 #include "shell/Mood.h"
+#include "shell/Screens.h"
 
 namespace quimbletoft {
 
@@ -39,14 +41,12 @@ public:
     explicit DressUpRoom(const DressUpProfile& profile) : m_profile(profile) {}
 
     // Every picture the room of that class shows as it opens with that Level_Maintain, the
-    // carried hairdo and the remembered items as they are now. Empty for any other class.
+    // carried hairdo and the remembered items as they are now (its idle mood included). Empty
+    // for any other class.
     static std::vector<std::string> openingPictures(ScreenClass room, int32_t levelMaintain);
-    // Has the texture cache read those pictures ahead, so that the room opens within a frame.
-    // The bath and the salon call it as they open: the room is always one touch away there.
-    static void decodeAhead(ScreenClass room, int32_t levelMaintain);
 
     bool init() override;
-    std::string_view typeName() const override { return m_profile.className; }
+    std::string_view typeName() const override { return screenClassName(m_profile.screen); }
     engine::StateValue describeState() const override;
 
     void onTouchesBegan(const std::vector<engine::Touch>& touches) override;

@@ -10,16 +10,19 @@
 
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
-#include "frontend/PetFaces.h"
-#include "frontend/level_sel.h"
 #include "shell/GameState.h"
 #include "shell/Navigation.h"
 #include "shell/Screen.h"
 
 namespace {
 
-// Where each leaf starts and restarts; every fall ends at y = 1 and takes 10 s.
-constexpr engine::Vec2 kLeafStart[4] = {{124, 683}, {439, 1232}, {986, 740}, {604, 1326}};
+// Each leaf starts and restarts at the same place; every fall ends at y = 1.
+constexpr std::array<quimbletoft::LeafPath, quimbletoft::kLeafCount> kLeaves = {{
+    {{124, 683}, {124, 1}, {124, 683}},
+    {{439, 1232}, {439, 1}, {439, 1232}},
+    {{986, 740}, {986, 1}, {986, 740}},
+    {{604, 1326}, {604, 1}, {604, 1326}},
+}};
 constexpr engine::Vec2 kPlayPosition{518, 350};
 // Where the panel buttons sit, relative to the panel menu, while the panel is closed.
 constexpr engine::Vec2 kPanelButtonHome{80, -110};
@@ -28,11 +31,22 @@ constexpr float kSoundOnVolume = 10.0f;
 constexpr const char* kPanelSound = "other button.mp3";
 constexpr const char* kShareFile = "Image_Save.png";
 
+constexpr const char* kBackground = "BG.png";
+
 }  // namespace
+
+HelloWorld::HelloWorld() : FrontScreen(kLeaves) {}
 
 engine::ScenePtr HelloWorld::scene() { return quimbletoft::sceneWith<HelloWorld>(); }
 
 std::shared_ptr<HelloWorld> HelloWorld::create() { return quimbletoft::createLayer<HelloWorld>(); }
+
+std::vector<std::string> HelloWorld::openingPictures(quimbletoft::ScreenClass /*screen*/, int32_t /*levelMaintain*/) {
+    std::vector<std::string> names;
+    appendPictures(kBackground, names);
+    names.insert(names.end(), {"start.png", "setting.png", "soundon.png", "soundoff.png", "share.png"});
+    return names;
+}
 
 bool HelloWorld::init() {
     if (!Layer::init()) return false;
@@ -44,27 +58,15 @@ bool HelloWorld::init() {
     faceToggle = 1;
     setTouchEnabled(true);
 
-    winSize = engine::Director::instance().winSize();
-    scale_x = winSize.width / 1024.0f;
-    scale_y = winSize.height / 768.0f;
-
-    auto place = [this](const char* picture, const char* name, engine::Vec2 at) {
-        return quimbletoft::placeSprite(*this, picture, name, at, scale_x, scale_y);
-    };
-    bgSprite = place("BG.png", "bgSprite", {winSize.width / 2, winSize.height / 2});
-    pandaSprite = place("panda1.png", "pandaSprite", design(327, 440));
-    penguinSprite = place("penguin1.png", "penguinSprite", design(710, 420));
+    readWindow();
+    placeBackgroundAndPets(kBackground);
     playSprite = place("start.png", "playSprite", design(kPlayPosition.x, kPlayPosition.y));
-    for (int k = 0; k < 4; ++k) {
-        const std::string name = "leaf" + std::to_string(k + 1);
-        leaf[k] = place("leaf.png", name.c_str(), design(kLeafStart[k].x, kLeafStart[k].y));
-    }
+    placeLeaves();
 
-    schedule("faceMethod", 1.0f, [this](float) { faceMethod(); });
-    MyMethod();
-    schedule("MyMethod", quimbletoft::kLeafFallSeconds, [this](float) { MyMethod(); });
+    startFacesAndLeaves();
 
-    GoogleAnalytics::sendScreen("Quimbletoft_HelloWorld");
+    GoogleAnalytics::sendScreen(
+        std::string(quimbletoft::screenRow(quimbletoft::ScreenClass::HelloWorld).analyticsName));
 
     create_SettingPanel();
     return true;
@@ -99,14 +101,14 @@ void HelloWorld::create_SettingPanel() {
 
 void HelloWorld::onTouchesBegan(const std::vector<engine::Touch>& touches) {
     if (touches.empty()) return;
-    location = engine::Director::instance().convertToGL(touches.front().locationInView);
+    storeLocation(touches);
     engine::log("X:%f,Y:%f", static_cast<double>(location.x), static_cast<double>(location.y));
     if (playSprite->boundingBox().containsPoint(location)) call_play();
 }
 
 void HelloWorld::onTouchesMoved(const std::vector<engine::Touch>& touches) {
     if (touches.empty()) return;
-    location = engine::Director::instance().convertToGL(touches.front().locationInView);
+    storeLocation(touches);
 }
 
 void HelloWorld::onTouchesEnded(const std::vector<engine::Touch>& /*touches*/) {}
@@ -119,7 +121,7 @@ void HelloWorld::keyBackClicked() {
 void HelloWorld::call_play() {
     unscheduleAllTimers();
     demoClass::Promotion_HideMoreButton();
-    quimbletoft::pageTurnTo(level_sel::scene());
+    quimbletoft::pageTurnTo(quimbletoft::ScreenClass::level_sel);
 }
 
 void HelloWorld::ActionOnSettingPanel(engine::MenuItem& sender) {
@@ -232,6 +234,8 @@ void HelloWorld::shareScreen() {
 
     // Only a picture that was saved is handed on; an old file would share an earlier capture.
     if (saved) demoClass::Open_Share_Sheet();
+    // The capture emptied the texture cache, and with it what was read ahead.
+    quimbletoft::readAheadFrom(quimbletoft::ScreenClass::HelloWorld);
 }
 
 void HelloWorld::EnabledPanel() {
@@ -259,24 +263,3 @@ void HelloWorld::HideSettingPanel() {
 void HelloWorld::TouchEnable() { setTouchEnabled(true); }
 
 void HelloWorld::More_delay() { demoClass::Promotion_ShowMoreButton(); }
-
-void HelloWorld::faceMethod() { quimbletoft::swapFaces(faceToggle, *pandaSprite, *penguinSprite); }
-
-void HelloWorld::MyMethod() {
-    void (HelloWorld::*const fix[4])() = {&HelloWorld::fix_wire1, &HelloWorld::fix_wire2, &HelloWorld::fix_wire3,
-                                          &HelloWorld::fix_wire4};
-    for (int k = 0; k < 4; ++k) {
-        auto done = fix[k];
-        quimbletoft::startLeafFall(*leaf[k], design(kLeafStart[k].x, 1), [this, done] { (this->*done)(); });
-    }
-}
-
-void HelloWorld::fix_wire(int k) {
-    engine::log("leaf%d", k);
-    leaf[k - 1]->setPosition(design(kLeafStart[k - 1].x, kLeafStart[k - 1].y));
-}
-
-void HelloWorld::fix_wire1() { fix_wire(1); }
-void HelloWorld::fix_wire2() { fix_wire(2); }
-void HelloWorld::fix_wire3() { fix_wire(3); }
-void HelloWorld::fix_wire4() { fix_wire(4); }

@@ -10,8 +10,13 @@
 #include <engine/scene.h>
 #include <engine/sprite.h>
 
-class HelloWorld : public engine::Layer {
+#include "frontend/FrontScreen.h"
+#include "shell/Screens.h"
+
+class HelloWorld : public quimbletoft::FrontScreen {
 public:
+    HelloWorld();
+
     // Tags of the panel buttons.
     static constexpr int kSettingTag = 1000;
     static constexpr int kSoundTag = 1002;
@@ -22,8 +27,13 @@ public:
     // A new, initialised main menu layer; null when the initialisation fails.
     static std::shared_ptr<HelloWorld> create();
 
+    // Every picture the screen shows as it opens and the faces it blinks to.
+    static std::vector<std::string> openingPictures(quimbletoft::ScreenClass screen, int32_t levelMaintain);
+
     bool init() override;
-    std::string_view typeName() const override { return "HelloWorld"; }
+    std::string_view typeName() const override {
+        return quimbletoft::screenClassName(quimbletoft::ScreenClass::HelloWorld);
+    }
 
     void onTouchesBegan(const std::vector<engine::Touch>& touches) override;
     void onTouchesMoved(const std::vector<engine::Touch>& touches) override;
@@ -44,38 +54,19 @@ public:
     void TouchEnable();
     // Shows the promotion button again.
     void More_delay();
-    // Swaps the pets' face pictures.
-    void faceMethod();
-    // Starts a 10 s fall of each leaf.
-    void MyMethod();
-    // Puts leaf k back at its start when its fall is over.
-    void fix_wire1();
-    void fix_wire2();
-    void fix_wire3();
-    void fix_wire4();
+    // faceMethod, MyMethod and fix_wire1 to fix_wire4 (leaves back at their starts): FrontScreen.
 
 private:
     void create_SettingPanel();
-    void fix_wire(int leaf);
     // Captures the screen without the play sprite and the panel into "Image_Save.png" and
     // hands it to the Java side when it was saved.
     void shareScreen();
-    engine::Vec2 design(float x, float y) const { return {x * scale_x, y * scale_y}; }
 
-    engine::Size winSize{};
-    float scale_x{};
-    float scale_y{};
-    engine::SpritePtr bgSprite{};
-    engine::SpritePtr pandaSprite{};
-    engine::SpritePtr penguinSprite{};
     engine::SpritePtr playSprite{};
-    engine::SpritePtr leaf[4]{};
-    int faceToggle{};
     std::shared_ptr<engine::MenuItemImage> settingButton{};
     std::shared_ptr<engine::MenuItemImage> soundButton{};
     std::shared_ptr<engine::MenuItemImage> shareButton{};
     std::shared_ptr<engine::Menu> panelMenu{};
     int panelOpen{};
     unsigned buttonSoundId{};
-    engine::Vec2 location{};
 };

@@ -5,13 +5,22 @@
 #include <engine/log.h>
 
 #include "bridge/demoClass.h"
-#include "frontend/HelloWorld.h"
 #include "shell/Navigation.h"
 #include "shell/Screen.h"
 
 engine::ScenePtr SplashActivity::scene() { return quimbletoft::sceneWith<SplashActivity>(); }
 
 std::shared_ptr<SplashActivity> SplashActivity::create() { return quimbletoft::createLayer<SplashActivity>(); }
+
+namespace {
+constexpr const char* kSplashPicture = "splash_tulvarex_landscape.png";
+constexpr const char* kPlayPicture = "play_portrait.png";
+}  // namespace
+
+std::vector<std::string> SplashActivity::openingPictures(quimbletoft::ScreenClass /*screen*/,
+                                                         int32_t /*levelMaintain*/) {
+    return {kSplashPicture, kPlayPicture};
+}
 
 bool SplashActivity::init() {
     if (!Layer::init()) return false;
@@ -23,13 +32,13 @@ bool SplashActivity::init() {
     scale_x = winSize.width / 1024.0f;
     scale_y = winSize.height / 768.0f;
 
-    splashSprite = engine::Sprite::create("splash_tulvarex_landscape.png");
+    splashSprite = engine::Sprite::create(kSplashPicture);
     splashSprite->setName("splashSprite");
     splashSprite->setPosition(winSize.width / 2, winSize.height / 2);
     splashSprite->setScale(scale_x, scale_y);
     addChild(splashSprite, 0);
 
-    playSprite = engine::Sprite::create("play_portrait.png");
+    playSprite = engine::Sprite::create(kPlayPicture);
     playSprite->setName("playSprite");
     playSprite->setPosition(538 * scale_x, 203 * scale_y);
     playSprite->setScale(scale_x, scale_y);
@@ -53,7 +62,7 @@ void SplashActivity::onTouchesEnded(const std::vector<engine::Touch>& touches) {
         auto& audio = engine::audio();
         audio.playBackgroundMusic("jungle_instrument.mp3", true);
         audio.setBackgroundMusicVolume(10.0f);
-        quimbletoft::switchTo(HelloWorld::scene());
+        quimbletoft::switchTo(quimbletoft::ScreenClass::HelloWorld);
         engine::log("method called");
     }
     engine::log("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(location.x), static_cast<double>(location.y));

@@ -2,11 +2,15 @@
 // button starts the background music and opens the main menu. Shown once, at start-up.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <engine/scene.h>
 #include <engine/sprite.h>
+
+#include "shell/Screens.h"
 
 class SplashActivity : public engine::Layer {
 public:
@@ -15,8 +19,13 @@ public:
     // A new, initialised splash layer; null when the initialisation fails.
     static std::shared_ptr<SplashActivity> create();
 
+    // The two pictures of the splash.
+    static std::vector<std::string> openingPictures(quimbletoft::ScreenClass screen, int32_t levelMaintain);
+
     bool init() override;
-    std::string_view typeName() const override { return "SplashActivity"; }
+    std::string_view typeName() const override {
+        return quimbletoft::screenClassName(quimbletoft::ScreenClass::SplashActivity);
+    }
 
     void onTouchesBegan(const std::vector<engine::Touch>& touches) override;
     void onTouchesMoved(const std::vector<engine::Touch>& touches) override;

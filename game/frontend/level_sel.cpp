@@ -9,8 +9,6 @@
 
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
-#include "frontend/HelloWorld.h"
-#include "frontend/PetFaces.h"
 #include "shell/GameState.h"
 #include "shell/Navigation.h"
 #include "shell/Screen.h"
@@ -19,18 +17,29 @@
 namespace {
 
 // Leaf 4 drifts sideways: from x 580 on its first fall, from x 504 on every later one.
-constexpr quimbletoft::LeafPath kLeaves[4] = {
+constexpr std::array<quimbletoft::LeafPath, quimbletoft::kLeafCount> kLeaves = {{
     {{124, 683}, {124, 1}, {124, 683}},
     {{439, 832}, {439, 1}, {439, 832}},
     {{986, 740}, {986, 1}, {986, 740}},
     {{580, 1026}, {540, 1}, {504, 1026}},
-};
+}};
+
+constexpr const char* kBackground = "BG_level.png";
 
 }  // namespace
+
+level_sel::level_sel() : FrontScreen(kLeaves) {}
 
 engine::ScenePtr level_sel::scene() { return quimbletoft::sceneWith<level_sel>(); }
 
 std::shared_ptr<level_sel> level_sel::create() { return quimbletoft::createLayer<level_sel>(); }
+
+std::vector<std::string> level_sel::openingPictures(quimbletoft::ScreenClass /*screen*/, int32_t /*levelMaintain*/) {
+    std::vector<std::string> names;
+    appendPictures(kBackground, names);
+    names.insert(names.end(), {"back.png"});
+    return names;
+}
 
 bool level_sel::init() {
     if (!Layer::init()) return false;
@@ -40,88 +49,48 @@ bool level_sel::init() {
     faceToggle = 1;
     setTouchEnabled(true);
 
-    winSize = engine::Director::instance().winSize();
-    scale_x = winSize.width / 1024.0f;
-    scale_y = winSize.height / 768.0f;
-
-    auto place = [this](const char* picture, const char* name, engine::Vec2 at) {
-        return quimbletoft::placeSprite(*this, picture, name, at, scale_x, scale_y);
-    };
-    bgSprite = place("BG_level.png", "bgSprite", {winSize.width / 2, winSize.height / 2});
-    pandaSprite = place("panda1.png", "pandaSprite", design(327, 440));
-    penguinSprite = place("penguin1.png", "penguinSprite", design(710, 420));
+    readWindow();
+    placeBackgroundAndPets(kBackground);
     backSprite = place("back.png", "backSprite", design(910, 690));
     backSprite->setScale(0.8f * scale_x, scale_y);
-    for (int k = 0; k < 4; ++k) {
-        const std::string name = "leaf" + std::to_string(k + 1);
-        leaf[k] = place("leaf.png", name.c_str(), design(kLeaves[k].start.x, kLeaves[k].start.y));
-    }
+    placeLeaves();
 
     if (sound_On_Off != 0) engine::audio().resumeBackgroundMusic();
 
     demoClass::Promotion_ShowHomeScreenPopup(false);
 
-    schedule("faceMethod", 1.0f, [this](float) { faceMethod(); });
-    MyMethod();
-    schedule("MyMethod", quimbletoft::kLeafFallSeconds, [this](float) { MyMethod(); });
+    startFacesAndLeaves();
 
-    GoogleAnalytics::sendScreen("Quimbletoft_level_sel");
+    GoogleAnalytics::sendScreen(std::string(quimbletoft::screenRow(quimbletoft::ScreenClass::level_sel).analyticsName));
     return true;
 }
 
 void level_sel::onTouchesBegan(const std::vector<engine::Touch>& touches) {
     if (touches.empty()) return;
-    location = engine::Director::instance().convertToGL(touches.front().locationInView);
+    storeLocation(touches);
     engine::log("X:%f,Y:%f", static_cast<double>(location.x), static_cast<double>(location.y));
 
     // Independent tests, in this order: a touch inside several boxes asks for each move.
     if (backSprite->boundingBox().containsPoint(location)) call_home();
-    if (pandaSprite->boundingBox().containsPoint(location)) openPandaBath();
-    if (penguinSprite->boundingBox().containsPoint(location)) openPenguinBath();
+    for (size_t p = 0; p < quimbletoft::kPetCount; ++p)
+        if (petSprites[p]->boundingBox().containsPoint(location)) openBath(*quimbletoft::kPets[p]);
 }
 
 void level_sel::onTouchesMoved(const std::vector<engine::Touch>& touches) {
     if (touches.empty()) return;
-    location = engine::Director::instance().convertToGL(touches.front().locationInView);
+    storeLocation(touches);
 }
 
 void level_sel::onTouchesEnded(const std::vector<engine::Touch>& /*touches*/) {}
 
-void level_sel::keyBackClicked() { quimbletoft::pageTurnTo(HelloWorld::scene()); }
+void level_sel::keyBackClicked() { quimbletoft::pageTurnTo(quimbletoft::ScreenClass::HelloWorld); }
 
 void level_sel::call_home() {
     unscheduleAllTimers();
-    quimbletoft::pageTurnTo(HelloWorld::scene());
+    quimbletoft::pageTurnTo(quimbletoft::ScreenClass::HelloWorld);
 }
 
-void level_sel::openPandaBath() {
+void level_sel::openBath(const quimbletoft::PetProfile& pet) {
     demoClass::Promotion_HideMoreButton();
-    quimbletoft::pageTurnTo(quimbletoft::ScreenClass::Level4_Cat_Bath);
+    quimbletoft::pageTurnTo(pet.bath->screen);
 }
-
-void level_sel::openPenguinBath() {
-    demoClass::Promotion_HideMoreButton();
-    quimbletoft::pageTurnTo(quimbletoft::ScreenClass::Level3_Dog_Bath);
-}
-
-void level_sel::faceMethod() { quimbletoft::swapFaces(faceToggle, *pandaSprite, *penguinSprite); }
-
-void level_sel::MyMethod() {
-    void (level_sel::*const fix[4])() = {&level_sel::fix_wire1, &level_sel::fix_wire2, &level_sel::fix_wire3,
-                                         &level_sel::fix_wire4};
-    for (int k = 0; k < 4; ++k) {
-        auto done = fix[k];
-        quimbletoft::startLeafFall(*leaf[k], design(kLeaves[k].target.x, kLeaves[k].target.y),
-                                   [this, done] { (this->*done)(); });
-    }
-}
-
-void level_sel::fix_wire(int k) {
-    engine::log("leaf%d", k);
-    leaf[k - 1]->setPosition(design(kLeaves[k - 1].restart.x, kLeaves[k - 1].restart.y));
-}
-
-void level_sel::fix_wire1() { fix_wire(1); }
-void level_sel::fix_wire2() { fix_wire(2); }
-void level_sel::fix_wire3() { fix_wire(3); }
-void level_sel::fix_wire4() { fix_wire(4); }

@@ -1,6 +1,6 @@
-// The pet selection: the panda and the penguin over their own background, with the same
-// blinking faces and falling leaves as the main menu, and a back sprite to the main menu.
-// The pet tapped is not stored anywhere: it only decides which bath is opened.
+// The pet selection: every pet over its own background, with the same blinking faces and
+// falling leaves as the main menu, and a back sprite to the main menu. The pet tapped is not
+// stored anywhere: it only decides which bath is opened.
 #pragma once
 
 #include <memory>
@@ -9,15 +9,25 @@
 #include <engine/scene.h>
 #include <engine/sprite.h>
 
-class level_sel : public engine::Layer {
+#include "frontend/FrontScreen.h"
+#include "shell/Screens.h"
+
+class level_sel : public quimbletoft::FrontScreen {
 public:
+    level_sel();
+
     // A new scene holding one new pet selection layer.
     static engine::ScenePtr scene();
     // A new, initialised pet selection layer; null when the initialisation fails.
     static std::shared_ptr<level_sel> create();
 
+    // Every picture the screen shows as it opens and the faces it blinks to.
+    static std::vector<std::string> openingPictures(quimbletoft::ScreenClass screen, int32_t levelMaintain);
+
     bool init() override;
-    std::string_view typeName() const override { return "level_sel"; }
+    std::string_view typeName() const override {
+        return quimbletoft::screenClassName(quimbletoft::ScreenClass::level_sel);
+    }
 
     void onTouchesBegan(const std::vector<engine::Touch>& touches) override;
     void onTouchesMoved(const std::vector<engine::Touch>& touches) override;
@@ -27,31 +37,11 @@ public:
 
     // Stops the timers and page-turns to the main menu.
     void call_home();
-    // Swaps the pets' face pictures.
-    void faceMethod();
-    // Starts a 10 s fall of each leaf.
-    void MyMethod();
-    // Puts leaf k at its restart position when its fall is over.
-    void fix_wire1();
-    void fix_wire2();
-    void fix_wire3();
-    void fix_wire4();
+    // faceMethod, MyMethod and fix_wire1 to fix_wire4 (leaves to their restarts): FrontScreen.
 
 private:
-    void fix_wire(int leaf);
-    // The pet taps: hide the promotion button and open that pet's bath.
-    void openPandaBath();
-    void openPenguinBath();
-    engine::Vec2 design(float x, float y) const { return {x * scale_x, y * scale_y}; }
+    // A pet tap: hide the promotion button and open that pet's bath.
+    void openBath(const quimbletoft::PetProfile& pet);
 
-    engine::Size winSize{};
-    float scale_x{};
-    float scale_y{};
-    engine::SpritePtr bgSprite{};
-    engine::SpritePtr pandaSprite{};
-    engine::SpritePtr penguinSprite{};
     engine::SpritePtr backSprite{};
-    engine::SpritePtr leaf[4]{};
-    int faceToggle{};
-    engine::Vec2 location{};
 };

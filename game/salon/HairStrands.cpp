@@ -75,6 +75,17 @@ void HairStrands::Reset_Hair() {
     }
 }
 
+void HairStrands::appendPictures(int32_t levelMaintain, std::vector<std::string>& names) {
+    names.insert(names.end(), {*hair::shortPicture(0), *hair::longPicture(false, 0)});
+    if (!hair::restoresCarriedHair(levelMaintain)) return;
+    const hair::HairArrays shared = sharedHairArrays();
+    for (int i = 0; i < hair::kStrandCount; ++i) {
+        const hair::StrandRestore restore = hair::restoreOf(hair::carriedStrand(shared, i));
+        if (restore.shortPicture) names.push_back(*restore.shortPicture);
+        if (restore.longPicture) names.push_back(*restore.longPicture);
+    }
+}
+
 void HairStrands::copyToSharedArrays() const {
     const StrandMembers* m = members();
     if (m == nullptr) return;

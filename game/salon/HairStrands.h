@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include <engine/node.h>
 #include <engine/sprite.h>
@@ -55,6 +57,9 @@ public:
     // sprite's rotation and scales; a salon also takes the style and colour codes and starts
     // both angles at the carried rotation. The stubs keep their scale.
     void Reset_Hair();
+    // The pictures the strands show once made and restored with that Level_Maintain and the
+    // shared hair arrays as they are now, added to `names`.
+    static void appendPictures(int32_t levelMaintain, std::vector<std::string>& names);
     // A salon's hair copy: style and colour codes and each long sprite's rotation and scales
     // into the shared hair arrays, strand by strand, bit for bit. Does nothing in a dress-up
     // room, which never writes the arrays; `Level_Maintain` is the caller's.

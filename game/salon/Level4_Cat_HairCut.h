@@ -14,5 +14,4 @@ public:
     static engine::ScenePtr scene();
     // A new, initialised salon layer; null when the initialisation fails.
     static std::shared_ptr<Level4_Cat_HairCut> create();
-    std::string_view typeName() const override { return "Level4_Cat_HairCut"; }
 };

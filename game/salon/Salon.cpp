@@ -9,9 +9,9 @@
 
 #include "bridge/GoogleAnalytics.h"
 #include "bridge/demoClass.h"
-#include "dressup/DressUpRoom.h"
 #include "model/SalonRules.h"
 #include "shell/GameState.h"
+#include "shell/Pets.h"
 #include "shell/Screen.h"
 
 namespace quimbletoft {
@@ -25,6 +25,8 @@ constexpr const char* kToolPicture[6] = {"comb_ipad.png",    "blowdryer_ipad.png
                                          "hairoil_ipad.png", "roller_ipad.png",    "stright_ipad.png"};
 constexpr const char* kToolName[6] = {"combSprite", "dryerSprite",  "scissorsSprite",
                                       "oilSprite",  "curlerSprite", "straightenerSprite"};
+
+std::string swatchPicture(int k) { return "Color" + std::to_string(k) + "_ipad.png"; }
 
 // Swatch k sits in a grid of three columns and five rows, 1-3 along the top.
 engine::Vec2 swatchHome(int k) {
@@ -45,6 +47,25 @@ salon::Point point(engine::Vec2 v) { return {v.x, v.y}; }
 }  // namespace
 
 // --- Building the scene -------------------------------------------------------------------
+
+std::vector<std::string> Salon::openingPictures(ScreenClass salon, int32_t levelMaintain) {
+    const SalonProfile* found = nullptr;
+    for (const PetProfile* pet : kPets)
+        if (pet->salon->screen == salon) found = pet->salon;
+    if (found == nullptr) return {};
+    const SalonProfile& p = *found;
+    // What init() places, in its order; a test checks that the salon reads no other file.
+    std::vector<std::string> names = {"Hair-Cut-Bg.png", "level.png", p.soundItemPicture, "bathroom.png",
+                                      "Dressup.png"};
+    names.insert(names.end(), std::begin(kToolPicture), std::end(kToolPicture));
+    for (int k = 1; k <= 15; ++k) names.push_back(swatchPicture(k));
+    names.emplace_back(p.petPicture);
+    appendMoodPictures(p.screen, names);
+    HairStrands::appendPictures(levelMaintain, names);
+    names.insert(names.end(), {"hide_dot.png", "hide_dot_large.png", "Cat_Head_Crop.png", "star_animation1.png",
+                               "star_animation2.png", "bath_soundon.png", "bath_soundoff.png"});
+    return names;
+}
 
 bool Salon::init() {
     if (!Layer::init()) return false;
@@ -87,7 +108,7 @@ bool Salon::init() {
                                        &oilSprite,  &curlerSprite, &straightenerSprite};
     for (int t = 0; t < 6; ++t) *toolSlots[t] = place(kToolPicture[t], kToolName[t], kToolHome[t], 0);
     for (int k = 1; k <= 15; ++k) {
-        const std::string picture = "Color" + std::to_string(k) + "_ipad.png";
+        const std::string picture = swatchPicture(k);
         const std::string name = "colorSwatch[" + std::to_string(k) + "]";
         colorSwatch[static_cast<size_t>(k)] = place(picture.c_str(), name.c_str(), swatchHome(k), 0);
     }
@@ -114,9 +135,7 @@ bool Salon::init() {
     combOn = 1;
 
     for (const char* sound : kPreloaded) engine::audio().preloadEffect(sound);
-    GoogleAnalytics::sendScreen("Quimbletoft_" + std::string(profile.className));
-    // The salon always hands its hairdo on to the room (DressupAction).
-    DressUpRoom::decodeAhead(profile.dressUp, 1);
+    GoogleAnalytics::sendScreen(std::string(screenRow(profile.screen).analyticsName));
     return true;
 }
 
@@ -191,7 +210,7 @@ void Salon::pick(const Selectable& item) {
 
 void Salon::startMood(Mood mood) {
     unsigned* ids[] = {&normalSoundId, &happySoundId, &sadSoundId, &blowSoundId, &weirdSoundId};
-    if (const MoodRow* row = findMood(profile.className, mood))
+    if (const MoodRow* row = findMood(profile.screen, mood))
         playMood(*row, *petSprite, moodAnimation, ids[static_cast<int>(mood)]);
 }
 

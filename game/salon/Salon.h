@@ -19,6 +19,7 @@
 #include "salon/HairStrands.h"
 #include "salon/SalonProfile.h"
 #include "shell/Mood.h"
+#include "shell/Screens.h"
 
 namespace quimbletoft {
 
@@ -29,6 +30,10 @@ public:
     // Builds the scene: background, buttons, tools, swatches, the pet in its idle mood, the
     // strands (the carried hairdo when `Level_Maintain` is 1), the probes and the star; the
     // comb starts selected and bouncing.
+    // Every picture the salon of that class shows as it opens with that Level_Maintain and the
+    // shared hair arrays as they are now, with its moods. Empty for any other class.
+    static std::vector<std::string> openingPictures(ScreenClass salon, int32_t levelMaintain);
+
     bool init() override;
 
     // Touch began: picks a tool or swatch under the finger, and starts a blow-dry when the
@@ -43,6 +48,7 @@ public:
     void keyBackClicked() override;
 
     engine::StateValue describeState() const override;
+    std::string_view typeName() const override { return screenClassName(profile.screen); }
 
     // Buttons. Home: the pet selection. Bath: drops the hairdo (`Level_Maintain` := 0) and
     // opens the bath. Dress-up: copies the hairdo into the shared arrays, `Level_Maintain` :=

@@ -6,13 +6,13 @@
 
 #include <engine/types.h>
 
-#include "shell/Screens.h"
+#include "shell/ScreenClass.h"
 
 namespace quimbletoft {
 
 struct SalonProfile {
-    // The screen class: its moods (Mood.cpp) and its analytics name "Quimbletoft_<class>".
-    std::string_view className;
+    // The screen: its row in the screen table gives its class name, analytics name and moods.
+    ScreenClass screen;
     // Offset of the Home button from the menu's centre.
     engine::Vec2 homeItemAt;
     // x scale of the Home, Bath and Dress-up buttons, times the scene's x factor.
@@ -29,7 +29,7 @@ struct SalonProfile {
 };
 
 inline constexpr SalonProfile kPandaSalon{
-    "Level4_Cat_HairCut",
+    ScreenClass::Level4_Cat_HairCut,
     {-300, 330},
     0.8f,
     "bath_soundon.png",
@@ -42,7 +42,7 @@ inline constexpr SalonProfile kPandaSalon{
 
 // The penguin's back key goes to the main menu, not to the pet selection.
 inline constexpr SalonProfile kPenguinSalon{
-    "santa_female",
+    ScreenClass::santa_female,
     {-460, 330},
     1.0f,
     "play_sound_ipad.png",

@@ -14,5 +14,4 @@ public:
     static engine::ScenePtr scene();
     // A new, initialised salon layer; null when the initialisation fails.
     static std::shared_ptr<santa_female> create();
-    std::string_view typeName() const override { return "santa_female"; }
 };

@@ -5,8 +5,8 @@
 #include <engine/user_defaults.h>
 
 #include "bridge/GoogleAnalytics.h"
-#include "frontend/SplashActivity.h"
 #include "shell/GameState.h"
+#include "shell/Screens.h"
 #include "shell/TrackingId.h"
 
 namespace quimbletoft {
@@ -32,7 +32,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     defaults.setBool("Ad_Gravity_Bottom", true);
     defaults.flush();
 
-    director.runWithScene(SplashActivity::scene());
+    director.runWithScene(quimbletoft::buildScene(quimbletoft::ScreenClass::SplashActivity));
     return true;
 }
 

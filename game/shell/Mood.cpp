@@ -2,56 +2,25 @@
 
 #include <engine/audio.h>
 
+#include "shell/Screens.h"
+
 namespace quimbletoft {
-namespace {
 
-// Every screen's moods. The bath's blow shows its first picture again at the end of the
-// cycle; the salons' blow flutters fast; the dress-up rooms are silent and idle only.
-constexpr MoodRow kMoods[] = {
-    {"Level3_Dog_Bath",
-     Mood::Normal,
-     "Normal_cat.mp3",
-     {"penguin_bath_normal1.png", "penguin_bath_normal2.png"},
-     2,
-     1.0f},
-    {"Level3_Dog_Bath", Mood::Happy, "Happy_cat.mp3", {"penguin_happy_bath1.png", "penguin_happy_bath2.png"}, 2, 1.0f},
-    {"Level3_Dog_Bath", Mood::Sad, "Sad_cat.mp3", {"penguin_bath_sad1.png", "penguin_bath_sad2.png"}, 2, 1.0f},
-    {"Level3_Dog_Bath",
-     Mood::Blow,
-     "Blow_cat.mp3",
-     {"penguin_bath_blow1.png", "penguin_bath_blow2.png", "penguin_bath_blow1.png"},
-     3,
-     1.0f},
-    {"Level4_Cat_Bath", Mood::Normal, "Normal_cat.mp3", {"panda_normal1.png", "panda_normal2.png"}, 2, 1.0f},
-    {"Level4_Cat_Bath", Mood::Happy, "Happy_cat.mp3", {"panda_happy1.png", "panda_happy2.png"}, 2, 1.0f},
-    {"Level4_Cat_Bath", Mood::Sad, "Sad_cat.mp3", {"panda_sad1.png", "panda_sad2.png"}, 2, 1.0f},
-    {"Level4_Cat_Bath", Mood::Blow, "Blow_cat.mp3", {"pandablow1.png", "pandablow2.png", "pandablow1.png"}, 3, 1.0f},
-    {"Level3_Dog_DressUp", Mood::Normal, nullptr, {"penguin_play_normal1.png", "penguin_play_normal2.png"}, 2, 1.0f},
-    {"Level4_Cat_DressUp", Mood::Normal, nullptr, {"panda_play_normal1.png", "panda_play_normal2.png"}, 2, 1.0f},
-    {"santa_female", Mood::Normal, "Normal_cat.mp3", {"penguin_play_normal1.png", "penguin_play_normal2.png"}, 2, 1.0f},
-    {"santa_female", Mood::Happy, "Happy_cat.mp3", {"penguin_play_happy1.png", "penguin_play_happy2.png"}, 2, 1.0f},
-    {"santa_female", Mood::Sad, "Sad_cat.mp3", {"penguin_play_sad1.png", "penguin_play_sad2.png"}, 2, 1.0f},
-    {"santa_female", Mood::Blow, "Blow_cat.mp3", {"penguin_play_blow1.png", "penguin_play_blow2.png"}, 2, 0.1f},
-    {"santa_female", Mood::Weird, "Wierd_cat.mp3", {"penguin_play_anger1.png", "penguin_play_anger2.png"}, 2, 1.0f},
-    {"Level4_Cat_HairCut",
-     Mood::Normal,
-     "Normal_cat.mp3",
-     {"panda_play_normal1.png", "panda_play_normal2.png"},
-     2,
-     1.0f},
-    {"Level4_Cat_HairCut", Mood::Happy, "Happy_cat.mp3", {"panda_play_happy1.png", "panda_play_happy2.png"}, 2, 1.0f},
-    {"Level4_Cat_HairCut", Mood::Sad, "Sad_cat.mp3", {"panda_play_sad1.png", "panda_play_sad2.png"}, 2, 1.0f},
-    {"Level4_Cat_HairCut", Mood::Blow, "Blow_cat.mp3", {"panda_play_blow1.png", "panda_play_blow2.png"}, 2, 0.1f},
-    {"Level4_Cat_HairCut", Mood::Weird, "Wierd_cat.mp3", {"panda_play_anger1.png", "panda_play_anger2.png"}, 2, 1.0f},
-};
-
-}  // namespace
-
-const MoodRow* findMood(std::string_view sceneClass, Mood mood) {
-    for (const MoodRow& row : kMoods) {
-        if (row.sceneClass == sceneClass && row.mood == mood) return &row;
+const MoodRow* findMood(ScreenClass screen, Mood mood) {
+    for (const MoodRow& row : screenRow(screen).moods) {
+        if (row.mood == mood) return &row;
     }
     return nullptr;
+}
+
+const MoodRow* findMood(std::string_view className, Mood mood) {
+    const std::optional<ScreenClass> screen = screenClassNamed(className);
+    return screen ? findMood(*screen, mood) : nullptr;
+}
+
+void appendMoodPictures(ScreenClass screen, std::vector<std::string>& names) {
+    for (const MoodRow& row : screenRow(screen).moods)
+        for (int f = 0; f < row.frameCount; ++f) names.emplace_back(row.frames[static_cast<size_t>(f)]);
 }
 
 engine::StateValue describeMoodAnimation(const MoodAnimation& moodAnimation) {

@@ -1,14 +1,18 @@
 // The pet's moods: short looping frame animations with a sound, played on the pet sprite of
-// every activity screen. Which pictures, sound and pace each screen's moods use is data (the
-// table in Mood.cpp, one row per screen class and mood); how a mood is played is written once.
+// every activity screen. Which pictures, sound and pace each screen's moods use is data (each
+// pet's rows in Pets.h, reached through the screen table); how a mood is played is written once.
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <engine/actions.h>
 #include <engine/sprite.h>
 #include <engine/state.h>
+
+#include "shell/ScreenClass.h"
 
 namespace quimbletoft {
 
@@ -16,7 +20,6 @@ enum class Mood { Normal, Happy, Sad, Blow, Weird };
 
 // One screen's version of one mood.
 struct MoodRow {
-    std::string_view sceneClass;
     Mood mood;
     // Played once when the mood starts; null for a mood that neither plays nor stops sound.
     const char* sound;
@@ -26,8 +29,13 @@ struct MoodRow {
     float delay;  // seconds per frame
 };
 
-// The row for that screen class and mood, or null when the screen has no such mood.
-const MoodRow* findMood(std::string_view sceneClass, Mood mood);
+// The row for that screen and mood, or null when the screen has no such mood.
+const MoodRow* findMood(ScreenClass screen, Mood mood);
+// The same by class name; null also for a name that is no screen.
+const MoodRow* findMood(std::string_view className, Mood mood);
+
+// Every frame picture of every mood of that screen, added to `names`.
+void appendMoodPictures(ScreenClass screen, std::vector<std::string>& names);
 
 // What the last mood started on the pet: its frame animation, the animate action built from
 // it and the repeat-forever action around that. Each mood replaces all three.

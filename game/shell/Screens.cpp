@@ -1,7 +1,9 @@
 #include "shell/Screens.h"
 
-#include <array>
+#include <iterator>
+#include <unordered_set>
 
+#include <engine/director.h>
 #include <engine/log.h>
 
 #include "bath/Level3_Dog_Bath.h"
@@ -13,15 +15,92 @@
 #include "frontend/level_sel.h"
 #include "salon/Level4_Cat_HairCut.h"
 #include "salon/santa_female.h"
+#include "shell/GameState.h"
 #include "shell/Navigation.h"
+#include "shell/Pets.h"
 
 namespace quimbletoft {
 namespace {
 
-constexpr std::array<std::string_view, 9> kNames = {
-    "SplashActivity",     "HelloWorld",      "level_sel",          "Level3_Dog_Bath",    "santa_female",
-    "Level3_Dog_DressUp", "Level4_Cat_Bath", "Level4_Cat_HairCut", "Level4_Cat_DressUp",
+template <size_t N>
+constexpr ScreenRow row(ScreenClass screen, std::string_view className, engine::ScenePtr (*build)(),
+                        PictureList pictures, std::string_view analyticsName, std::span<const MoodRow> moods,
+                        const NextScreen (&next)[N]) {
+    static_assert(N <= kMaxNextScreens);
+    ScreenRow r{screen, className, build, pictures, analyticsName, moods, {}, N};
+    for (size_t i = 0; i < N; ++i) r.next[i] = next[i];
+    return r;
+}
+
+// Not constexpr: reached while the table is made, it stops the build.
+void screenIsNotThePetsOwn() {}
+
+constexpr ScreenClass samePetScreen(ScreenClass row, ScreenClass profile) {
+    if (row != profile) screenIsNotThePetsOwn();
+    return row;
+}
+
+// The pet's own screens are where its bath, salon and room lead; Home always leads to the pet
+// selection, and the penguin salon's back key to the main menu.
+constexpr ScreenRow bathRow(const PetProfile& pet, ScreenClass screen, std::string_view className,
+                            engine::ScenePtr (*build)(), PictureList pictures, std::string_view analyticsName) {
+    const BathProfile& b = *pet.bath;
+    return row(samePetScreen(screen, b.screen), className, build, pictures, analyticsName, pet.bathMoods,
+               {{b.dressupTarget}, {b.saloonTarget}, {ScreenClass::level_sel}});
+}
+
+constexpr ScreenRow salonRow(const PetProfile& pet, ScreenClass screen, std::string_view className,
+                             engine::ScenePtr (*build)(), PictureList pictures, std::string_view analyticsName) {
+    const SalonProfile& s = *pet.salon;
+    if (s.backKey == ScreenClass::level_sel)
+        return row(samePetScreen(screen, s.screen), className, build, pictures, analyticsName, pet.salonMoods,
+                   {{s.dressUp, true}, {s.bath}, {ScreenClass::level_sel}});
+    return row(samePetScreen(screen, s.screen), className, build, pictures, analyticsName, pet.salonMoods,
+               {{s.dressUp, true}, {s.bath}, {ScreenClass::level_sel}, {s.backKey}});
+}
+
+constexpr ScreenRow dressUpRow(const PetProfile& pet, ScreenClass screen, std::string_view className,
+                               engine::ScenePtr (*build)(), PictureList pictures, std::string_view analyticsName) {
+    const DressUpProfile& d = *pet.dressUp;
+    return row(samePetScreen(screen, d.screen), className, build, pictures, analyticsName, pet.dressUpMoods,
+               {{d.saloon}, {d.bath}, {ScreenClass::level_sel}});
+}
+
+// Each row names its class once: the macros spell the class name, its builder and its
+// analytics name from the class itself.
+#define QT_SCREEN(cls) ScreenClass::cls, #cls, &cls::scene, &cls::openingPictures, "Quimbletoft_" #cls
+
+// The pet selection leads back to the main menu and to every pet's bath.
+constexpr ScreenRow petSelectionRow(ScreenClass screen, std::string_view className, engine::ScenePtr (*build)(),
+                                    PictureList pictures, std::string_view analyticsName) {
+    static_assert(kPetCount + 1 <= kMaxNextScreens);
+    ScreenRow r = row(screen, className, build, pictures, analyticsName, {}, {NextScreen{ScreenClass::HelloWorld}});
+    for (const PetProfile* pet : kPets) r.next[r.nextCount++] = {pet->bath->screen};
+    return r;
+}
+
+constexpr ScreenRow kScreens[] = {
+    row(ScreenClass::SplashActivity, "SplashActivity", &SplashActivity::scene, &SplashActivity::openingPictures, "", {},
+        {{ScreenClass::HelloWorld}}),
+    row(QT_SCREEN(HelloWorld), {}, {{ScreenClass::level_sel}}),
+    petSelectionRow(QT_SCREEN(level_sel)),
+    bathRow(kPenguin, QT_SCREEN(Level3_Dog_Bath)),
+    salonRow(kPenguin, QT_SCREEN(santa_female)),
+    dressUpRow(kPenguin, QT_SCREEN(Level3_Dog_DressUp)),
+    bathRow(kPanda, QT_SCREEN(Level4_Cat_Bath)),
+    salonRow(kPanda, QT_SCREEN(Level4_Cat_HairCut)),
+    dressUpRow(kPanda, QT_SCREEN(Level4_Cat_DressUp)),
 };
+
+#undef QT_SCREEN
+
+constexpr bool rowsInEnumOrder() {
+    for (size_t i = 0; i < std::size(kScreens); ++i)
+        if (kScreens[i].screen != static_cast<ScreenClass>(i)) return false;
+    return true;
+}
+static_assert(std::size(kScreens) == kScreenCount, "one row per screen");
+static_assert(rowsInEnumOrder(), "row i is the screen of ScreenClass value i");
 
 // Builds the target, or says once that it does not exist yet.
 engine::ScenePtr targetScene(ScreenClass target) {
@@ -35,28 +114,40 @@ engine::ScenePtr targetScene(ScreenClass target) {
 
 }  // namespace
 
-std::string_view screenClassName(ScreenClass screen) { return kNames[static_cast<size_t>(screen)]; }
+std::span<const ScreenRow> screenTable() { return kScreens; }
+
+const ScreenRow& screenRow(ScreenClass screen) { return kScreens[static_cast<size_t>(screen)]; }
+
+std::string_view screenClassName(ScreenClass screen) { return screenRow(screen).className; }
 
 std::optional<ScreenClass> screenClassNamed(std::string_view name) {
-    for (size_t i = 0; i < kNames.size(); ++i) {
-        if (kNames[i] == name) return static_cast<ScreenClass>(i);
+    for (const ScreenRow& r : kScreens) {
+        if (r.className == name) return r.screen;
     }
     return std::nullopt;
 }
 
 engine::ScenePtr buildScene(ScreenClass screen) {
-    switch (screen) {
-        case ScreenClass::SplashActivity: return SplashActivity::scene();
-        case ScreenClass::HelloWorld: return HelloWorld::scene();
-        case ScreenClass::level_sel: return level_sel::scene();
-        case ScreenClass::Level3_Dog_Bath: return Level3_Dog_Bath::scene();
-        case ScreenClass::santa_female: return santa_female::scene();
-        case ScreenClass::Level3_Dog_DressUp: return Level3_Dog_DressUp::scene();
-        case ScreenClass::Level4_Cat_Bath: return Level4_Cat_Bath::scene();
-        case ScreenClass::Level4_Cat_HairCut: return Level4_Cat_HairCut::scene();
-        case ScreenClass::Level4_Cat_DressUp: return Level4_Cat_DressUp::scene();
+    engine::ScenePtr scene = screenRow(screen).build();
+    if (scene) readAheadFrom(screen);
+    return scene;
+}
+
+std::vector<std::string> picturesAhead(ScreenClass current, int32_t levelMaintain) {
+    const ScreenRow& here = screenRow(current);
+    std::vector<std::string> names = here.pictures(current, levelMaintain);
+    for (const NextScreen& next : here.nextScreens()) {
+        std::vector<std::string> more =
+            screenRow(next.screen).pictures(next.screen, next.carriesHairdo ? 1 : levelMaintain);
+        names.insert(names.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }
-    return nullptr;
+    std::unordered_set<std::string> seen;
+    std::erase_if(names, [&](const std::string& n) { return !seen.insert(n).second; });
+    return names;
+}
+
+void readAheadFrom(ScreenClass current) {
+    engine::Director::instance().textureCache().decodeAhead(picturesAhead(current, Level_Maintain));
 }
 
 bool pageTurnTo(ScreenClass target) {

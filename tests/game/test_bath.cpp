@@ -46,7 +46,7 @@ public:
         engine::audio().stopAllEffects();
         ASSERT_TRUE(quimbletoft::switchTo(profile().screen));
         frames(1);
-        ASSERT_EQ(runningClass(), profile().className);
+        ASSERT_EQ(runningClass(), quimbletoft::screenClassName(profile().screen));
         javaCalls.clear();
         trace.events.clear();
     }
@@ -79,7 +79,9 @@ public:
 };
 
 const BathProfile* const kPets[] = {&quimbletoft::kPenguinBath, &quimbletoft::kPandaBath};
-std::string petName(const ::testing::TestParamInfo<const BathProfile*>& p) { return std::string(p.param->className); }
+std::string petName(const ::testing::TestParamInfo<const BathProfile*>& p) {
+    return std::string(quimbletoft::screenClassName(p.param->screen));
+}
 
 // --- The tool table ---------------------------------------------------------------------
 
@@ -263,8 +265,9 @@ TEST_P(BathTest, TowelCountsRubsAndDriesTheHairAfterMoreThanTwoHundred) {
     EXPECT_EQ(sprite("hairOverlay").pictureName(), "santa_Dry_Hair_bath_ipad.png");
     EXPECT_EQ(trace.audioNames("play"), (std::vector<std::string>{"Happy_cat.mp3"}));
     EXPECT_FALSE(b.happyPending);
-    EXPECT_EQ(b.moodAnimation.animation->frames().front()->name(),
-              quimbletoft::findMood(profile().className, quimbletoft::Mood::Happy)->frames[0]);
+    EXPECT_EQ(
+        b.moodAnimation.animation->frames().front()->name(),
+        quimbletoft::findMood(quimbletoft::screenClassName(profile().screen), quimbletoft::Mood::Happy)->frames[0]);
     up(kOnHair);
 }
 
@@ -553,7 +556,7 @@ TEST_P(BathTest, NavigationLeadsOnAndClearsLevelMaintainOnlyAfterASwitch) {
             EXPECT_NE(trace.indexOfLog(targetName + " is not part of the game yet: staying on this screen"), -1);
             EXPECT_EQ(Level_Maintain, 1);
             frames(1);
-            EXPECT_EQ(runningClass(), profile().className);
+            EXPECT_EQ(runningClass(), quimbletoft::screenClassName(profile().screen));
             continue;
         }
         ASSERT_EQ(scenes.size(), 1u);

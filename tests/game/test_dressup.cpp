@@ -506,6 +506,13 @@ TEST_F(DressUpTest, PhotoStepsSaveThePictureThenHandItToTheGallery) {
     press("menuNextArrow");
     trace.events.clear();
     press("cameraItem");
+    // The press returns before the picture is encoded: nothing is written or handed on yet.
+    EXPECT_EQ(photoLogs(trace), std::vector<std::string>(kPhotoSteps.begin(), kPhotoSteps.end() - 2));
+    EXPECT_TRUE(javaCalls.empty());
+    EXPECT_TRUE(trace.ofKind("file").empty());
+    // The flash: full size at once.
+    EXPECT_FLOAT_EQ(find("flashSprite")->scaleX(), 1.0f);
+    frames(1);
     EXPECT_EQ(photoLogs(trace), kPhotoSteps);
     EXPECT_EQ(javaCalls, (std::vector<std::string>{"SaveImageToGallery(Image_Save.png)"}));
     const engine::Image saved = engine::loadPng(dataDir + "Image_Save.png");
@@ -521,13 +528,13 @@ TEST_F(DressUpTest, PhotoStepsSaveThePictureThenHandItToTheGallery) {
     EXPECT_LT(fileAt, javaAt);
     EXPECT_EQ(plays("DressUpBtn.mp3"), 1);
 
-    // The flash: full size at once, gone after half a second.
-    EXPECT_FLOAT_EQ(find("flashSprite")->scaleX(), 1.0f);
+    // The flash is gone after half a second.
     wait(0.55);
     EXPECT_FLOAT_EQ(find("flashSprite")->scaleX(), 0.0f);
 
     // A second press writes again and stacks a second bounce.
     press("cameraItem");
+    frames(1);
     EXPECT_EQ(javaCalls.size(), 2u);
     EXPECT_EQ(find("cameraItem")->numberOfRunningActions(), 2u);
 }
@@ -560,14 +567,14 @@ TEST_F(DressUpTest, FailedPhotoSaveSaysSoAndKeepsTheGalleryOutOfIt) {
     press("menuNextArrow");
     trace.events.clear();
     press("cameraItem");
-    EXPECT_TRUE(javaCalls.empty());
-    const auto logs = trace.logs();
-    EXPECT_NE(trace.indexOfLog("Photo not saved: Image_Save.png could not be written, nothing goes to the gallery"),
-              -1);
-    EXPECT_EQ(photoLogs(trace).back(), "Photo_16");
     // The press goes on as ever: the flash and the bounce.
     EXPECT_FLOAT_EQ(find("flashSprite")->scaleX(), 1.0f);
     EXPECT_EQ(find("cameraItem")->numberOfRunningActions(), 1u);
+    frames(1);
+    EXPECT_TRUE(javaCalls.empty());
+    EXPECT_NE(trace.indexOfLog("Photo not saved: Image_Save.png could not be written, nothing goes to the gallery"),
+              -1);
+    EXPECT_EQ(photoLogs(trace).back(), "Photo_16");
     EXPECT_TRUE(std::filesystem::is_directory(dataDir + "Image_Save.png"));
 }
 
@@ -576,13 +583,14 @@ TEST_F(DressUpTest, PandasCameraTakesThePhotoAsThePenguinsDoes) {
     press("menuNextArrow");
     trace.events.clear();
     press("cameraItem");
+    EXPECT_FLOAT_EQ(find("flashSprite")->scaleX(), 1.0f);
+    frames(1);  // the picture is written off the frame
     EXPECT_EQ(photoLogs(trace), kPhotoSteps);
     EXPECT_EQ(javaCalls, (std::vector<std::string>{"SaveImageToGallery(Image_Save.png)"}));
     const engine::Image saved = engine::loadPng(dataDir + "Image_Save.png");
     EXPECT_EQ(saved.width, 1024);
     EXPECT_EQ(saved.height, 768);
     EXPECT_EQ(plays("DressUpBtn.mp3"), 1);
-    EXPECT_FLOAT_EQ(find("flashSprite")->scaleX(), 1.0f);
     EXPECT_EQ(find("cameraItem")->numberOfRunningActions(), 1u);
 }
 

@@ -25,6 +25,7 @@ protected:
         if (find("cameraItem")->position().x > 1000) press("menuNextArrow");
         std::filesystem::remove(dataDir + "Image_Save.png");
         press("cameraItem");
+        frames(1);  // the picture is written off the frame
         return engine::loadPng(dataDir + "Image_Save.png");
     }
 

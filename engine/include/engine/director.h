@@ -1,5 +1,6 @@
 // The director runs the game: it owns the running scene, the clock, the renderer and the
 // texture cache, turns window input into touches, and steps every frame in a fixed order:
+//   0. completions of off-frame work that is done (off_frame.h),
 //   1. queued input events (touches, back key),
 //   2. actions of the running scene,
 //   3. timers of the running scene,
@@ -102,8 +103,14 @@ public:
     void startAnimation() { m_animating = true; }
     void stopAnimation() { m_animating = false; }
     bool isAnimating() const { return m_animating; }
-    // Runs one frame of dt seconds (steps 1 to 5). Without animation only input is handled.
+    // Runs one frame of dt seconds (steps 0 to 5). Without animation only completions and
+    // input are handled.
     void mainLoop(double dt);
+    // Whether each frame first waits for the off-frame work asked for before it, so that a
+    // completion always comes in the frame after its work was asked for, as a scripted run
+    // needs to play the same every time (the default). A host that plays in real time turns
+    // it off: completions then come in the first frame after their work is done.
+    void setWaitsForOffFrameWork(bool waits) { m_waitsForOffFrameWork = waits; }
     // Steps 2 to 4 of a frame for a subtree (used by transitions for their scenes).
     static void stepTree(Node& root, float dt);
     // Draws the running scene into the window (step 5 alone).
@@ -155,6 +162,7 @@ private:
     ScenePtr m_next;
     bool m_nextIsTransitionEnd = false;
     bool m_animating = true;
+    bool m_waitsForOffFrameWork = true;
     uint64_t m_frames = 0;
     double m_time = 0.0;
 

@@ -59,9 +59,10 @@ public:
     // Starts reading these pictures on a background thread, so that a later addImage() of one
     // of them finds it decoded instead of reading its file while a frame waits. addImage()
     // returns, logs, traces and counts exactly what it would have without this; only when the
-    // reading happens changes. Pictures cached, held or known missing are skipped. What was
-    // read ahead and not yet asked for is forgotten by the next call, for any picture not in
-    // its list, and by removeAllTextures().
+    // reading happens changes. Pictures known missing are skipped; pictures cached or shown
+    // now are not read again but kept alive, so that a screen about to be replaced does not
+    // take them along. What was read ahead or kept and not yet asked for is forgotten by the
+    // next call, for any picture not in its list, and by removeAllTextures().
     void decodeAhead(const std::vector<std::string>& names);
     // Where the build has no threads (the browser), reads the next picture asked for ahead
     // whose file is at hand and returns true; the host calls it between frames. Does nothing
@@ -94,6 +95,7 @@ private:
     size_t m_decodes = 0;
     size_t m_decodedAhead = 0;
     std::unique_ptr<AheadDecoder> m_ahead;
+    std::vector<TexturePtr> m_heldAhead;  // pictures of the latest list that were already loaded
 };
 
 }  // namespace engine
