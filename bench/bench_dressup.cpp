@@ -123,7 +123,8 @@ void loadSalonPictures() {
     cache.addImage("penguin_play_normal1.png");
     cache.addImage("penguin_play_normal2.png");
     for (int i = 0; i < kHairStrandCount; ++i) {
-        const auto restore = quimbletoft::hair::restoreOf(quimbletoft::hair::carriedStrand(i));
+        const auto restore =
+            quimbletoft::hair::restoreOf(quimbletoft::hair::carriedStrand(quimbletoft::sharedHairArrays(), i));
         if (restore.longPicture) cache.addImage(*restore.longPicture);
         if (restore.shortPicture) cache.addImage(*restore.shortPicture);
     }

@@ -206,8 +206,9 @@ std::vector<std::string> DressUpRoom::openingPictures(ScreenClass room, int32_t 
     // The strands are made natural, then given the carried hairdo's pictures.
     names.insert(names.end(), {*hair::shortPicture(0), *hair::longPicture(false, 0)});
     if (hair::restoresCarriedHair(levelMaintain)) {
+        const hair::HairArrays shared = sharedHairArrays();
         for (int i = 0; i < kHairStrandCount; ++i) {
-            const hair::StrandRestore restore = hair::restoreOf(hair::carriedStrand(i));
+            const hair::StrandRestore restore = hair::restoreOf(hair::carriedStrand(shared, i));
             if (restore.shortPicture) names.push_back(*restore.shortPicture);
             if (restore.longPicture) names.push_back(*restore.longPicture);
         }

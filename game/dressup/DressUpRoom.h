@@ -24,7 +24,7 @@
 #include <engine/sprite.h>
 
 #include "dressup/DressUpProfile.h"
-#include "model/HairStrands.h"
+#include "salon/HairStrands.h"
 #include "shell/GameState.h"
 #include "shell/Mood.h"
 

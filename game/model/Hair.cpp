@@ -1,11 +1,7 @@
 #include "model/Hair.h"
 
-#include "shell/GameState.h"
-
 namespace quimbletoft::hair {
 namespace {
-
-static_assert(kStrandCount == kHairStrandCount, "the shared arrays hold one entry a strand");
 
 // "<head><n><tail>", the way the numbered picture families are named.
 std::string numbered(const char* head, int n, const char* tail) { return head + std::to_string(n) + tail; }
@@ -94,17 +90,18 @@ StrandRestore restoreOf(const StrandLook& carried) {
     return {longPicture(curly, carried.color), shortPicture(carried.color), carried};
 }
 
-StrandLook carriedStrand(int i) {
-    return {Character_HairStyle[i], Character_HairColor[i], Character_HairRotate[i], Character_HairScaleX[i],
-            Character_HairScaleY[i]};
+StrandLook carriedStrand(const HairArrays& arrays, int i) {
+    const auto k = static_cast<size_t>(i);
+    return {arrays.style[k], arrays.color[k], arrays.rotation[k], arrays.scaleX[k], arrays.scaleY[k]};
 }
 
-void carryStrand(int i, const StrandLook& look) {
-    Character_HairStyle[i] = look.style;
-    Character_HairColor[i] = look.color;
-    Character_HairRotate[i] = look.rotation;
-    Character_HairScaleX[i] = look.scaleX;
-    Character_HairScaleY[i] = look.scaleY;
+void carryStrand(const HairArrays& arrays, int i, const StrandLook& look) {
+    const auto k = static_cast<size_t>(i);
+    arrays.style[k] = look.style;
+    arrays.color[k] = look.color;
+    arrays.rotation[k] = look.rotation;
+    arrays.scaleX[k] = look.scaleX;
+    arrays.scaleY[k] = look.scaleY;
 }
 
 }  // namespace quimbletoft::hair

@@ -1,11 +1,13 @@
 // The pet's hair as data: 95 strands laid in five arcs over the head, each a long strand that
 // the salon tools turn, cut, curl and dye, and a short stub under it. This header knows no
-// engine: it holds where the strands grow, the order they are laid, which pictures a strand
-// shows, and how a hairdo is carried between screens in the shared hair arrays.
+// engine and no game state: it holds where the strands grow, the order they are laid, which
+// pictures a strand shows, and how a hairdo is carried between screens in hair arrays that
+// the caller hands in (the game hands in its shared ones).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace quimbletoft::hair {
@@ -74,8 +76,18 @@ struct StrandRestore {
 };
 StrandRestore restoreOf(const StrandLook& carried);
 
-// Entry i of the five shared hair arrays, read / written as one strand.
-StrandLook carriedStrand(int i);
-void carryStrand(int i, const StrandLook& look);
+// The five parallel hair arrays that carry a hairdo, one entry a strand: views of storage
+// that the caller owns and keeps alive while the view is used.
+struct HairArrays {
+    std::span<int32_t, kStrandCount> style;
+    std::span<int32_t, kStrandCount> color;
+    std::span<float, kStrandCount> rotation;
+    std::span<float, kStrandCount> scaleX;
+    std::span<float, kStrandCount> scaleY;
+};
+
+// Entry i of the five arrays, read / written as one strand, bit for bit.
+StrandLook carriedStrand(const HairArrays& arrays, int i);
+void carryStrand(const HairArrays& arrays, int i, const StrandLook& look);
 
 }  // namespace quimbletoft::hair

@@ -16,7 +16,7 @@
 #include <engine/scene.h>
 #include <engine/sprite.h>
 
-#include "model/HairStrands.h"
+#include "salon/HairStrands.h"
 #include "salon/SalonProfile.h"
 #include "shell/Mood.h"
 

@@ -13,6 +13,8 @@ QUIMBLETOFT_SHARED_STATE(QUIMBLETOFT_DEFINE_SCALAR, QUIMBLETOFT_DEFINE_ARRAY)
 
 namespace quimbletoft {
 
+static_assert(kHairStrandCount == hair::kStrandCount, "the shared arrays hold one entry a strand");
+
 void resetGameState() {
 #define QUIMBLETOFT_RESET_SCALAR(type, name, start) name = start;
 #define QUIMBLETOFT_RESET_ARRAY(type, name, count, start) std::fill(std::begin(name), std::end(name), start);
@@ -29,6 +31,10 @@ engine::StateValue describeGameState() {
 #undef QUIMBLETOFT_DESCRIBE_SCALAR
 #undef QUIMBLETOFT_DESCRIBE_ARRAY
     return out;
+}
+
+hair::HairArrays sharedHairArrays() {
+    return {Character_HairStyle, Character_HairColor, Character_HairRotate, Character_HairScaleX, Character_HairScaleY};
 }
 
 }  // namespace quimbletoft

@@ -10,6 +10,8 @@
 
 #include <engine/state.h>
 
+#include "model/Hair.h"
+
 inline constexpr int kHairStrandCount = 95;
 
 // SCALAR(type, name, start value) and ARRAY(type, name, count, start value of every entry).
@@ -41,4 +43,6 @@ namespace quimbletoft {
 void resetGameState();
 // Every shared variable by name, in the table's order; arrays as lists from entry 0.
 engine::StateValue describeGameState();
+// The five shared hair arrays as the hair model takes them.
+hair::HairArrays sharedHairArrays();
 }  // namespace quimbletoft

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game_fixture.h"
-#include "model/HairStrands.h"
+#include "salon/HairStrands.h"
 #include "shell/GameState.h"
 
 namespace {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "model/Hair.h"
@@ -77,6 +81,47 @@ TEST(HairModel, RestoringACarriedStrand) {
         EXPECT_EQ(r.look.rotation, c.carried.rotation);
         EXPECT_EQ(r.look.scaleY, c.carried.scaleY);
     }
+}
+
+// Five arrays that the test owns, handed to the model as the game hands it its shared ones.
+struct OwnArrays {
+    std::array<int32_t, kStrandCount> style{};
+    std::array<int32_t, kStrandCount> color{};
+    std::array<float, kStrandCount> rotation{};
+    std::array<float, kStrandCount> scaleX{};
+    std::array<float, kStrandCount> scaleY{};
+    HairArrays view() { return {style, color, rotation, scaleX, scaleY}; }
+};
+
+TEST(HairModel, CarryingAStrandWritesItsOwnEntryOfEachArrayBitForBit) {
+    const struct {
+        int strand;
+        StrandLook look;
+    } cases[] = {
+        {0, {kCurly, 18, -179.99f, 0.7f, 0.2000001f}},
+        {47, {kStraight, 25, 1e-30f, -1.0f, 3.4e38f}},
+        {94, {7, -3, std::nextafter(90.0f, 0.0f), 1.25f, 0.1f}},
+    };
+    OwnArrays arrays;
+    for (const auto& c : cases) carryStrand(arrays.view(), c.strand, c.look);
+    for (const auto& c : cases) {
+        const auto k = static_cast<size_t>(c.strand);
+        EXPECT_EQ(arrays.style[k], c.look.style) << c.strand;
+        EXPECT_EQ(arrays.color[k], c.look.color) << c.strand;
+        EXPECT_EQ(std::bit_cast<uint32_t>(arrays.rotation[k]), std::bit_cast<uint32_t>(c.look.rotation)) << c.strand;
+        EXPECT_EQ(std::bit_cast<uint32_t>(arrays.scaleX[k]), std::bit_cast<uint32_t>(c.look.scaleX)) << c.strand;
+        EXPECT_EQ(std::bit_cast<uint32_t>(arrays.scaleY[k]), std::bit_cast<uint32_t>(c.look.scaleY)) << c.strand;
+        const StrandLook back = carriedStrand(arrays.view(), c.strand);
+        EXPECT_EQ(std::bit_cast<uint32_t>(back.rotation), std::bit_cast<uint32_t>(c.look.rotation)) << c.strand;
+        EXPECT_EQ(std::bit_cast<uint32_t>(back.scaleX), std::bit_cast<uint32_t>(c.look.scaleX)) << c.strand;
+        EXPECT_EQ(std::bit_cast<uint32_t>(back.scaleY), std::bit_cast<uint32_t>(c.look.scaleY)) << c.strand;
+        EXPECT_EQ(back.style, c.look.style) << c.strand;
+        EXPECT_EQ(back.color, c.look.color) << c.strand;
+    }
+    // Every other strand is left at its start.
+    const StrandLook untouched = carriedStrand(arrays.view(), 1);
+    EXPECT_EQ(untouched.color, 0);
+    EXPECT_EQ(untouched.scaleY, 0.0f);
 }
 
 TEST(HairModel, OnlyLevelMaintainOneRestores) {

@@ -1,4 +1,4 @@
-#include "model/HairStrands.h"
+#include "salon/HairStrands.h"
 
 #include <string>
 
@@ -56,9 +56,10 @@ void HairStrands::setCharacterHair(engine::Node& layer, float sceneScaleX, float
 void HairStrands::Reset_Hair() {
     if (!hair::restoresCarriedHair(Level_Maintain)) return;
     StrandMembers* m = members();
+    const hair::HairArrays shared = sharedHairArrays();
     for (int i = 0; i < hair::kStrandCount; ++i) {
         const auto k = static_cast<size_t>(i);
-        const hair::StrandRestore restore = hair::restoreOf(hair::carriedStrand(i));
+        const hair::StrandRestore restore = hair::restoreOf(hair::carriedStrand(shared, i));
         if (restore.longPicture != nullptr) {
             hairSprite[k]->setPicture(*restore.longPicture);
             shortHairSprite[k]->setPicture(*restore.shortPicture);
@@ -77,10 +78,11 @@ void HairStrands::Reset_Hair() {
 void HairStrands::copyToSharedArrays() const {
     const StrandMembers* m = members();
     if (m == nullptr) return;
+    const hair::HairArrays shared = sharedHairArrays();
     for (int i = 0; i < hair::kStrandCount; ++i) {
         const auto k = static_cast<size_t>(i);
         const engine::Sprite& strand = *hairSprite[k];
-        hair::carryStrand(i,
+        hair::carryStrand(shared, i,
                           {m->strandStyle[k], m->strandColor[k], strand.rotation(), strand.scaleX(), strand.scaleY()});
     }
 }
