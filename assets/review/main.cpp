@@ -1,8 +1,9 @@
 // Builds the review pictures of the generated art.
 //
 //   qt_art_review <asset folder> <manifest> <review folder>
-//     writes contact_sheet.png (all pictures, labelled), contact_page_<n>.png (the same in
-//     larger pages) and layout_<screen>.png for the nine screens.
+//     writes contact_sheet.png (all pictures, labelled) and contact_page_<n>.png (the same in
+//     larger pages). The layout previews of the screens are shots of the real screens
+//     (layouts.txt, played by the headless runner).
 //   qt_art_review --sheet <asset folder> <manifest> <out.png> <filter>
 //     a sheet of the pictures whose names contain <filter>.
 #include <cstdio>
@@ -78,6 +79,5 @@ int main(int argc, char** argv) {
                                 pictures.begin() + std::min(pictures.size(), (p + 1) * perPage));
         ok = contactSheet(folder, page, outFolder + "/contact_page_" + std::to_string(p + 1) + ".png", 200, 8) && ok;
     }
-    ok = layoutPreviews(folder, outFolder) && ok;
     return ok ? 0 : 1;
 }

@@ -1,5 +1,4 @@
-// Review pictures of the generated art: a labelled contact sheet and one composed preview
-// per screen, built from the same positions the screens use.
+// Review pictures of the generated art: labelled contact sheets of every picture.
 #pragma once
 
 #include <cairo.h>
@@ -24,8 +23,5 @@ cairo_surface_t* loadPicture(const std::string& folder, const std::string& name)
 // All pictures as labelled thumbnails of `cell` pixels, `columns` to a row.
 bool contactSheet(const std::string& folder, const std::vector<Entry>& entries, const std::string& out, int cell,
                   int columns);
-
-// The nine screens composed from their positions; writes layout_<screen>.png into outFolder.
-bool layoutPreviews(const std::string& folder, const std::string& outFolder);
 
 }  // namespace review

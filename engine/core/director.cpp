@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/log.h"
 #include "engine/menu.h"
 #include "engine/render_texture.h"
 #include "engine/trace.h"
 #include "engine/transition.h"
+#include "render/frame_recorder.h"
 
 namespace engine {
 
@@ -102,7 +105,28 @@ Director& Director::instance() {
     return director;
 }
 
-void Director::setRenderer(std::unique_ptr<Renderer> renderer) { m_renderer = std::move(renderer); }
+Director::Director() : m_recorder(std::make_unique<FrameRecorder>()) {
+    const char* full = std::getenv("QUIMBLETOFT_FULL_REDRAW");
+    m_fullRedraw = full != nullptr && std::strcmp(full, "1") == 0;
+}
+
+Director::~Director() = default;
+
+void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
+    m_renderer = std::move(renderer);
+    m_recorder->forget();
+    m_keptOffscreen = false;
+}
+
+void Director::setFrameKeeping(std::unique_ptr<FrameKeeping> keeping) {
+    m_keeping = std::move(keeping);
+    m_recorder->forget();
+}
+
+FrameKeeping& Director::frameKeeping() {
+    if (!m_keeping) m_keeping = keepOffscreenCopy();
+    return *m_keeping;
+}
 
 Renderer& Director::renderer() {
     if (!m_renderer) m_renderer = createNullRenderer();
@@ -226,11 +250,17 @@ void Director::drawScene() {
     RenderTexture::endOpenPasses();
     if (!m_running) return;
     Renderer& r = renderer();
-    r.beginFrame(static_cast<int>(m_frameSize.width), static_cast<int>(m_frameSize.height));
-    r.setProjection(m_designSize.width, m_designSize.height);
-    DrawContext ctx{r};
+    FrameKeeping& keeping = frameKeeping();
+    if (keeping.drawsOffscreen() != m_keptOffscreen) {
+        m_keptOffscreen = keeping.drawsOffscreen();
+        r.keepFrameOffscreen(m_keptOffscreen);
+        m_recorder->forget();
+    }
+    m_recorder->begin(r, static_cast<int>(m_frameSize.width), static_cast<int>(m_frameSize.height));
+    m_recorder->setProjection(m_designSize.width, m_designSize.height);
+    DrawContext ctx{*m_recorder};
     m_running->visit(ctx, Affine{});
-    r.endFrame();
+    m_lastFrame = m_recorder->finish(keeping.bufferAge(), m_fullRedraw);
 }
 
 // --- Input --------------------------------------------------------------------------------
@@ -322,6 +352,7 @@ void Director::preserveGraphics() {
 }
 
 void Director::recoverGraphics() {
+    m_recorder->forget();
     renderer().contextRecreated();
     m_textureCache.reloadAll();
     for (RenderTexture* rt : RenderTexture::liveRenderTextures()) rt->recreate();
@@ -339,6 +370,7 @@ void Director::reset() {
     m_input.clear();
     m_menuTouches.clear();
     m_textureCache.removeAllTextures();
+    m_recorder->forget();
     m_animating = true;
     m_hasView = false;
     m_frames = 0;

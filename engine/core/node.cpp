@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 // Tie-breaker among siblings of equal z: a node added or reordered later is drawn later.
 uint64_t g_arrivalCounter = 0;
+uint64_t g_nodeSerials = 0;
 // Timers due within this much of their time fire in that frame, so sums of frame steps
 // that land a hair short of a whole second still count as the whole second.
 constexpr double kTimeEpsilon = 1e-6;
@@ -26,7 +27,7 @@ struct Node::Timer {
     std::function<void(float)> fn;
 };
 
-Node::Node() = default;
+Node::Node() : m_serial(++g_nodeSerials) {}
 
 Node::~Node() {
     for (auto& child : m_children) child->setParent(nullptr);
@@ -415,6 +416,7 @@ void Node::visit(DrawContext& ctx, const Affine& parent) {
     const auto& kids = children();
     size_t i = 0;
     for (; i < kids.size() && kids[i]->m_zOrder < 0; ++i) kids[i]->visit(ctx, t);
+    ctx.renderer.setDrawer(m_serial);
     draw(ctx, t);
     for (; i < kids.size(); ++i) kids[i]->visit(ctx, t);
 }

@@ -50,6 +50,7 @@ void TransitionScene::onExit() {
 
 void TransitionScene::visit(DrawContext& ctx, const Affine& parent) {
     if (!isVisible()) return;
+    ctx.renderer.setDrawer(serial());
     drawTransition(ctx, parent, progress());
 }
 

@@ -136,6 +136,7 @@ void TransitionPageTurn::drawTransition(DrawContext& ctx, const Affine& parent, 
         drawWhole(flat);
     else if (m_in)
         m_in->visit(ctx, parent);
+    ctx.renderer.setDrawer(serial());  // what follows is the page's own
 
     // The shade the roll casts on the uncovered page, just beyond its edge.
     {

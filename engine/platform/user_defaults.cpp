@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "engine/files.h"
+#include "engine/float_text.h"
 #include "engine/log.h"
 #include "engine/trace.h"
 
@@ -20,19 +20,6 @@ namespace {
 std::string filePath() { return writablePath() + UserDefaults::kFileName; }
 
 bool validKey(const std::string& key) { return key.find_first_of("\t\n") == std::string::npos; }
-
-std::string floatText(float value) {
-    // Shortest text that reads back as the same float, independent of the C locale.
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return std::string(buffer, result.ptr);
-}
-
-bool parseFloat(std::string_view text, float& out) {
-    if (text.empty()) return false;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size();
-}
 
 // Parses one "key<TAB>type<TAB>value" line; false, with the reason, when it is not one.
 bool parseLine(std::string_view line, std::string& key, UserDefaults::Value& value, const char*& why) {
@@ -56,7 +43,7 @@ bool parseLine(std::string_view line, std::string& key, UserDefaults::Value& val
         value = text == "true";
     } else if (type == "float") {
         float f = 0.0f;
-        if (!parseFloat(text, f)) {
+        if (!parseFloatText(text, f)) {
             why = "not a float value";
             return false;
         }

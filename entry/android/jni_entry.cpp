@@ -1,8 +1,8 @@
 // The native entry points of libquimbletoft.so, called by the Android host's Java side.
 //
-// Java classes (their package paths fix the exported names by the JNI naming rule):
-//   com.zerandim.engine.EngineRenderer          the engine's GL renderer: surface, frames, input, lifecycle
-//   com.zerandim.Quimbletoft.bridge.AndroidJNI  the game's bridge: the view-scale and advertising callbacks
+// The native methods of two Java classes (bridge/JavaClasses.h names them and spells the
+// exported names): the engine's GL renderer (surface, frames, input, lifecycle) and the game's
+// bridge AndroidJNI (the view-scale and advertising callbacks).
 //
 // Backends: the renderer draws with the GL ES context current on the calling thread. When the
 // environment variable QUIMBLETOFT_NULL_BACKENDS is set to 1 (JVM tests without a GL surface),
@@ -27,12 +27,10 @@
 #include <engine/scene.h>
 
 #include "bridge/Callbacks.h"
+#include "bridge/JavaClasses.h"
 #include "shell/Startup.h"
 
 namespace {
-
-// The engine's Java helper, which shows native message boxes as Android dialogs.
-constexpr const char* kHelperClass = "com/zerandim/engine/EngineHelper";
 
 bool nullBackendsWanted() {
     const char* value = std::getenv("QUIMBLETOFT_NULL_BACKENDS");
@@ -61,7 +59,8 @@ void installBackends() {
         }
     }
     engine::setMessageBoxPresenter([](const std::string& message, const std::string& title) {
-        engine::callStatic(kHelperClass, "showDialog", "(Ljava/lang/String;Ljava/lang/String;)V", {title, message});
+        engine::callStatic(quimbletoft::java::kHelperClass, "showDialog", "(Ljava/lang/String;Ljava/lang/String;)V",
+                           {title, message});
     });
 }
 
@@ -103,11 +102,11 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     return JNI_VERSION_1_4;
 }
 
-// --- com.zerandim.engine.EngineRenderer -----------------------------------------------------
+// --- The engine's renderer ----------------------------------------------------------------
 
 // Where the game writes its files and reads its assets; called by the host before nativeInit.
-JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeSetFolders(JNIEnv* env, jobject /*self*/,
-                                                                                jstring writable, jstring assets) {
+JNIEXPORT void JNICALL QT_JAVA_RENDERER_NATIVE(nativeSetFolders)(JNIEnv* env, jobject /*self*/, jstring writable,
+                                                                 jstring assets) {
     const std::string writableFolder = toString(env, writable);
     const std::string assetFolder = toString(env, assets);
     if (!writableFolder.empty()) engine::setWritablePath(writableFolder);
@@ -115,66 +114,56 @@ JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeSetFolders(
 }
 
 // The GL surface was created (first start, or the context was re-created).
-JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeInit(JNIEnv* /*env*/, jobject /*self*/, jint w,
-                                                                          jint h) {
+JNIEXPORT void JNICALL QT_JAVA_RENDERER_NATIVE(nativeInit)(JNIEnv* /*env*/, jobject /*self*/, jint w, jint h) {
     installBackends();
     quimbletoft::rendererInit(static_cast<int>(w), static_cast<int>(h));
 }
 
 // One frame: the host's renderer calls this once per display refresh.
-JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeRender(JNIEnv* /*env*/, jobject /*self*/) {
+JNIEXPORT void JNICALL QT_JAVA_RENDERER_NATIVE(nativeRender)(JNIEnv* /*env*/, jobject /*self*/) {
     const double seconds = frameSeconds();
     engine::audio().advance(seconds);
     engine::Director::instance().mainLoop(seconds);
 }
 
 // Touches, in window pixels (origin top left).
-JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeTouchesBegin(JNIEnv*, jobject, jint id, jfloat x,
-                                                                                  jfloat y) {
+JNIEXPORT void JNICALL QT_JAVA_RENDERER_NATIVE(nativeTouchesBegin)(JNIEnv*, jobject, jint id, jfloat x, jfloat y) {
     touch(engine::TouchPhase::Began, id, x, y);
 }
-JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeTouchesMove(JNIEnv*, jobject, jint id, jfloat x,
-                                                                                 jfloat y) {
+JNIEXPORT void JNICALL QT_JAVA_RENDERER_NATIVE(nativeTouchesMove)(JNIEnv*, jobject, jint id, jfloat x, jfloat y) {
     touch(engine::TouchPhase::Moved, id, x, y);
 }
-JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeTouchesEnd(JNIEnv*, jobject, jint id, jfloat x,
-                                                                                jfloat y) {
+JNIEXPORT void JNICALL QT_JAVA_RENDERER_NATIVE(nativeTouchesEnd)(JNIEnv*, jobject, jint id, jfloat x, jfloat y) {
     touch(engine::TouchPhase::Ended, id, x, y);
 }
-JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeTouchesCancel(JNIEnv*, jobject, jint id, jfloat x,
-                                                                                   jfloat y) {
+JNIEXPORT void JNICALL QT_JAVA_RENDERER_NATIVE(nativeTouchesCancel)(JNIEnv*, jobject, jint id, jfloat x, jfloat y) {
     touch(engine::TouchPhase::Cancelled, id, x, y);
 }
 
 // The device's back key.
-JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeKeyBack(JNIEnv*, jobject) {
+JNIEXPORT void JNICALL QT_JAVA_RENDERER_NATIVE(nativeKeyBack)(JNIEnv*, jobject) {
     engine::Director::instance().dispatchBackKey();
 }
 
 // The activity paused / resumed.
-JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeOnPause(JNIEnv*, jobject) {
-    quimbletoft::enterBackground();
-}
-JNIEXPORT void JNICALL Java_com_zerandim_engine_EngineRenderer_nativeOnResume(JNIEnv*, jobject) {
-    quimbletoft::enterForeground();
-}
+JNIEXPORT void JNICALL QT_JAVA_RENDERER_NATIVE(nativeOnPause)(JNIEnv*, jobject) { quimbletoft::enterBackground(); }
+JNIEXPORT void JNICALL QT_JAVA_RENDERER_NATIVE(nativeOnResume)(JNIEnv*, jobject) { quimbletoft::enterForeground(); }
 
-// --- com.zerandim.Quimbletoft.bridge.AndroidJNI ---------------------------------------------
+// --- The bridge class AndroidJNI -----------------------------------------------------------
 
-JNIEXPORT void JNICALL Java_com_zerandim_Quimbletoft_bridge_AndroidJNI_ScaleMyView(JNIEnv* env, jobject /*self*/,
-                                                                                   jstring text) {
+JNIEXPORT void JNICALL QT_JAVA_BRIDGE_NATIVE(ScaleMyView)(JNIEnv* env, jobject /*self*/, jstring text) {
     quimbletoft::callbacks::ScaleMyView(toString(env, text));
 }
 
-JNIEXPORT void JNICALL Java_com_zerandim_Quimbletoft_bridge_AndroidJNI_isAdColonyAdAvailable(JNIEnv*, jobject) {
+JNIEXPORT void JNICALL QT_JAVA_BRIDGE_NATIVE(isAdColonyAdAvailable)(JNIEnv*, jobject) {
     quimbletoft::callbacks::isAdColonyAdAvailable();
 }
 
-JNIEXPORT void JNICALL Java_com_zerandim_Quimbletoft_bridge_AndroidJNI_AdColonyVideoShown(JNIEnv*, jobject) {
+JNIEXPORT void JNICALL QT_JAVA_BRIDGE_NATIVE(AdColonyVideoShown)(JNIEnv*, jobject) {
     quimbletoft::callbacks::AdColonyVideoShown();
 }
 
-JNIEXPORT void JNICALL Java_com_zerandim_Quimbletoft_bridge_AndroidJNI_saveShareCallback(JNIEnv*, jobject) {
+JNIEXPORT void JNICALL QT_JAVA_BRIDGE_NATIVE(saveShareCallback)(JNIEnv*, jobject) {
     quimbletoft::callbacks::saveShareCallback();
 }
 

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -74,7 +76,17 @@ void installStopSignals() {
 
 int stopSignal() { return g_stopSignal; }
 
+HeadlessSession::~HeadlessSession() {
+    if (m_frameSums != nullptr) std::fclose(m_frameSums);
+}
+
 void HeadlessSession::start() {
+    // For comparing runs frame by frame (the full-redraw test): a checksum of every frame's
+    // pixels, as a shot would see them, into the file this names.
+    if (const char* path = std::getenv("QUIMBLETOFT_FRAME_SUMS"); path != nullptr && *path != '\0')
+        m_frameSums = std::fopen(path, "we");
+    // The hidden window is never swapped: its buffer keeps the last frame.
+    engine::Director::instance().setFrameKeeping(engine::keepWindowBuffer());
     const engine::Size size = m_host.window()->pixelSize();
     if (m_hooks.rendererInit) m_hooks.rendererInit(static_cast<int>(size.width), static_cast<int>(size.height));
 }
@@ -86,11 +98,25 @@ void HeadlessSession::step() {
     director.mainLoop(kFrameSeconds);
     if (draws && director.runningScene()) {
         m_frameShown = true;
+        if (m_frameSums != nullptr) sumFrame();
         if (++m_framesSinceFinish >= kFramesPerFinish) {
             m_host.window()->finish();
             m_framesSinceFinish = 0;
         }
     }
+}
+
+void HeadlessSession::sumFrame() {
+    engine::Director& director = engine::Director::instance();
+    engine::GlWindow& window = *m_host.window();
+    const engine::Image image = director.renderer().readFramebuffer(window.pixelWidth(), window.pixelHeight());
+    uint64_t sum = 14695981039346656037ull;  // FNV-1a over red, green and blue
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        if (i % 4 == 3) continue;
+        sum = (sum ^ image.pixels[i]) * 1099511628211ull;
+    }
+    std::fprintf(m_frameSums, "%llu %016llx\n", static_cast<unsigned long long>(director.frameCount()),
+                 static_cast<unsigned long long>(sum));
 }
 
 bool HeadlessSession::interrupted() {

@@ -3,6 +3,7 @@
 // script. Same script, same trace, dumps and shots, every run.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "engine/scene.h"
@@ -32,6 +33,9 @@ int stopSignal();
 class HeadlessSession {
 public:
     HeadlessSession(Host& host, GameHooks hooks) : m_host(host), m_hooks(std::move(hooks)) {}
+    ~HeadlessSession();
+    HeadlessSession(const HeadlessSession&) = delete;
+    HeadlessSession& operator=(const HeadlessSession&) = delete;
 
     // Starts the game (its renderer initialisation with the window size).
     void start();
@@ -54,6 +58,8 @@ private:
     bool shot(const Command& command);
     bool dump(const Command& command);
     std::string outPath(const std::string& name) const;
+    // Writes a checksum of the frame just drawn to the frame-sums file, when there is one.
+    void sumFrame();
 
     Host& m_host;
     GameHooks m_hooks;
@@ -63,6 +69,7 @@ private:
     int m_stoppedBy = 0;
     bool m_traceFailed = false;
     std::string m_error;
+    std::FILE* m_frameSums = nullptr;  // QUIMBLETOFT_FRAME_SUMS: one line a drawn frame
 };
 
 // Reads and parses the script, sets the host up and runs the session. Returns the exit

@@ -7,12 +7,11 @@
 
 namespace {
 
-// Every activity method returns the activity object, which is dropped.
-constexpr const char* kReturnsActivity = "()Lcom/zerandim/Quimbletoft/Quimbletoft;";
 constexpr const char* kTakesString = "(Ljava/lang/String;)V";
 
 void callActivity(const char* method) {
-    engine::callStatic(quimbletoft::java::kActivityClass, method, kReturnsActivity);
+    // Every activity method returns the activity object, which is dropped.
+    engine::callStatic(quimbletoft::java::kActivityClass, method, quimbletoft::java::kReturnsActivity);
 }
 
 }  // namespace

@@ -6,12 +6,19 @@
 //   4. a pending scene replacement (the last one asked for in the frame wins),
 //   5. drawing.
 // Time comes only from the director's clock: each frame advances it by the dt it is given.
+//
+// Drawing redraws only what changed since the frame before (see render/frame_recorder.h):
+// a frame in which nothing changed draws nothing, and one in which something did redraws a
+// few rectangles around it, clipped, over the picture the window kept. The picture is the
+// same, pixel for pixel, as drawing everything; the environment variable
+// QUIMBLETOFT_FULL_REDRAW=1 (or setFullRedraw()) draws every frame whole.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/frame_keeping.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/texture.h"
@@ -29,6 +36,15 @@ public:
     virtual void onSceneBecomesRunning(Scene& incoming, Scene* outgoing) = 0;
 };
 
+// What the drawing of one frame did.
+struct FrameReport {
+    bool whole = false;  // everything was drawn (the first frame, a new size, the full-redraw switch)
+    long pixels = 0;     // window pixels redrawn
+    int rects = 0;       // rectangles they were drawn in
+};
+
+class FrameRecorder;
+
 enum class ResolutionPolicy {
     ExactFit,  // each axis stretched to the window; the design area always fills it
 };
@@ -36,6 +52,7 @@ enum class ResolutionPolicy {
 class Director {
 public:
     static Director& instance();
+    ~Director();
 
     // --- Setup ---------------------------------------------------------------------------
     void setRenderer(std::unique_ptr<Renderer> renderer);
@@ -59,6 +76,16 @@ public:
     void setSceneFraming(SceneFraming* framing) { m_framing = framing; }
     SceneFraming* sceneFraming() const { return m_framing; }
     TextureCache& textureCache() { return m_textureCache; }
+    // How the window keeps its picture between frames (the host knows; default: an off-screen
+    // copy, which holds everywhere).
+    void setFrameKeeping(std::unique_ptr<FrameKeeping> keeping);
+    FrameKeeping& frameKeeping();
+    // Draws every frame whole instead of only what changed (QUIMBLETOFT_FULL_REDRAW=1 sets it
+    // at start).
+    void setFullRedraw(bool full) { m_fullRedraw = full; }
+    bool fullRedraw() const { return m_fullRedraw; }
+    // What the last frame's drawing did.
+    const FrameReport& lastFrame() const { return m_lastFrame; }
 
     // --- Scenes --------------------------------------------------------------------------
     // Makes `scene` the first running scene at the next frame.
@@ -116,7 +143,7 @@ public:
     void reset();
 
 private:
-    Director() = default;
+    Director();
     void applyPendingScene();
     void setRunning(ScenePtr scene);
 
@@ -128,6 +155,11 @@ private:
     double m_interval = 1.0 / 60.0;
     SceneFraming* m_framing = nullptr;
     TextureCache m_textureCache;
+    std::unique_ptr<FrameKeeping> m_keeping;
+    bool m_keptOffscreen = false;  // what the renderer was last told
+    std::unique_ptr<FrameRecorder> m_recorder;
+    bool m_fullRedraw = false;
+    FrameReport m_lastFrame;
 
     ScenePtr m_running;
     ScenePtr m_next;

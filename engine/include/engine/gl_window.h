@@ -76,6 +76,18 @@ private:
 
 // The OpenGL ES 2 renderer ("gles2"). A GL ES 2 context must be current when it is created
 // and whenever it is used.
+//
+// How each host keeps the last frame, so that a frame redraws only what changed (the
+// director's FrameKeeping):
+//  - headless runner: straight into the window's buffer, which is never swapped and keeps
+//    its picture (keepWindowBuffer());
+//  - desktop window and Android: an off-screen picture kept by the renderer and copied whole
+//    into the window at the end of each frame (keepOffscreenCopy(), the default): SDL's GL
+//    windows and GLSurfaceView say nothing of their buffer's age, and the copy costs one
+//    opaque full-screen quad a frame;
+//  - browser: the canvas made with preserveDrawingBuffer keeps its picture (keepWindowBuffer()).
+// Where EGL reports EGL_EXT_buffer_age, keepByBufferAge() redraws the damage of as many
+// frames as the buffer is old, with no copy.
 std::unique_ptr<Renderer> createGlesRenderer();
 
 }  // namespace engine

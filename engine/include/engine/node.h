@@ -46,6 +46,8 @@ public:
 
     // Type name shown in dumps ("Node", "Sprite", "Menu", ...); game layers return their class name.
     virtual std::string_view typeName() const { return "Node"; }
+    // A number no other node of this process has had (the frame's damage tells nodes apart by it).
+    uint64_t serial() const { return m_serial; }
     // Member name the game gives the node, for dumps ("" when none).
     const std::string& name() const { return m_name; }
     void setName(std::string name) { m_name = std::move(name); }
@@ -172,6 +174,7 @@ private:
     void addInputNodes(long delta);
     bool treeLeftForGood() const;
 
+    uint64_t m_serial;
     std::string m_name;
     Node* m_parent = nullptr;
     mutable std::vector<NodePtr> m_children;

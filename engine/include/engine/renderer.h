@@ -9,7 +9,11 @@
 //  - a stack of targets (the window, or a render target) with optional clearing;
 //  - colour write masks, and reading a target back as an upright Image;
 //  - erasing a target's alpha under a stroke of brush stamps (eraseAlpha());
-//  - recovery after the graphics context was lost (contextRecreated()).
+//  - recovery after the graphics context was lost (contextRecreated());
+//  - for drawing only what changed: frames that keep the window's picture (resumeFrame()),
+//    a scissor rectangle that also limits clears, the changes drawn into each render target
+//    (GpuTexture::noteChanged()), and a window frame kept off screen where the window's own
+//    buffer does not keep its picture (keepFrameOffscreen()).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +21,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "engine/image.h"
 #include "engine/types.h"
@@ -31,14 +36,48 @@ struct Vertex {
     uint8_t r = 255, g = 255, b = 255, a = 255;
 };
 
+// A rectangle of whole pixels, origin bottom left (as GL's scissor and viewport take it).
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    constexpr bool empty() const { return width <= 0 || height <= 0; }
+    constexpr long area() const { return empty() ? 0 : static_cast<long>(width) * height; }
+    constexpr bool operator==(const PixelRect&) const = default;
+};
+
 // A picture held by the backend.
 class GpuTexture {
 public:
+    GpuTexture();
     virtual ~GpuTexture() = default;
     virtual int width() const = 0;
     virtual int height() const = 0;
     // True when v = 0 is the picture's bottom row (render targets), so drawing must flip it.
     virtual bool flippedY() const { return false; }
+
+    // A number no other picture of this process has had: a picture made later at the same
+    // address is still told apart from this one.
+    uint64_t serial() const { return m_serial; }
+
+    // What was drawn into the picture since the last forgetChanges(), in its own pixels
+    // (origin at texture coordinate (0, 0); render targets hold their bottom row there).
+    // Backends note every draw and clear into a render target; pictures made from files never
+    // change.
+    void noteChanged(PixelRect r);
+    void noteChangedAll() { m_changedAll = true; }
+    bool hasChanges() const { return m_changedAll || !m_changes.empty(); }
+    bool changedAll() const { return m_changedAll; }
+    const std::vector<PixelRect>& changes() const { return m_changes; }
+    // Marks the changes as seen (by the frame that showed them); they are state of the
+    // picture's viewers, not of its pixels, hence const.
+    void forgetChanges() const {
+        m_changes.clear();
+        m_changedAll = false;
+    }
+
+private:
+    uint64_t m_serial;
+    mutable std::vector<PixelRect> m_changes;
+    mutable bool m_changedAll = false;
 };
 
 // An off-screen picture that can be drawn into and then drawn like a texture.
@@ -70,8 +109,27 @@ public:
 
     // Starts a frame on the window's framebuffer of the given pixel size and clears it to black.
     virtual void beginFrame(int pixelWidth, int pixelHeight) = 0;
+    // Starts a frame on the window's framebuffer that keeps the picture it holds (the frame
+    // before, where the window keeps it, see keepFrameOffscreen()); nothing is cleared.
+    // Returns false when that picture is gone (a new off-screen picture, a new size): the
+    // frame is then started as by beginFrame(), and everything must be drawn.
+    virtual bool resumeFrame(int pixelWidth, int pixelHeight) = 0;
     // Flushes everything drawn in the frame. Presenting the frame is the host's job.
     virtual void endFrame() = 0;
+    // With `keep`, the window's frames are drawn into an off-screen picture of the window's
+    // size that lives from frame to frame, and endFrame() copies it whole into the window:
+    // for windows whose buffer is undefined after a swap. Read-backs of the window read that
+    // picture. Without (the default), frames are drawn straight into the window's buffer.
+    virtual void keepFrameOffscreen(bool keep) = 0;
+    // Limits the draws and clears that follow to a rectangle of the current target, in its
+    // pixels, until changed again; nullopt draws everywhere. Starting a frame or a target
+    // lifts it.
+    virtual void setScissor(std::optional<PixelRect> rect) = 0;
+    // Clears the current target (inside the scissor) to a colour, whatever the colour mask.
+    virtual void clear(Color4F colour) = 0;
+    // Tells which node the draws that follow come from. Backends ignore it; the recorder
+    // that finds a frame's damage tells the frame's draws apart by it.
+    virtual void setDrawer(uint64_t /*nodeSerial*/) {}
     // Makes design units (0..width, 0..height) cover the current target.
     virtual void setProjection(float width, float height) = 0;
 

@@ -11,6 +11,11 @@
 // product to the blend (zero / one minus source alpha, alpha written only). So a stroke of
 // a thousand stamps costs a few dozen draws instead of a thousand read-modify-write passes.
 //
+// Drawing only what changed: a scissor rectangle is part of the recorded state, and limits
+// clears too. Every draw and clear into a render target notes the pixels it may touch on the
+// target's texture. With keepFrameOffscreen() the window's frames go into an off-screen
+// picture that lives from frame to frame, copied whole into the window at endFrame().
+//
 // Coordinates: design units go through an orthographic projection whose y axis points up,
 // both for the window and for render targets. Pictures are uploaded top row first, so for a
 // texture made from an Image v = 0 is its top row; a render target's texture holds its
@@ -261,17 +266,40 @@ public:
     }
 
     void beginFrame(int pixelWidth, int pixelHeight) override {
-        // Work recorded between frames (drawing into render textures) runs first.
-        submit();
-        m_stats = {};
-        m_targets.clear();
-        m_window = {m_windowFbo, std::max(pixelWidth, 1), std::max(pixelHeight, 1), static_cast<float>(pixelWidth),
-                    static_cast<float>(pixelHeight)};
-        m_mask = {};
+        startFrame(pixelWidth, pixelHeight);
         pushClear({0, 0, 0, 1});
     }
 
-    void endFrame() override { submit(); }
+    bool resumeFrame(int pixelWidth, int pixelHeight) override {
+        if (startFrame(pixelWidth, pixelHeight)) return true;
+        pushClear({0, 0, 0, 1});
+        return false;
+    }
+
+    void endFrame() override {
+        if (m_keepOffscreen && m_frame && m_frameOpen) copyFrameToWindow();
+        m_frameOpen = false;
+        submit();
+    }
+
+    void keepFrameOffscreen(bool keep) override {
+        if (keep == m_keepOffscreen) return;
+        submit();
+        m_keepOffscreen = keep;
+        if (!keep) m_frame.reset();
+    }
+
+    void setScissor(std::optional<PixelRect> rect) override {
+        TargetState& top = current();
+        if (top.scissor == rect) return;
+        closeRun();
+        top.scissor = rect;
+    }
+
+    void clear(Color4F colour) override {
+        if (current().stale) return;
+        pushClear(colour);
+    }
 
     void setProjection(float width, float height) override {
         TargetState& top = current();
@@ -284,9 +312,10 @@ public:
     void beginTarget(GpuRenderTarget& target, std::optional<Color4F> clear) override {
         closeRun();
         auto& gles = static_cast<GlesRenderTarget&>(target);
-        TargetState state{gles.isCurrent() ? gles.fbo() : 0, gles.width(), gles.height(),
-                          static_cast<float>(gles.width()), static_cast<float>(gles.height())};
+        TargetState state = targetState(gles.isCurrent() ? gles.fbo() : 0, gles.width(), gles.height(),
+                                        static_cast<float>(gles.width()), static_cast<float>(gles.height()));
         state.stale = !gles.isCurrent();
+        state.changes = &gles.texture();
         m_targets.push_back(state);
         if (clear && !state.stale) pushClear(*clear);
     }
@@ -308,6 +337,7 @@ public:
         GLuint id = 0;
         if (quads == 0 || !usable(texture, id)) return;
         m_stats.quads += quads;
+        noteDrawn(vertices);
         // An opaque picture drawn over at full opacity replaces what is below it: the same
         // result as blending it, without reading the target back (backgrounds, mostly).
         bool blending = true;
@@ -342,6 +372,7 @@ public:
         GLuint id = 0;
         if (vertices.empty() || indices.size() < 3 || vertices.size() > kMaxBatchVertices) return;
         if (!usable(texture, id)) return;
+        noteDrawn(vertices);
         if (m_vertices.size() + vertices.size() > kMaxBatchVertices) submit();
         startRun(id, blend);
         const size_t first = m_vertices.size();
@@ -435,6 +466,7 @@ public:
                                                static_cast<uint16_t>(v0 + 3)});
             m_commands.push_back(c);
             ++m_stats.drawCalls;
+            noteDrawn(std::span<const Vertex>(m_vertices.end() - 4, m_vertices.end()));
         }
         m_stats.stamps += positions.size();
     }
@@ -449,7 +481,7 @@ public:
 
     Image readFramebuffer(int pixelWidth, int pixelHeight) override {
         submit();
-        bindFbo(m_windowFbo);
+        bindFbo(m_keepOffscreen && m_frame && m_frame->isCurrent() ? m_frame->fbo() : m_windowFbo);
         return readBound(pixelWidth, pixelHeight);
     }
 
@@ -466,6 +498,8 @@ public:
         m_stampData.clear();
         m_run = -1;
         m_targets.clear();
+        m_frame.reset();  // its GL objects went with the old context
+        m_frameOpen = false;
         setUpContext();
     }
 
@@ -481,13 +515,26 @@ private:
         float projWidth = 1.0f;
         float projHeight = 1.0f;
         bool stale = false;  // a target of a lost context: draws into it are dropped
+        std::optional<PixelRect> scissor;
+        GpuTexture* changes = nullptr;  // a render target's texture, told what is drawn into it
     };
+
+    static TargetState targetState(GLuint fbo, int width, int height, float projWidth, float projHeight) {
+        TargetState t;
+        t.fbo = fbo;
+        t.width = width;
+        t.height = height;
+        t.projWidth = projWidth;
+        t.projHeight = projHeight;
+        return t;
+    }
 
     // One step of recorded work: a clear, or a run of triangles sharing all their state.
     struct Command {
         bool clear = false;
         Color4F clearColour;
         GLuint fbo = 0;
+        std::optional<PixelRect> scissor;
         int width = 1, height = 1;
         float projection[4] = {0, 0, 0, 0};
         ColorMask mask;
@@ -551,6 +598,7 @@ private:
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glDisable(GL_SCISSOR_TEST);
+        m_appliedScissor.reset();
         glDisable(GL_DITHER);
         glEnable(GL_BLEND);
         m_blendingOn = true;
@@ -647,6 +695,7 @@ private:
         c.projection[2] = -1.0f;
         c.projection[3] = -1.0f;
         c.mask = m_mask;
+        c.scissor = t.scissor;
         return c;
     }
 
@@ -677,6 +726,12 @@ private:
 
     void pushClear(Color4F colour) {
         closeRun();
+        if (TargetState& t = current(); t.changes != nullptr) {
+            if (t.scissor)
+                t.changes->noteChanged(*t.scissor);
+            else
+                t.changes->noteChangedAll();
+        }
         Command c = stateCommand();
         c.clear = true;
         c.clearColour = colour;
@@ -709,6 +764,7 @@ private:
                 glViewport(0, 0, c.width, c.height);
                 m_viewport = {c.width, c.height};
             }
+            applyScissor(c.scissor);
             if (c.clear) {
                 execClear(c.clearColour);
                 continue;
@@ -743,6 +799,87 @@ private:
         m_indices.clear();
         m_eraseBatches.clear();
         m_stampData.clear();
+    }
+
+    void applyScissor(const std::optional<PixelRect>& rect) {
+        if (rect == m_appliedScissor) return;
+        if (rect) {
+            if (!m_appliedScissor) glEnable(GL_SCISSOR_TEST);
+            glScissor(rect->x, rect->y, rect->width, rect->height);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        m_appliedScissor = rect;
+    }
+
+    // A frame begins: work recorded between frames (drawing into render textures) runs first.
+    // Returns false when the kept frame had to be made anew.
+    bool startFrame(int pixelWidth, int pixelHeight) {
+        bool kept = true;
+        submit();
+        m_stats = {};
+        m_targets.clear();
+        const int w = std::max(pixelWidth, 1), h = std::max(pixelHeight, 1);
+        GLuint fbo = m_windowFbo;
+        if (m_keepOffscreen) {
+            if (!m_frame || !m_frame->isCurrent() || m_frame->width() != w || m_frame->height() != h) {
+                m_frame.reset();
+                auto made = createRenderTarget(w, h);
+                m_frame.reset(static_cast<GlesRenderTarget*>(made.release()));
+                kept = false;
+            }
+            fbo = m_frame->fbo();
+        }
+        m_window = targetState(fbo, w, h, static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
+        m_mask = {};
+        m_frameOpen = true;
+        return kept;
+    }
+
+    // The kept frame, copied pixel for pixel into the window's own framebuffer.
+    void copyFrameToWindow() {
+        closeRun();
+        m_window = targetState(m_windowFbo, m_frame->width(), m_frame->height(), static_cast<float>(m_frame->width()),
+                               static_cast<float>(m_frame->height()));
+        m_targets.clear();
+        m_mask = {};
+        const float w = static_cast<float>(m_frame->width()), h = static_cast<float>(m_frame->height());
+        const Vertex quad[4] = {{0, 0, 0, 0}, {w, 0, 1, 0}, {0, h, 0, 1}, {w, h, 1, 1}};
+        drawQuads(&m_frame->texture(), quad, {BlendFactor::One, BlendFactor::Zero});
+        closeRun();
+    }
+
+    // Tells a render target being drawn into which of its pixels the draw may touch.
+    void noteDrawn(std::span<const Vertex> vertices) {
+        TargetState& t = current();
+        if (t.changes == nullptr || vertices.empty()) return;
+        float x0 = vertices[0].x, x1 = x0, y0 = vertices[0].y, y1 = y0;
+        for (const Vertex& v : vertices) {
+            x0 = std::min(x0, v.x);
+            x1 = std::max(x1, v.x);
+            y0 = std::min(y0, v.y);
+            y1 = std::max(y1, v.y);
+        }
+        const float sx = static_cast<float>(t.width) / t.projWidth, sy = static_cast<float>(t.height) / t.projHeight;
+        if (!std::isfinite(x0 * sx) || !std::isfinite(x1 * sx) || !std::isfinite(y0 * sy) || !std::isfinite(y1 * sy)) {
+            t.changes->noteChangedAll();
+            return;
+        }
+        // One pixel more all round, then kept inside the target.
+        const int px0 = std::max(0, static_cast<int>(std::floor(std::max(x0 * sx, -1.0f))) - 1);
+        const int py0 = std::max(0, static_cast<int>(std::floor(std::max(y0 * sy, -1.0f))) - 1);
+        const int px1 = std::min(t.width, static_cast<int>(std::ceil(std::min(x1 * sx, 1e8f))) + 1);
+        const int py1 = std::min(t.height, static_cast<int>(std::ceil(std::min(y1 * sy, 1e8f))) + 1);
+        if (px1 <= px0 || py1 <= py0) return;
+        PixelRect r{px0, py0, px1 - px0, py1 - py0};
+        if (t.scissor) {
+            const int sx0 = std::max(r.x, t.scissor->x), sy0 = std::max(r.y, t.scissor->y);
+            const int sx1 = std::min(r.x + r.width, t.scissor->x + t.scissor->width);
+            const int sy1 = std::min(r.y + r.height, t.scissor->y + t.scissor->height);
+            if (sx1 <= sx0 || sy1 <= sy0) return;
+            r = {sx0, sy0, sx1 - sx0, sy1 - sy0};
+        }
+        t.changes->noteChanged(r);
     }
 
     void useProgram(GLuint program) {
@@ -839,6 +976,12 @@ private:
     float m_appliedEraseProjection[4] = {0, 0, 0, 0};
     GLuint m_activeProgram = 0;
     ColorMask m_appliedMask;
+    std::optional<PixelRect> m_appliedScissor;
+
+    // The kept frame, while frames are kept off screen.
+    bool m_keepOffscreen = false;
+    std::unique_ptr<GlesRenderTarget> m_frame;
+    bool m_frameOpen = false;  // between a frame's start and its endFrame()
 
     RendererStats m_stats;
 };

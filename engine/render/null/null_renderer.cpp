@@ -38,7 +38,14 @@ public:
         return std::make_unique<NullTarget>(w, h);
     }
     void beginFrame(int, int) override { m_stats = {}; }
+    bool resumeFrame(int, int) override {
+        m_stats = {};
+        return true;
+    }
     void endFrame() override {}
+    void keepFrameOffscreen(bool) override {}
+    void setScissor(std::optional<PixelRect>) override {}
+    void clear(Color4F) override {}
     void setProjection(float, float) override {}
     void beginTarget(GpuRenderTarget&, std::optional<Color4F>) override {}
     void endTarget() override {}

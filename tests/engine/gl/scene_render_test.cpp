@@ -87,10 +87,18 @@ TEST_F(SceneRenderTest, SpritesMenusAndRenderTexturesDrawWhereTheyAre) {
     EXPECT_TRUE(near(frame, 240, 60, blue, "scene_render_fail"));
     EXPECT_TRUE(near(frame, 240 + 15, 60, {255, 0, 255, 255}, "scene_render_fail"));
 
-    // Six pictures of six different textures: six quads, one draw call each.
+    // Only the fading picture changes from frame to frame: the frame redraws around it (the
+    // background and the picture, then the copy into the window), not the other four.
+    EXPECT_LT(Director::instance().renderer().stats().quads, 7u);
+    EXPECT_FALSE(Director::instance().lastFrame().whole);
+    // Drawn whole, six pictures of six different textures: six quads, one draw call each,
+    // and one more to copy the frame, kept off screen, into the window.
+    Director::instance().setFullRedraw(true);
+    frames(1);
+    Director::instance().setFullRedraw(false);
     const RendererStats stats = Director::instance().renderer().stats();
-    EXPECT_EQ(stats.quads, 6u);
-    EXPECT_EQ(stats.drawCalls, 6u);
+    EXPECT_EQ(stats.quads, 7u);
+    EXPECT_EQ(stats.drawCalls, 7u);
 }
 
 // After the GL context is lost, recovering the director's graphics brings back every

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/float_text.h"
+
 namespace player {
 namespace {
 
@@ -33,8 +35,7 @@ std::vector<std::string_view> split(std::string_view s) {
 
 bool parseNumber(std::string_view word, double& out) {
     if (!word.empty() && word.front() == '+') word.remove_prefix(1);
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-    return ec == std::errc() && end == word.data() + word.size() && std::isfinite(out);
+    return engine::parseFloatText(word, out) && std::isfinite(out);
 }
 
 bool parseCount(std::string_view word, long& out) {

@@ -1,22 +1,19 @@
 #include "trace_writer.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/director.h"
+#include "engine/float_text.h"
 
 namespace player {
 
 double tidy(float value) {
     if (!std::isfinite(value)) return static_cast<double>(value);
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer) - 1, value);
-    if (ec != std::errc()) return static_cast<double>(value);
-    *end = '\0';
-    return std::strtod(buffer, nullptr);
+    double shortest = static_cast<double>(value);
+    engine::parseFloatText(engine::floatText(value), shortest);
+    return shortest;
 }
 
 nlohmann::ordered_json toJson(const engine::TraceValue& value) {

@@ -57,7 +57,11 @@ public:
     std::unique_ptr<engine::GpuTexture> createTexture(const engine::Image& image) override;
     std::unique_ptr<engine::GpuRenderTarget> createRenderTarget(int width, int height) override;
     void beginFrame(int pixelWidth, int pixelHeight) override;
+    bool resumeFrame(int pixelWidth, int pixelHeight) override;
     void endFrame() override;
+    void keepFrameOffscreen(bool keep) override { m_inner->keepFrameOffscreen(keep); }
+    void setScissor(std::optional<engine::PixelRect> rect) override { m_inner->setScissor(rect); }
+    void clear(engine::Color4F colour) override { m_inner->clear(colour); }
     void setProjection(float width, float height) override { m_inner->setProjection(width, height); }
     void beginTarget(engine::GpuRenderTarget& target, std::optional<engine::Color4F> clear) override;
     void endTarget() override { m_inner->endTarget(); }
@@ -83,7 +87,10 @@ private:
     int m_windowHeight = 0;
     Letterbox m_box;
     bool m_inFrame = false;  // between beginFrame() and endFrame()
-    bool m_boxed = false;    // the current or last frame went through m_frame
+    // Starts a frame; with `keep` the game's frame keeps its picture where it can. Returns
+    // whether it did.
+    bool startFrame(int pixelWidth, int pixelHeight, bool keep);
+    bool m_boxed = false;  // the current or last frame went through m_frame
 };
 
 }  // namespace player

@@ -56,7 +56,13 @@ void LetterboxRenderer::drawMesh(const engine::GpuTexture* texture, std::span<co
     m_inner->drawMesh(texture, vertices, indices, blend);
 }
 
-void LetterboxRenderer::beginFrame(int pixelWidth, int pixelHeight) {
+void LetterboxRenderer::beginFrame(int pixelWidth, int pixelHeight) { startFrame(pixelWidth, pixelHeight, false); }
+
+bool LetterboxRenderer::resumeFrame(int pixelWidth, int pixelHeight) {
+    return startFrame(pixelWidth, pixelHeight, true);
+}
+
+bool LetterboxRenderer::startFrame(int pixelWidth, int pixelHeight, bool keep) {
     const int windowWidth = m_windowWidth > 0 ? m_windowWidth : pixelWidth;
     const int windowHeight = m_windowHeight > 0 ? m_windowHeight : pixelHeight;
     m_box.width = std::min(pixelWidth, windowWidth);
@@ -65,19 +71,26 @@ void LetterboxRenderer::beginFrame(int pixelWidth, int pixelHeight) {
     m_box.y = (windowHeight - m_box.height) / 2;
     m_inFrame = true;
     m_boxed = !m_box.fillsWindow(windowWidth, windowHeight);
-    m_inner->beginFrame(windowWidth, windowHeight);  // clears the whole window, bars included
     if (!m_boxed) {
         m_frame.reset();
-        return;
+        if (keep) return m_inner->resumeFrame(windowWidth, windowHeight);
+        m_inner->beginFrame(windowWidth, windowHeight);
+        return false;
     }
+    m_inner->beginFrame(windowWidth, windowHeight);  // clears the whole window, bars included
+    // The off-screen frame keeps the game's picture from one frame to the next.
+    bool kept = keep;
     if (!m_frame || m_frame->width() != m_box.width || m_frame->height() != m_box.height) {
         m_frame = m_inner->createRenderTarget(m_box.width, m_box.height);
+        kept = false;
     }
-    m_inner->beginTarget(*m_frame, engine::Color4F{0, 0, 0, 1});
+    m_inner->beginTarget(*m_frame, kept ? std::nullopt : std::optional<engine::Color4F>(engine::Color4F{0, 0, 0, 1}));
+    return kept;
 }
 
 void LetterboxRenderer::endFrame() {
     if (m_inFrame && m_boxed && m_frame) {
+        m_inner->setScissor(std::nullopt);
         m_inner->endTarget();
         // One opaque quad, pixel for pixel, in window pixels with y up.
         const float left = static_cast<float>(m_box.x);

@@ -1,0 +1,554 @@
+#include "render/frame_recorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace engine {
+
+namespace {
+// Damage is gathered on a grid of tiles of this many pixels.
+constexpr int kTile = 32;
+// At most this many rectangles are redrawn (each one replays the draws that reach it);
+// beyond, the two whose joining adds the fewest pixels are joined.
+constexpr size_t kMaxRects = 8;
+// Two rectangles whose joining adds at most this many tiles are joined anyway: a pass costs
+// more than a few tiles.
+constexpr long kFreeJoinTiles = 2;
+// Frames of damage kept for windows whose buffer is older than the last frame.
+constexpr size_t kHistory = 3;
+
+bool overlaps(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+struct TileRect {
+    int c0, r0, c1, r1;  // columns [c0, c1), rows [r0, r1)
+    long area() const { return static_cast<long>(c1 - c0) * (r1 - r0); }
+};
+
+TileRect joined(const TileRect& a, const TileRect& b) {
+    return {std::min(a.c0, b.c0), std::min(a.r0, b.r0), std::max(a.c1, b.c1), std::max(a.r1, b.r1)};
+}
+
+}  // namespace
+
+void FrameRecorder::Frame::clear() {
+    items.clear();
+    vertices.clear();
+    indices.clear();
+    positions.clear();
+    byKey.clear();
+}
+
+// --- Recording --------------------------------------------------------------------------------
+
+void FrameRecorder::begin(Renderer& backend, int pixelWidth, int pixelHeight) {
+    if (m_backend != &backend) forget();
+    m_backend = &backend;
+    Frame& f = m_frames[m_current];
+    f.clear();
+    f.width = std::max(pixelWidth, 1);
+    f.height = std::max(pixelHeight, 1);
+    m_targetDepth = 0;
+    m_drawer = 0;
+    m_ordinal = 0;
+    m_mask = {};
+    m_projection[0] = static_cast<float>(f.width);
+    m_projection[1] = static_cast<float>(f.height);
+    m_wholeFrame = false;
+}
+
+void FrameRecorder::forget() {
+    m_havePrevious = false;
+    m_history.clear();
+}
+
+std::unique_ptr<GpuTexture> FrameRecorder::createTexture(const Image& image) { return m_backend->createTexture(image); }
+
+std::unique_ptr<GpuRenderTarget> FrameRecorder::createRenderTarget(int width, int height) {
+    return m_backend->createRenderTarget(width, height);
+}
+
+void FrameRecorder::setProjection(float width, float height) {
+    if (m_targetDepth > 0) {
+        m_backend->setProjection(width, height);
+        return;
+    }
+    m_projection[0] = width;
+    m_projection[1] = height;
+}
+
+void FrameRecorder::beginTarget(GpuRenderTarget& target, std::optional<Color4F> clear) {
+    ++m_targetDepth;
+    m_backend->beginTarget(target, clear);
+}
+
+void FrameRecorder::endTarget() {
+    if (m_targetDepth == 0) return;
+    --m_targetDepth;
+    m_backend->endTarget();
+}
+
+void FrameRecorder::setColorMask(ColorMask mask) {
+    if (m_targetDepth > 0)
+        m_backend->setColorMask(mask);
+    else
+        m_mask = mask;
+}
+
+void FrameRecorder::setScissor(std::optional<PixelRect> rect) {
+    // The window's scissor belongs to the recorder; a node's own clipping would need recording.
+    if (m_targetDepth > 0)
+        m_backend->setScissor(rect);
+    else if (rect)
+        m_wholeFrame = true;
+}
+
+void FrameRecorder::clear(Color4F colour) {
+    if (m_targetDepth > 0)
+        m_backend->clear(colour);
+    else
+        m_wholeFrame = true;  // not compared: the frame is drawn whole (and the clear with it is lost)
+}
+
+void FrameRecorder::setDrawer(uint64_t nodeSerial) {
+    m_drawer = nodeSerial;
+    m_ordinal = 0;
+}
+
+FrameRecorder::Item& FrameRecorder::addItem(Kind kind, const GpuTexture* texture, BlendFunc blend) {
+    Frame& f = m_frames[m_current];
+    Item& item = f.items.emplace_back();
+    item.drawer = m_drawer;
+    item.ordinal = m_ordinal++;
+    item.kind = kind;
+    item.texture = texture;
+    item.textureSerial = texture ? texture->serial() : 0;
+    item.blend = blend;
+    item.mask = m_mask;
+    item.projection[0] = m_projection[0];
+    item.projection[1] = m_projection[1];
+    item.firstVertex = static_cast<uint32_t>(f.vertices.size());
+    return item;
+}
+
+bool FrameRecorder::toPixels(float x0, float y0, float x1, float y1, const float (&projection)[2],
+                             PixelRect& out) const {
+    const Frame& f = m_frames[m_current];
+    const float sx = static_cast<float>(f.width) / projection[0];
+    const float sy = static_cast<float>(f.height) / projection[1];
+    const float px0 = x0 * sx, px1 = x1 * sx, py0 = y0 * sy, py1 = y1 * sy;
+    if (!std::isfinite(px0) || !std::isfinite(px1) || !std::isfinite(py0) || !std::isfinite(py1)) return false;
+    // One pixel more all round, then kept inside the frame.
+    const float big = 1e8f;
+    const int ix0 = std::max(0, static_cast<int>(std::floor(std::clamp(std::min(px0, px1), -big, big))) - 1);
+    const int iy0 = std::max(0, static_cast<int>(std::floor(std::clamp(std::min(py0, py1), -big, big))) - 1);
+    const int ix1 = std::min(f.width, static_cast<int>(std::ceil(std::clamp(std::max(px0, px1), -big, big))) + 1);
+    const int iy1 = std::min(f.height, static_cast<int>(std::ceil(std::clamp(std::max(py0, py1), -big, big))) + 1);
+    out = ix1 > ix0 && iy1 > iy0 ? PixelRect{ix0, iy0, ix1 - ix0, iy1 - iy0} : PixelRect{};
+    return true;
+}
+
+void FrameRecorder::placeItem(Item& item, const Frame& f) {
+    float x0 = std::numeric_limits<float>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    const auto grow = [&](float x, float y) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    };
+    bool finite = true;
+    for (uint32_t i = 0; i < item.vertexCount; ++i) {
+        const Vertex& v = f.vertices[item.firstVertex + i];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y)) finite = false;
+        grow(v.x, v.y);
+    }
+    if (item.kind == Kind::Erase) {
+        // The shape is relative to each position.
+        const float sx0 = x0, sy0 = y0, sx1 = x1, sy1 = y1;
+        x0 = y0 = std::numeric_limits<float>::infinity();
+        x1 = y1 = -x0;
+        for (uint32_t i = 0; i < item.indexCount; ++i) {
+            const Vec2 p = f.positions[item.firstIndex + i];
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) finite = false;
+            grow(p.x + sx0, p.y + sy0);
+            grow(p.x + sx1, p.y + sy1);
+        }
+    }
+    if (!finite || !toPixels(x0, y0, x1, y1, item.projection, item.pixels)) {
+        // Nowhere to place it: the frame is drawn whole, the draw with it.
+        m_wholeFrame = true;
+        item.pixels = {0, 0, f.width, f.height};
+    }
+}
+
+void FrameRecorder::drawQuads(const GpuTexture* texture, std::span<const Vertex> vertices, BlendFunc blend) {
+    if (m_targetDepth > 0) {
+        m_backend->drawQuads(texture, vertices, blend);
+        return;
+    }
+    Frame& f = m_frames[m_current];
+    for (size_t q = 0; q + 4 <= vertices.size(); q += 4) {
+        Item& item = addItem(Kind::Quad, texture, blend);
+        f.vertices.insert(f.vertices.end(), vertices.begin() + static_cast<long>(q),
+                          vertices.begin() + static_cast<long>(q + 4));
+        item.vertexCount = 4;
+        placeItem(item, f);
+    }
+}
+
+void FrameRecorder::drawMesh(const GpuTexture* texture, std::span<const Vertex> vertices,
+                             std::span<const uint16_t> indices, BlendFunc blend) {
+    if (m_targetDepth > 0) {
+        m_backend->drawMesh(texture, vertices, indices, blend);
+        return;
+    }
+    Frame& f = m_frames[m_current];
+    Item& item = addItem(Kind::Mesh, texture, blend);
+    f.vertices.insert(f.vertices.end(), vertices.begin(), vertices.end());
+    item.vertexCount = static_cast<uint32_t>(vertices.size());
+    item.firstIndex = static_cast<uint32_t>(f.indices.size());
+    f.indices.insert(f.indices.end(), indices.begin(), indices.end());
+    item.indexCount = static_cast<uint32_t>(indices.size());
+    placeItem(item, f);
+}
+
+void FrameRecorder::eraseAlpha(const GpuTexture& brush, std::span<const Vertex, 4> shape,
+                               std::span<const Vec2> positions) {
+    if (m_targetDepth > 0) {
+        m_backend->eraseAlpha(brush, shape, positions);
+        return;
+    }
+    Frame& f = m_frames[m_current];
+    Item& item = addItem(Kind::Erase, &brush, {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+    f.vertices.insert(f.vertices.end(), shape.begin(), shape.end());
+    item.vertexCount = 4;
+    item.firstIndex = static_cast<uint32_t>(f.positions.size());
+    f.positions.insert(f.positions.end(), positions.begin(), positions.end());
+    item.indexCount = static_cast<uint32_t>(positions.size());
+    placeItem(item, f);
+}
+
+Image FrameRecorder::readTarget(GpuRenderTarget& target) { return m_backend->readTarget(target); }
+
+Image FrameRecorder::readFramebuffer(int pixelWidth, int pixelHeight) {
+    return m_backend->readFramebuffer(pixelWidth, pixelHeight);
+}
+
+void FrameRecorder::contextRecreated() {
+    forget();
+    m_backend->contextRecreated();
+}
+
+RendererStats FrameRecorder::stats() const { return m_backend ? m_backend->stats() : RendererStats{}; }
+
+// --- Comparing --------------------------------------------------------------------------------
+
+bool FrameRecorder::sameDraw(const Item& a, const Frame& fa, const Item& b, const Frame& fb) const {
+    if (a.kind != b.kind || a.textureSerial != b.textureSerial || !(a.blend == b.blend) || !(a.mask == b.mask) ||
+        a.projection[0] != b.projection[0] || a.projection[1] != b.projection[1] || a.vertexCount != b.vertexCount ||
+        a.indexCount != b.indexCount)
+        return false;
+    if (std::memcmp(&fa.vertices[a.firstVertex], &fb.vertices[b.firstVertex], a.vertexCount * sizeof(Vertex)) != 0)
+        return false;
+    if (a.kind == Kind::Mesh)
+        return a.indexCount == 0 ||
+               std::memcmp(&fa.indices[a.firstIndex], &fb.indices[b.firstIndex], a.indexCount * sizeof(uint16_t)) == 0;
+    if (a.kind == Kind::Erase)
+        return a.indexCount == 0 ||
+               std::memcmp(&fa.positions[a.firstIndex], &fb.positions[b.firstIndex], a.indexCount * sizeof(Vec2)) == 0;
+    return true;
+}
+
+void FrameRecorder::damage(const PixelRect& r) {
+    if (r.empty()) return;
+    const int c0 = r.x / kTile, c1 = std::min(m_columns - 1, (r.x + r.width - 1) / kTile);
+    const int r0 = r.y / kTile, r1 = std::min(m_rows - 1, (r.y + r.height - 1) / kTile);
+    for (int row = r0; row <= r1; ++row)
+        std::fill_n(m_tiles.begin() + row * m_columns + c0, std::max(0, c1 - c0 + 1), uint8_t{1});
+}
+
+void FrameRecorder::damageChangedPicture(const Item& item, const Frame& f) {
+    const GpuTexture& t = *item.texture;
+    const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());
+    if (item.kind != Kind::Quad || t.changedAll() || !(tw > 0) || !(th > 0)) {
+        damage(item.pixels);
+        return;
+    }
+    // The quad maps texture coordinates to the window affinely: from its bottom-left corner,
+    // along its bottom edge and up its left edge.
+    const Vertex& bl = f.vertices[item.firstVertex];
+    const Vertex& br = f.vertices[item.firstVertex + 1];
+    const Vertex& tl = f.vertices[item.firstVertex + 2];
+    const float du1 = br.u - bl.u, dv1 = br.v - bl.v, du2 = tl.u - bl.u, dv2 = tl.v - bl.v;
+    const float det = du1 * dv2 - du2 * dv1;
+    if (!(std::abs(det) > 1e-12f)) {
+        damage(item.pixels);
+        return;
+    }
+    const auto at = [&](float u, float v) {
+        const float a = ((u - bl.u) * dv2 - (v - bl.v) * du2) / det;
+        const float b = (du1 * (v - bl.v) - dv1 * (u - bl.u)) / det;
+        return Vec2{bl.x + a * (br.x - bl.x) + b * (tl.x - bl.x), bl.y + a * (br.y - bl.y) + b * (tl.y - bl.y)};
+    };
+    for (const PixelRect& c : t.changes()) {
+        // A texel more all round: filtering reads the neighbours of a changed texel.
+        const float u0 = static_cast<float>(c.x - 1) / tw, u1 = static_cast<float>(c.x + c.width + 1) / tw;
+        const float v0 = static_cast<float>(c.y - 1) / th, v1 = static_cast<float>(c.y + c.height + 1) / th;
+        const Vec2 p[4] = {at(u0, v0), at(u1, v0), at(u0, v1), at(u1, v1)};
+        float x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
+        for (const Vec2& q : p) {
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
+        }
+        PixelRect r;
+        if (!toPixels(x0, y0, x1, y1, item.projection, r)) {
+            damage(item.pixels);
+            return;
+        }
+        const int ix0 = std::max(r.x, item.pixels.x), iy0 = std::max(r.y, item.pixels.y);
+        const int ix1 = std::min(r.x + r.width, item.pixels.x + item.pixels.width);
+        const int iy1 = std::min(r.y + r.height, item.pixels.y + item.pixels.height);
+        if (ix1 > ix0 && iy1 > iy0) damage({ix0, iy0, ix1 - ix0, iy1 - iy0});
+    }
+}
+
+void FrameRecorder::findDamage() {
+    const Frame& now = m_frames[m_current];
+    const Frame& before = m_frames[1 - m_current];
+    const size_t n = now.items.size();
+    m_matchedOld.assign(n, UINT32_MAX);
+    m_inOrder.assign(before.items.size(), 0);  // here: whether an old draw found its new one
+
+    // Pair the draws by node and place in the node's draws; a key seen twice in a frame pairs nothing.
+    const auto& a = before.byKey;
+    const auto& b = now.byKey;
+    const auto unique = [](const auto& list, size_t i) {
+        return (i == 0 || list[i - 1].first != list[i].first) &&
+               (i + 1 == list.size() || list[i + 1].first != list[i].first);
+    };
+    for (size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+        if (a[i].first < b[j].first) {
+            ++i;
+        } else if (b[j].first < a[i].first) {
+            ++j;
+        } else {
+            if (unique(a, i) && unique(b, j)) {
+                m_matchedOld[b[j].second] = a[i].second;
+                m_inOrder[a[i].second] = 1;
+            }
+            ++i;
+            ++j;
+        }
+    }
+    for (size_t i = 0; i < before.items.size(); ++i)
+        if (!m_inOrder[i]) damage(before.items[i].pixels);  // gone
+
+    // The draws kept in order: the longest run of paired draws whose old places rise.
+    m_matchedNew.clear();
+    for (size_t j = 0; j < n; ++j)
+        if (m_matchedOld[j] != UINT32_MAX) m_matchedNew.push_back(static_cast<uint32_t>(j));
+    const size_t m = m_matchedNew.size();
+    m_tails.clear();
+    m_previous.assign(m, UINT32_MAX);
+    for (size_t k = 0; k < m; ++k) {
+        const uint32_t value = m_matchedOld[m_matchedNew[k]];
+        auto it = std::lower_bound(m_tails.begin(), m_tails.end(), value,
+                                   [&](uint32_t t, uint32_t v) { return m_matchedOld[m_matchedNew[t]] < v; });
+        if (it != m_tails.begin()) m_previous[k] = *(it - 1);
+        if (it == m_tails.end())
+            m_tails.push_back(static_cast<uint32_t>(k));
+        else
+            *it = static_cast<uint32_t>(k);
+    }
+    m_inOrder.assign(m, 0);
+    for (uint32_t k = m_tails.empty() ? UINT32_MAX : m_tails.back(); k != UINT32_MAX; k = m_previous[k])
+        m_inOrder[k] = 1;
+
+    size_t k = 0;
+    for (size_t j = 0; j < n; ++j) {
+        const Item& item = now.items[j];
+        const uint32_t old = m_matchedOld[j];
+        if (old == UINT32_MAX) {
+            damage(item.pixels);  // new
+            continue;
+        }
+        const Item& was = before.items[old];
+        const bool inOrder = m_inOrder[k++] != 0;
+        if (!inOrder || !sameDraw(was, before, item, now)) {
+            damage(was.pixels);
+            damage(item.pixels);
+        } else if (item.texture != nullptr && item.texture->hasChanges()) {
+            damageChangedPicture(item, now);
+        }
+    }
+}
+
+// --- Drawing ----------------------------------------------------------------------------------
+
+void FrameRecorder::mergeRects() {
+    // Runs of damaged tiles along each row, stacked into rectangles where rows repeat them.
+    static_assert(kMaxRects >= 1);
+    thread_local std::vector<TileRect> rects, open, next;
+    rects.clear();
+    open.clear();
+    for (int row = 0; row <= m_rows; ++row) {
+        next.clear();
+        for (int c = 0; row < m_rows && c < m_columns;) {
+            if (!m_tiles[static_cast<size_t>(row * m_columns + c)]) {
+                ++c;
+                continue;
+            }
+            const int c0 = c;
+            while (c < m_columns && m_tiles[static_cast<size_t>(row * m_columns + c)]) ++c;
+            auto same =
+                std::find_if(open.begin(), open.end(), [&](const TileRect& r) { return r.c0 == c0 && r.c1 == c; });
+            if (same != open.end()) {
+                TileRect grown = *same;
+                grown.r1 = row + 1;
+                next.push_back(grown);
+                open.erase(same);
+            } else {
+                next.push_back({c0, row, c, row + 1});
+            }
+        }
+        rects.insert(rects.end(), open.begin(), open.end());  // not continued: closed
+        open.swap(next);
+    }
+    // Very many: neighbours in the list (closed one after another) are joined pairwise first,
+    // so that the search for the best join below stays small.
+    while (rects.size() > 4 * kMaxRects) {
+        size_t out = 0;
+        for (size_t i = 0; i < rects.size(); i += 2)
+            rects[out++] = i + 1 < rects.size() ? joined(rects[i], rects[i + 1]) : rects[i];
+        rects.resize(out);
+    }
+    // Join while there are too many, or while a join is nearly free.
+    while (rects.size() > 1) {
+        size_t bi = 0, bj = 1;
+        long best = std::numeric_limits<long>::max();
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const long extra = joined(rects[i], rects[j]).area() - rects[i].area() - rects[j].area();
+                if (extra < best) {
+                    best = extra;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        if (rects.size() <= kMaxRects && best > kFreeJoinTiles) break;
+        rects[bi] = joined(rects[bi], rects[bj]);
+        rects.erase(rects.begin() + static_cast<long>(bj));
+    }
+    const Frame& f = m_frames[m_current];
+    m_rects.clear();
+    for (const TileRect& r : rects) {
+        const int x0 = r.c0 * kTile, y0 = r.r0 * kTile;
+        const int x1 = std::min(f.width, r.c1 * kTile), y1 = std::min(f.height, r.r1 * kTile);
+        if (x1 > x0 && y1 > y0) m_rects.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+}
+
+void FrameRecorder::replay(const Frame& f, const PixelRect* clip) {
+    Renderer& r = *m_backend;
+    ColorMask mask;
+    for (const Item& item : f.items) {
+        if (clip != nullptr && !overlaps(item.pixels, *clip)) continue;
+        if (!(item.mask == mask)) {
+            mask = item.mask;
+            r.setColorMask(mask);
+        }
+        r.setProjection(item.projection[0], item.projection[1]);
+        const std::span<const Vertex> vertices(f.vertices.data() + item.firstVertex, item.vertexCount);
+        switch (item.kind) {
+            case Kind::Quad: r.drawQuads(item.texture, vertices, item.blend); break;
+            case Kind::Mesh:
+                r.drawMesh(item.texture, vertices,
+                           std::span<const uint16_t>(f.indices.data() + item.firstIndex, item.indexCount), item.blend);
+                break;
+            case Kind::Erase:
+                r.eraseAlpha(*item.texture, std::span<const Vertex, 4>(vertices.data(), 4),
+                             std::span<const Vec2>(f.positions.data() + item.firstIndex, item.indexCount));
+                break;
+        }
+    }
+    if (!(mask == ColorMask{})) r.setColorMask({});
+}
+
+FrameReport FrameRecorder::finish(int bufferAge, bool fullRedraw) {
+    Frame& now = m_frames[m_current];
+    const Frame& before = m_frames[1 - m_current];
+    for (uint32_t i = 0; i < now.items.size(); ++i)
+        now.byKey.push_back({{now.items[i].drawer, now.items[i].ordinal}, i});
+    std::sort(now.byKey.begin(), now.byKey.end());
+
+    const int columns = (now.width + kTile - 1) / kTile, rows = (now.height + kTile - 1) / kTile;
+    if (columns != m_columns || rows != m_rows) m_history.clear();
+    m_columns = columns;
+    m_rows = rows;
+    const size_t tileCount = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    m_tiles.assign(tileCount, 0);
+
+    bool whole = fullRedraw || m_wholeFrame || !m_havePrevious || bufferAge <= 0 || before.width != now.width ||
+                 before.height != now.height || static_cast<size_t>(bufferAge) > m_history.size() + 1;
+    if (!whole) findDamage();
+    if (whole) std::fill(m_tiles.begin(), m_tiles.end(), uint8_t{1});
+
+    // This frame's own damage goes into the history; the redraw covers the frames the window's
+    // picture has missed as well.
+    if (m_history.size() < kHistory) m_history.emplace_back();
+    std::rotate(m_history.rbegin(), m_history.rbegin() + 1, m_history.rend());
+    m_history.front().assign(m_tiles.begin(), m_tiles.end());
+    if (!whole)
+        for (int age = 2; age <= bufferAge; ++age) {
+            const auto& older = m_history[static_cast<size_t>(age - 1)];
+            for (size_t t = 0; t < tileCount; ++t) m_tiles[t] |= older[t];
+        }
+
+    Renderer& r = *m_backend;
+    FrameReport report;
+    report.whole = whole;
+    if (whole) {
+        r.beginFrame(now.width, now.height);
+        replay(now, nullptr);
+        report.pixels = static_cast<long>(now.width) * now.height;
+        report.rects = 1;
+    } else {
+        mergeRects();
+        if (!r.resumeFrame(now.width, now.height)) {
+            // The window's picture is gone after all: everything is drawn.
+            replay(now, nullptr);
+            m_rects.assign(1, PixelRect{0, 0, now.width, now.height});
+            report.whole = true;
+            m_history.front().assign(tileCount, 1);
+            r.endFrame();
+            for (const Item& item : now.items)
+                if (item.texture != nullptr) item.texture->forgetChanges();
+            m_current = 1 - m_current;
+            m_havePrevious = true;
+            report.pixels = static_cast<long>(now.width) * now.height;
+            report.rects = 1;
+            return report;
+        }
+        for (const PixelRect& rect : m_rects) {
+            r.setScissor(rect);
+            r.clear({0, 0, 0, 1});
+            replay(now, &rect);
+            report.pixels += rect.area();
+        }
+        if (!m_rects.empty()) r.setScissor(std::nullopt);
+        report.rects = static_cast<int>(m_rects.size());
+    }
+    r.endFrame();
+    for (const Item& item : now.items)
+        if (item.texture != nullptr) item.texture->forgetChanges();
+    m_current = 1 - m_current;
+    m_havePrevious = true;
+    return report;
+}
+
+}  // namespace engine

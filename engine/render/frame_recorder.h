@@ -1,0 +1,118 @@
+// The recorder behind "draw only what changed". The director draws the running scene into
+// it instead of the backend: every draw into the window is kept (its picture, blend factors,
+// colour mask, corners and triangles) under the node that made it, while drawing into render
+// targets goes straight through. At the end of the frame it compares the frame with the one
+// before, draw by draw:
+//  - a draw that is new, gone or different in any way damages its box, old and new;
+//  - a draw that is the same but samples a render target drawn into since damages the part
+//    of its box that shows the changed pixels;
+//  - draws whose order changed damage their boxes (all but the longest run kept in order);
+// and redraws the whole frame, clipped by the scissor, only over the damaged tiles, merged
+// into a few rectangles. A pixel outside them is covered by the same draws, in the same
+// order, with the same pictures as in the frame before, so it keeps its value: the picture
+// is that of a full redraw, pixel for pixel.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/director.h"
+#include "engine/renderer.h"
+
+namespace engine {
+
+class FrameRecorder final : public Renderer {
+public:
+    // Starts recording a frame for `backend`, whose window frame has this pixel size.
+    void begin(Renderer& backend, int pixelWidth, int pixelHeight);
+    // Ends the frame: draws what changed into the backend, or everything with `fullRedraw`.
+    // `bufferAge` is how old the window's picture is (see FrameKeeping).
+    FrameReport finish(int bufferAge, bool fullRedraw);
+    // The window's picture is unknown from now on (a new context, another renderer): the next
+    // frame is drawn whole.
+    void forget();
+
+    // --- Renderer --------------------------------------------------------------------------
+    std::string_view name() const override { return m_backend ? m_backend->name() : "recorder"; }
+    std::unique_ptr<GpuTexture> createTexture(const Image& image) override;
+    std::unique_ptr<GpuRenderTarget> createRenderTarget(int width, int height) override;
+    void beginFrame(int, int) override {}
+    bool resumeFrame(int, int) override { return true; }
+    void endFrame() override {}
+    void keepFrameOffscreen(bool) override {}
+    void setProjection(float width, float height) override;
+    void beginTarget(GpuRenderTarget& target, std::optional<Color4F> clear) override;
+    void endTarget() override;
+    void setColorMask(ColorMask mask) override;
+    void setScissor(std::optional<PixelRect> rect) override;
+    void clear(Color4F colour) override;
+    void setDrawer(uint64_t nodeSerial) override;
+    void drawQuads(const GpuTexture* texture, std::span<const Vertex> vertices, BlendFunc blend) override;
+    void drawMesh(const GpuTexture* texture, std::span<const Vertex> vertices, std::span<const uint16_t> indices,
+                  BlendFunc blend) override;
+    void eraseAlpha(const GpuTexture& brush, std::span<const Vertex, 4> shape,
+                    std::span<const Vec2> positions) override;
+    Image readTarget(GpuRenderTarget& target) override;
+    Image readFramebuffer(int pixelWidth, int pixelHeight) override;
+    void contextRecreated() override;
+    RendererStats stats() const override;
+
+private:
+    enum class Kind : uint8_t { Quad, Mesh, Erase };
+    struct Item {
+        uint64_t drawer = 0;
+        uint32_t ordinal = 0;
+        Kind kind = Kind::Quad;
+        uint64_t textureSerial = 0;           // 0: plain colour
+        const GpuTexture* texture = nullptr;  // only valid in the frame being recorded
+        BlendFunc blend;
+        ColorMask mask;
+        float projection[2] = {1, 1};
+        uint32_t firstVertex = 0, vertexCount = 0;
+        uint32_t firstIndex = 0, indexCount = 0;  // triangles of a mesh, positions of an erase
+        PixelRect pixels;                         // every window pixel the draw may touch
+    };
+    struct Frame {
+        std::vector<Item> items;
+        std::vector<Vertex> vertices;
+        std::vector<uint16_t> indices;
+        std::vector<Vec2> positions;
+        std::vector<std::pair<std::pair<uint64_t, uint32_t>, uint32_t>> byKey;  // sorted keys
+        int width = 0, height = 0;
+        void clear();
+    };
+
+    Item& addItem(Kind kind, const GpuTexture* texture, BlendFunc blend);
+    bool sameDraw(const Item& a, const Frame& fa, const Item& b, const Frame& fb) const;
+    // The window pixels around a box of design units (x0, y0, x1, y1); false when it cannot
+    // be placed (not finite).
+    bool toPixels(float x0, float y0, float x1, float y1, const float (&projection)[2], PixelRect& out) const;
+    void placeItem(Item& item, const Frame& frame);
+    void damage(const PixelRect& r);
+    void damageChangedPicture(const Item& item, const Frame& frame);
+    void findDamage();
+    void mergeRects();
+    void replay(const Frame& frame, const PixelRect* clip);
+
+    Renderer* m_backend = nullptr;
+    Frame m_frames[2];
+    int m_current = 0;
+    bool m_havePrevious = false;
+    int m_targetDepth = 0;
+    uint64_t m_drawer = 0;
+    uint32_t m_ordinal = 0;
+    float m_projection[2] = {1, 1};
+    ColorMask m_mask;
+    bool m_wholeFrame = false;  // something was recorded that cannot be compared
+
+    // Damage of the frame being finished, as tiles; the last few frames' for older buffers.
+    int m_columns = 0, m_rows = 0;
+    std::vector<uint8_t> m_tiles;
+    std::vector<std::vector<uint8_t>> m_history;  // newest first
+    std::vector<PixelRect> m_rects;
+    // Scratch for the order check.
+    std::vector<uint32_t> m_matchedOld, m_matchedNew, m_tails, m_previous;
+    std::vector<uint8_t> m_inOrder;
+};
+
+}  // namespace engine

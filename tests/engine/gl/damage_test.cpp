@@ -1,0 +1,232 @@
+// Drawing only what changed: after any change that can alter the picture, a frame drawn by
+// its damage is the same, pixel for pixel, as the same frame drawn whole; a frame without
+// change draws nothing; and what changed in two far corners is redrawn as two small
+// rectangles, not the box around both. Each change is tried with each way a window can keep
+// its picture.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/frame_keeping.h"
+#include "engine/particles.h"
+#include "engine/render_texture.h"
+#include "engine/sprite.h"
+#include "gl_fixture.h"
+
+namespace {
+
+using namespace engine;
+using gltest::GlSceneTest;
+
+// A picture whose every pixel differs from its neighbours', so a misplaced redraw shows.
+Image gradient(int w, int h) {
+    Image image = Image::blank(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = image.at(x, y);
+            p[0] = static_cast<uint8_t>(x * 255 / std::max(1, w - 1));
+            p[1] = static_cast<uint8_t>(y * 255 / std::max(1, h - 1));
+            p[2] = static_cast<uint8_t>((x + y) % 7 * 36);
+            p[3] = static_cast<uint8_t>(128 + (x * 3 + y) % 128);
+        }
+    return image;
+}
+
+// Where the two pictures first differ, or "".
+std::string firstDifference(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height) return "sizes differ";
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            for (int c = 0; c < 4; ++c)
+                if (a.at(x, y)[c] != b.at(x, y)[c])
+                    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") channel " + std::to_string(c) +
+                           ": " + std::to_string(a.at(x, y)[c]) + " / " + std::to_string(b.at(x, y)[c]);
+    return "";
+}
+
+struct Keeping {
+    const char* name;
+    std::function<std::unique_ptr<FrameKeeping>()> make;
+};
+
+class DamageTest : public GlSceneTest {
+protected:
+    void build() {
+        makePicture("bg.png", kWidth, kHeight, {20, 40, 120, 255});
+        ASSERT_TRUE(savePng(gradient(40, 30), (assets / "grad.png").string()));
+        ASSERT_TRUE(savePng(gradient(12, 12), (assets / "dot.png").string()));
+        makePicture("solid.png", 24, 24, {250, 200, 10, 255});
+        scene = Scene::create();
+        auto background = Sprite::create("bg.png");
+        background->setAnchorPoint({0, 0});
+        scene->addChild(background, 0);
+        group = Node::create();
+        group->setPosition(40, 40);
+        scene->addChild(group, 1);
+        a = Sprite::create("grad.png");
+        a->setPosition(20, 20);
+        group->addChild(a, 1);
+        b = Sprite::create("grad.png");
+        b->setPosition(250, 190);
+        b->setOpacity(200);
+        scene->addChild(b, 2);
+        c = Sprite::create("solid.png");
+        c->setPosition(70, 60);
+        scene->addChild(c, 2);
+        canvas = RenderTexture::create(80, 60);
+        canvas->setPosition(200, 70);
+        canvas->beginWithClear({0.8f, 0.1f, 0.6f, 0.9f});
+        canvas->end();
+        scene->addChild(canvas, 3);
+        brush = Sprite::create("dot.png");
+        brush->setBlendFunc({BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+        brush->setPosition(10, 10);
+        Director::instance().runWithScene(scene);
+        frames(1);
+    }
+
+    // Draws one frame by its damage and then the same frame whole, and compares them.
+    void expectSameAsWhole(const std::string& label) {
+        Director& d = Director::instance();
+        d.drawScene();
+        const Image damaged = readWindow();
+        d.setFullRedraw(true);
+        d.drawScene();
+        d.setFullRedraw(false);
+        const Image whole = readWindow();
+        const std::string difference = firstDifference(damaged, whole);
+        if (!difference.empty()) {
+            savePng(damaged, "damage_fail_" + label + ".png");
+            savePng(whole, "damage_fail_" + label + "_whole.png");
+        }
+        EXPECT_EQ(difference, "") << label;
+    }
+
+public:
+    ScenePtr scene;
+    NodePtr group;
+    SpritePtr a, b, c, brush;
+    RenderTexturePtr canvas;
+};
+
+const std::vector<Keeping> kKeepings = {
+    {"window buffer", [] { return keepWindowBuffer(); }},
+    {"off-screen copy", [] { return keepOffscreenCopy(); }},
+    {"buffer of age 2", [] { return keepByBufferAge([] { return 2; }); }},
+};
+
+TEST_F(DamageTest, EveryChangeDrawsThePictureOfAWholeFrame) {
+    struct Change {
+        const char* name;
+        std::function<void(DamageTest&)> make;
+    };
+    const std::vector<Change> changes = {
+        {"position", [](DamageTest& t) { t.a->setPosition(33.5f, 27.25f); }},
+        {"scale", [](DamageTest& t) { t.a->setScale(1.7f, 0.6f); }},
+        {"rotation", [](DamageTest& t) { t.b->setRotation(33); }},
+        {"anchor",
+         [](DamageTest& t) {
+             t.c->setAnchorPoint({0, 1});
+         }},
+        {"opacity", [](DamageTest& t) { t.b->setOpacity(90); }},
+        {"hidden", [](DamageTest& t) { t.c->setVisible(false); }},
+        {"shown again", [](DamageTest& t) { t.c->setVisible(true); }},
+        {"colour",
+         [](DamageTest& t) {
+             t.c->setColor({10, 250, 90});
+         }},
+        {"flipped", [](DamageTest& t) { t.a->setFlipX(true); }},
+        {"picture", [](DamageTest& t) { t.c->setPicture("grad.png"); }},
+        {"texture rectangle",
+         [](DamageTest& t) {
+             t.b->setTextureRect({5, 4, 20, 14});
+         }},
+        {"z-order", [](DamageTest& t) { t.scene->reorderChild(t.c.get(), 0); }},
+        {"parent moved", [](DamageTest& t) { t.group->setPosition(60, 30); }},
+        {"child removed", [](DamageTest& t) { t.group->removeChild(t.a.get()); }},
+        {"child added", [](DamageTest& t) { t.group->addChild(t.a, 5); }},
+        {"drawn into",
+         [](DamageTest& t) {
+             t.canvas->eraseAlongStroke(*t.brush, std::vector<Vec2>{{12, 9}, {30, 40}});
+         }},
+        {"cleared",
+         [](DamageTest& t) {
+             t.canvas->beginWithClear({0.1f, 0.9f, 0.2f, 0.5f});
+             t.canvas->end();
+         }},
+        {"shown turned", [](DamageTest& t) { t.canvas->setRotation(-15); }},
+        {"drawn into while turned",
+         [](DamageTest& t) {
+             t.canvas->eraseAlongStroke(*t.brush, std::vector<Vec2>{{60, 50}});
+         }},
+    };
+    for (const Keeping& keeping : kKeepings) {
+        SCOPED_TRACE(keeping.name);
+        Director::instance().setFrameKeeping(keeping.make());
+        build();
+        for (const Change& change : changes) {
+            change.make(*this);
+            expectSameAsWhole(std::string(keeping.name) + " " + change.name);
+            // Nothing changed since: nothing is drawn (an off-screen frame is still copied),
+            // once the window's buffer has seen the last change (two frames for a buffer of age 2).
+            Director::instance().drawScene();
+            Director::instance().drawScene();
+            EXPECT_EQ(Director::instance().lastFrame().pixels, 0) << change.name;
+        }
+        Director::instance().reset();
+    }
+}
+
+TEST_F(DamageTest, AFrameWithoutChangeDrawsNothingAndSmallChangesRedrawLittle) {
+    Director& d = Director::instance();
+    d.setFrameKeeping(keepWindowBuffer());
+    build();
+    d.drawScene();
+    EXPECT_EQ(d.lastFrame().pixels, 0);
+    EXPECT_EQ(d.renderer().stats().quads, 0u);
+    EXPECT_EQ(d.renderer().stats().drawCalls, 0u);
+
+    // Two small moves in opposite corners: two rectangles, far less than the box around both.
+    c->setPosition(30, 30);
+    b->setPosition(290, 210);
+    d.drawScene();
+    const FrameReport two = d.lastFrame();
+    EXPECT_FALSE(two.whole);
+    EXPECT_EQ(two.rects, 2);
+    EXPECT_LT(two.pixels, kWidth * kHeight / 4);
+
+    // A stroke into the canvas redraws the part of the canvas it changed.
+    canvas->eraseAlongStroke(*brush, std::vector<Vec2>{{40, 30}});
+    d.drawScene();
+    EXPECT_GT(d.lastFrame().pixels, 0);
+    EXPECT_LT(d.lastFrame().pixels, 80 * 60);
+
+    // A window that cannot say how old its picture is gets every frame whole.
+    d.setFrameKeeping(keepByBufferAge([] { return 0; }));
+    d.drawScene();
+    EXPECT_TRUE(d.lastFrame().whole);
+    EXPECT_EQ(d.lastFrame().pixels, static_cast<long>(kWidth) * kHeight);
+}
+
+TEST_F(DamageTest, MovingParticlesAndAnOlderBufferGiveTheWholeFramesPicture) {
+    Director& d = Director::instance();
+    // The window's buffer really keeps the last frame; a redraw over two frames' damage
+    // must still give the same picture.
+    d.setFrameKeeping(keepByBufferAge([] { return 2; }));
+    build();
+    auto snow = ParticleSystem::createSnow(20);
+    snow->setTexture(d.textureCache().addImage("dot.png"));
+    snow->setPosition(160, 230);
+    scene->addChild(snow, 4);
+    for (int i = 0; i < 40; ++i) {
+        d.mainLoop(kFrame);
+        d.setFullRedraw(true);
+        d.drawScene();
+        d.setFullRedraw(false);
+        const Image whole = readWindow();
+        d.mainLoop(0);  // no time passes: the same frame by its damage, after a whole one
+        EXPECT_EQ(firstDifference(readWindow(), whole), "") << "frame " << i;
+    }
+}
+
+}  // namespace
