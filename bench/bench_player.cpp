@@ -4,7 +4,8 @@
 //   the real game on an offscreen window of 1024 x 768, played from the main menu through the
 //   settings panel and page turns to the pet selection and back, for 600 and 6,000 frames. The
 //   counters give the memory after start-up and the peak of each run: a peak that stays put
-//   from 600 to 6,000 frames shows that GL work does not pile up.
+//   from 600 to 6,000 frames shows that GL work does not pile up. Every frame's GL work is
+//   finished before the next one starts, so "fps" counts frames really drawn.
 // Run: SDL_VIDEODRIVER=offscreen ./bench_player
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -74,6 +75,7 @@ struct Game {
             std::exit(1);
         }
         session = std::make_unique<player::HeadlessSession>(host, player::gameHooks());
+        session->setFinishEveryFrame(true);
         session->start();
         play("frames 2\ntap 538 203\nframes 30\n");  // the splash's play button: the main menu
         startMiB = statusMiB("VmRSS");

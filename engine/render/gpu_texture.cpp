@@ -7,27 +7,30 @@ namespace engine {
 
 namespace {
 std::atomic<uint64_t> g_textureSerials{0};
-// Beyond this many separate changes a picture's changes are kept as the box around them.
-constexpr size_t kMaxChanges = 16;
+// A picture keeps at most this many separate changes; beyond, neighbours in the list (drawn
+// one after the other, so mostly near each other, as the stamps of a stroke) are joined in
+// pairs, which keeps the shape of a long stroke instead of the box around all of it.
+constexpr size_t kMaxChanges = 64;
+
+PixelRect joined(const PixelRect& a, const PixelRect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 }  // namespace
 
 GpuTexture::GpuTexture() : m_serial(++g_textureSerials) {}
 
 void GpuTexture::noteChanged(PixelRect r) {
     if (m_changedAll || r.empty()) return;
-    if (m_changes.size() < kMaxChanges) {
-        if (m_changes.capacity() < kMaxChanges) m_changes.reserve(kMaxChanges);  // once: later frames allocate nothing
-        m_changes.push_back(r);
-        return;
+    if (m_changes.capacity() < kMaxChanges) m_changes.reserve(kMaxChanges);  // once: later frames allocate nothing
+    if (m_changes.size() == kMaxChanges) {
+        size_t out = 0;
+        for (size_t i = 0; i < m_changes.size(); i += 2)
+            m_changes[out++] = i + 1 < m_changes.size() ? joined(m_changes[i], m_changes[i + 1]) : m_changes[i];
+        m_changes.resize(out);
     }
-    int x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
-    for (const PixelRect& c : m_changes) {
-        x0 = std::min(x0, c.x);
-        y0 = std::min(y0, c.y);
-        x1 = std::max(x1, c.x + c.width);
-        y1 = std::max(y1, c.y + c.height);
-    }
-    m_changes.assign(1, PixelRect{x0, y0, x1 - x0, y1 - y0});
+    m_changes.push_back(r);
 }
 
 }  // namespace engine

@@ -99,7 +99,7 @@ void HeadlessSession::step() {
     if (draws && director.runningScene()) {
         m_frameShown = true;
         if (m_frameSums != nullptr) sumFrame();
-        if (++m_framesSinceFinish >= kFramesPerFinish) {
+        if (++m_framesSinceFinish >= kFramesPerFinish || m_finishEveryFrame) {
             m_host.window()->finish();
             m_framesSinceFinish = 0;
         }

@@ -45,6 +45,8 @@ public:
     int run(const Script& script);
     // Runs one frame of the virtual clock.
     void step();
+    // Waits for the GL to finish every frame instead of every few (benchmarks that time frames).
+    void setFinishEveryFrame(bool every) { m_finishEveryFrame = every; }
 
     const std::string& error() const { return m_error; }
     // The stop signal that ended the run, or 0.
@@ -66,6 +68,7 @@ private:
     bool m_frameShown = false;  // the window holds a drawn frame of the current GL context
     bool m_quit = false;
     int m_framesSinceFinish = 0;
+    bool m_finishEveryFrame = false;
     int m_stoppedBy = 0;
     bool m_traceFailed = false;
     std::string m_error;
