@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "engine/log.h"
+#include "engine/process_state.h"
 
 namespace engine {
 
@@ -43,13 +44,14 @@ void createFolder(const std::string& folder) {
 }
 
 std::string defaultWritablePath() {
-    if (char* pref = SDL_GetPrefPath("zerandim", "Quimbletoft")) {
+    const AppIdentity& app = appIdentity();
+    if (char* pref = SDL_GetPrefPath(app.organisation.c_str(), app.name.c_str())) {
         std::string path = pref;
         SDL_free(pref);
         return withTrailingSlash(std::move(path));
     }
     std::error_code ec;
-    std::string fallback = (std::filesystem::temp_directory_path(ec) / "Quimbletoft").string();
+    std::string fallback = (std::filesystem::temp_directory_path(ec) / app.name).string();
     log("No preference folder (%s); writing to %s", SDL_GetError(), fallback.c_str());
     return withTrailingSlash(std::move(fallback));
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/process_state.h"
 #include "engine/trace.h"
 
 #if defined(__ANDROID__)
@@ -55,7 +56,7 @@ char priorityLetter(int priority) {
 // Android drops standard error: there the lines go to the system log.
 void writeLine(int priority, const char* tag, const std::string& line) {
 #if defined(__ANDROID__)
-    __android_log_write(priority, tag != nullptr ? tag : "Quimbletoft", line.c_str());
+    __android_log_write(priority, tag != nullptr ? tag : appIdentity().name.c_str(), line.c_str());
 #else
     if (!g_toStderr.load()) return;
     if (tag == nullptr)

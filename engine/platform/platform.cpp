@@ -6,6 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/trace.h"
+#include "platform/platform_state.h"
 
 namespace engine {
 
@@ -86,6 +87,12 @@ void postNotification(const std::string& name) {
     for (const Observer& o : current) {
         if (isRegistered(o.id) && o.handler) o.handler();
     }
+}
+
+void resetPlatformServices() {
+    g_presenter = nullptr;
+    g_questionPresenter = nullptr;
+    g_observers.clear();
 }
 
 }  // namespace engine

@@ -23,6 +23,7 @@
 #include <engine/java.h>
 #include <engine/log.h>
 #include <engine/platform.h>
+#include <engine/process_state.h>
 #include <engine/renderer.h>
 #include <engine/scene.h>
 
@@ -98,6 +99,8 @@ void touch(engine::TouchPhase phase, jint id, jfloat x, jfloat y) {
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    // Who the app is: "Quimbletoft" tags the lines of the Android log.
+    engine::setAppIdentity({"zerandim", "Quimbletoft"});
     engine::setJavaVM(vm);
     return JNI_VERSION_1_4;
 }

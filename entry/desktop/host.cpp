@@ -13,6 +13,7 @@
 #include "engine/java.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/process_state.h"
 #include "engine/trace.h"
 #include "engine/user_defaults.h"
 #include "install_paths.h"
@@ -35,6 +36,7 @@ Host::~Host() { shutdown(); }
 
 bool Host::install(const Options& options, bool headless, std::function<void()> onLeaveApp) {
     std::error_code ec;
+    engine::setAppIdentity({kOrganisation, kAppName});
     m_headless = headless;
     if (headless || options.outDir) {
         const std::string out = options.outDir.value_or(".");

@@ -20,10 +20,10 @@ constexpr float kFullVolume = 10.0f;  // passed as it is; the audio engine takes
 bool AppDelegate::applicationDidFinishLaunching() {
     GoogleAnalytics::setTrackerWithTrackingId(trackingId());
 
+    // The engine always draws with a 2D (orthographic) projection and shows no frame-rate
+    // overlay, so neither needs setting here.
     auto& director = engine::Director::instance();
-    director.setProjection2D();
     director.setDesignResolution({kDesignWidth, kDesignHeight}, engine::ResolutionPolicy::ExactFit);
-    director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60.0);
 
     auto& defaults = engine::UserDefaults::instance();

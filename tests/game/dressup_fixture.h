@@ -1,6 +1,5 @@
 // A dress-up room running in the game: entered straight from the splash (as a salon or a bath
-// would hand over to it), with readers for its dump state and its nodes. A run that asks for
-// a picture or a sound that does not exist fails.
+// would hand over to it), with readers for its dump state and its nodes.
 #pragma once
 
 #include <string>
@@ -16,11 +15,6 @@ namespace qt_test {
 
 class DressUpTest : public GameTest {
 protected:
-    void TearDown() override {
-        for (const auto* e : trace.ofKind("missing")) ADD_FAILURE() << "missing asset: " << stringField(*e, "name");
-        GameTest::TearDown();
-    }
-
     // Starts the game and switches to the room of that class; the trace and Java calls start empty.
     void enter(quimbletoft::ScreenClass screen) {
         if (running() == nullptr) startGame();
@@ -53,8 +47,6 @@ protected:
         return n ? n->position() : engine::Vec2{};
     }
     static std::string item(const char* panel, int i) { return std::string(panel) + "[" + std::to_string(i) + "]"; }
-    // Touches the centre of a named node.
-    void press(const std::string& name) { tap(centreOf(name)); }
     int plays(const std::string& sound) const {
         int n = 0;
         for (const auto& name : trace.audioNames("play")) n += name == sound;

@@ -9,6 +9,7 @@
 #include <engine/java.h>
 #include <engine/log.h>
 #include <engine/platform.h>
+#include <engine/process_state.h>
 #include <engine/renderer.h>
 #include <engine/user_defaults.h>
 
@@ -40,6 +41,11 @@ const JavaMethod kJavaMethods[] = {
 }  // namespace
 
 // --- RecordingTrace ----------------------------------------------------------------------
+
+void RecordingTrace::onEvent(const engine::TraceEvent& event) {
+    events.push_back(event);
+    if (event.kind == "missing") missingAssets.push_back(stringField(event, "name"));
+}
 
 const engine::TraceValue* field(const engine::TraceEvent& event, const std::string& key) {
     for (const auto& [k, v] : event.fields)
@@ -107,6 +113,7 @@ void GameTest::SetUp() {
     ASSERT_NE(made, nullptr);
     dataDir = std::string(made) + "/";
 
+    engine::resetProcessState();
     engine::setLogToStderr(false);
     engine::setWritablePath(dataDir);
     engine::setAssetRoot(QT_TEST_ASSET_DIR);
@@ -114,10 +121,7 @@ void GameTest::SetUp() {
     engine::setTraceSink(&trace);
     quimbletoft::resetGameState();
 
-    auto& director = engine::Director::instance();
-    director.reset();
-    director.setRenderer(engine::createNullRenderer());
-    engine::setAudio(engine::createNullAudio());
+    engine::Director::instance().setRenderer(engine::createNullRenderer());
     engine::setMessageBoxPresenter([this](const std::string& message, const std::string& title) {
         messageBoxes.push_back(title + "|" + message);
     });
@@ -125,10 +129,9 @@ void GameTest::SetUp() {
 }
 
 void GameTest::TearDown() {
-    engine::Director::instance().reset();
-    engine::clearJavaHandlers();
-    engine::setMessageBoxPresenter(nullptr);
-    engine::setTraceSink(nullptr);
+    if (!m_missingAssetsExpected)
+        for (const std::string& name : trace.missingAssets) ADD_FAILURE() << "missing asset: " << name;
+    engine::resetProcessState();
     std::error_code ignored;
     std::filesystem::remove_all(dataDir, ignored);
 }
@@ -202,6 +205,12 @@ void GameTest::up(engine::Vec2 at) {
     engine::Director::instance().dispatchTouch(engine::TouchPhase::Ended, 0, toView(at));
 }
 void GameTest::back() { engine::Director::instance().dispatchBackKey(); }
+
+void GameTest::stroke(engine::Vec2 from, engine::Vec2 to, int steps) {
+    down(from);
+    for (int i = 1; i <= steps; ++i) move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+    up(to);
+}
 
 engine::Scene* GameTest::running() const { return engine::Director::instance().runningScene(); }
 

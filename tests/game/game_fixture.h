@@ -22,7 +22,7 @@ namespace qt_test {
 // The trace events of a run, with small readers for the kinds the tests look at.
 class RecordingTrace : public engine::TraceSink {
 public:
-    void onEvent(const engine::TraceEvent& event) override { events.push_back(event); }
+    void onEvent(const engine::TraceEvent& event) override;
 
     // Text of every "log" event, in order.
     std::vector<std::string> logs() const;
@@ -35,6 +35,9 @@ public:
     long indexOfLog(const std::string& text, size_t from = 0) const;
 
     std::vector<engine::TraceEvent> events;
+    // The name of every missing picture or sound of the whole run, kept when a test clears
+    // `events`.
+    std::vector<std::string> missingAssets;
 };
 
 // Reads a field of an event; null when absent.
@@ -42,10 +45,16 @@ const engine::TraceValue* field(const engine::TraceEvent& event, const std::stri
 std::string stringField(const engine::TraceEvent& event, const std::string& key);
 double numberField(const engine::TraceEvent& event, const std::string& key);
 
+// A run that asks for a picture or a sound that does not exist fails at its tear-down: a
+// misspelt asset name is a fault only this catches. Tests that break assets on purpose say
+// so with expectMissingAssets().
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // This test breaks or removes assets on purpose: their missing reports do not fail it.
+    void expectMissingAssets() { m_missingAssetsExpected = true; }
 
     // Java methods the recording handlers answer; a method left out here is "missing".
     // Call before startGame().
@@ -72,6 +81,10 @@ protected:
         up(at);
     }
     void back();
+    // Touches the centre of the named node and lifts the finger there.
+    void press(const std::string& name) { tap(centreOf(name)); }
+    // A finger drawn from `from` to `to` in `steps` equal moves, and lifted there.
+    void stroke(engine::Vec2 from, engine::Vec2 to, int steps);
 
     engine::Scene* running() const;
     // Class name of the running scene's layer ("transition" while one runs).
@@ -95,6 +108,7 @@ protected:
 private:
     void registerJavaHandlers();
     std::set<std::string> m_missing;
+    bool m_missingAssetsExpected = false;
 };
 
 // Finds a node by member name in a tree (depth first), or null.

@@ -71,6 +71,7 @@ class BrokenAssetTest : public BadFilesGameTest, public ::testing::WithParamInte
 protected:
     void SetUp() override {
         BadFilesGameTest::SetUp();
+        expectMissingAssets();
         // The real assets, seen through links, with one of them replaced.
         m_assets = fs::path(dataDir) / "assets";
         fs::create_directories(m_assets);
@@ -118,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST_F(BadFilesGameTest, WholeAssetFolderMissingIsOneLineAndTheSplashStillRuns) {
+    expectMissingAssets();
     engine::setAssetRoot(dataDir + "no assets here");
     startGame();
     wait(3.0);

@@ -37,6 +37,8 @@ public:
     using GameTest::back;
     using GameTest::centreOf;
     using GameTest::down;
+    using GameTest::press;
+    using GameTest::stroke;
     using GameTest::up;
     // A fresh bath of the pet, with nothing playing and nothing recorded yet.
     void enterBath() {
@@ -51,13 +53,6 @@ public:
     const BathProfile& profile() const { return *GetParam(); }
     Bath& bath() const { return *dynamic_cast<Bath*>(screen()); }
     engine::Sprite& sprite(const std::string& name) const { return *dynamic_cast<engine::Sprite*>(find(name)); }
-    void press(const std::string& item) { tap(centreOf(item)); }
-    // A finger drawn from `from` to `to` in `steps` moves, and lifted there.
-    void stroke(engine::Vec2 from, engine::Vec2 to, int steps) {
-        down(from);
-        for (int i = 1; i <= steps; ++i) move(from + (to - from) * (static_cast<float>(i) / steps));
-        up(to);
-    }
     // Audio calls since the trace was last cleared, as "op:name" ("stop:" for a stop by id).
     std::vector<std::string> audioOps() const {
         std::vector<std::string> ops;

@@ -29,7 +29,6 @@ protected:
         before = canvas();
     }
     quimbletoft::Bath& bath() const { return *static_cast<quimbletoft::Bath*>(screen()); }
-    void press(const char* item) { tap(centreOf(item)); }
     engine::Image canvas() const { return bath().paintCanvas->readImage(); }
 
     // An opaque canvas of the same size with the brush stamped at each point, one pass each.

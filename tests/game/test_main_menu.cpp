@@ -26,8 +26,6 @@ protected:
     }
     engine::MenuItemImage* button(const char* name) const { return dynamic_cast<engine::MenuItemImage*>(find(name)); }
     engine::Sprite* sprite(const char* name) const { return dynamic_cast<engine::Sprite*>(find(name)); }
-    // Taps a panel button where it is now.
-    void press(const char* name) { tap(centreOf(name)); }
     int panelSounds() const {
         int n = 0;
         for (const auto& name : trace.audioNames("play")) n += name == "other button.mp3";

@@ -23,10 +23,6 @@ namespace hair = quimbletoft::hair;
 
 class SalonTest : public GameTest {
 protected:
-    void TearDown() override {
-        for (const auto* e : trace.ofKind("missing")) ADD_FAILURE() << "missing asset " << stringField(*e, "name");
-        GameTest::TearDown();
-    }
     // Starts the game and opens the panda's (or the penguin's) salon.
     Salon& open(bool penguin = false) {
         startGame();

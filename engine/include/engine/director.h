@@ -69,8 +69,6 @@ public:
     // Converts a window pixel point (origin top left, y down) to design units (origin bottom left, y up).
     Vec2 convertToGL(Vec2 viewPoint) const;
     Vec2 convertToView(Vec2 designPoint) const;
-    void setProjection2D() {}
-    void setDisplayStats(bool show) { m_displayStats = show; }
     void setAnimationInterval(double seconds) { m_interval = seconds; }
     double animationInterval() const { return m_interval; }
     void setSceneFraming(SceneFraming* framing) { m_framing = framing; }
@@ -151,7 +149,6 @@ private:
     Size m_frameSize{1024, 768};
     Size m_designSize{1024, 768};
     bool m_hasView = false;
-    bool m_displayStats = false;
     double m_interval = 1.0 / 60.0;
     SceneFraming* m_framing = nullptr;
     TextureCache m_textureCache;

@@ -19,8 +19,8 @@ struct SDL_Window;
 namespace engine {
 
 struct WindowSettings {
-    std::string title = "Quimbletoft";
-    int width = 1024;  // window size in screen units
+    std::string title;  // empty: the app identity's name (process_state.h)
+    int width = 1024;   // window size in screen units
     int height = 768;
     bool resizable = true;
     bool hidden = false;

@@ -206,10 +206,4 @@ private:
     bool m_timersToCompact = false;
 };
 
-// Creates a node of type T and wraps it in a shared pointer.
-template <typename T, typename... Args>
-std::shared_ptr<T> make(Args&&... args) {
-    return std::make_shared<T>(std::forward<Args>(args)...);
-}
-
 }  // namespace engine

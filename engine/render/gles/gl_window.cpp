@@ -6,6 +6,7 @@
 
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/process_state.h"
 
 namespace engine {
 
@@ -27,8 +28,9 @@ std::unique_ptr<GlWindow> GlWindow::create(const WindowSettings& settings) {
     std::unique_ptr<GlWindow> window(new GlWindow());
     window->m_vsync = settings.vsync;
     window->m_fullscreen = settings.fullscreen;
-    window->m_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        settings.width, settings.height, flags);
+    const std::string& title = settings.title.empty() ? appIdentity().name : settings.title;
+    window->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                                        settings.height, flags);
     if (window->m_window == nullptr) {
         log("GlWindow: cannot create the window: %s", SDL_GetError());
         return nullptr;

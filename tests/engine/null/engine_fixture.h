@@ -11,6 +11,7 @@
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/image.h"
+#include "engine/process_state.h"
 #include "engine/scene.h"
 
 namespace enginetest {
@@ -33,7 +34,7 @@ protected:
         d.setFrameSize({1024, 768});
     }
     void TearDown() override {
-        engine::Director::instance().reset();
+        engine::resetProcessState();
         std::filesystem::remove_all(m_dir);
     }
     // Writes a plain picture of the given size into the asset folder.

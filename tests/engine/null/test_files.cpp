@@ -10,6 +10,7 @@
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/process_state.h"
 
 namespace {
 
@@ -55,10 +56,12 @@ TEST_F(FilesTest, WritablePathIsCreatedWithTrailingSlash) {
     EXPECT_TRUE(fs::is_directory(nested));
 }
 
-TEST_F(FilesTest, DefaultWritablePathIsThePreferenceFolder) {
+// The host names the app; the engine keeps its files in that app's preference folder.
+TEST_F(FilesTest, DefaultWritablePathIsTheHostAppsPreferenceFolder) {
     const char* old = std::getenv("XDG_DATA_HOME");
     const std::string saved = old ? old : "";
     ::setenv("XDG_DATA_HOME", m_dir.c_str(), 1);
+    engine::setAppIdentity({"someone", "SomeGame"});
     engine::setWritablePath("");  // back to the default
     const std::string path = engine::writablePath();
     if (old) {
@@ -66,7 +69,8 @@ TEST_F(FilesTest, DefaultWritablePathIsThePreferenceFolder) {
     } else {
         ::unsetenv("XDG_DATA_HOME");
     }
-    EXPECT_EQ(path, (m_dir / "zerandim" / "Quimbletoft").string() + "/");
+    engine::setAppIdentity({});
+    EXPECT_EQ(path, (m_dir / "someone" / "SomeGame").string() + "/");
     EXPECT_TRUE(fs::is_directory(path));
     engine::setWritablePath(m_dir.string());
 }
