@@ -168,9 +168,9 @@ ConfigResult readConfig(const std::vector<std::string>& files) {
 
 void applyConfig(Options& options, const ConfigSettings& settings) {
     if (!options.fullscreen) options.fullscreen = settings.fullscreen;
-    options.kiosk = options.kiosk || settings.kiosk.value_or(false);
-    options.mute = options.mute || settings.mute.value_or(false);
-    options.verbose = options.verbose || settings.verbose.value_or(false);
+    if (!options.kiosk) options.kiosk = settings.kiosk;
+    if (!options.mute) options.mute = settings.mute;
+    if (!options.verbose) options.verbose = settings.verbose;
 }
 
 }  // namespace player

@@ -36,8 +36,8 @@ ConfigResult readConfig(const std::vector<std::string>& files);
 // The same for the text of one file, for the warnings named after `fileName`.
 void readConfigText(const std::string& text, const std::string& fileName, ConfigResult& result);
 
-// Fills in what the command line left open: --fullscreen / --windowed beat "fullscreen",
-// and --kiosk, --mute and --verbose can only switch on.
+// Fills in what the command line left open: each setting the command line names, on or off
+// (--kiosk / --no-kiosk, --fullscreen / --windowed, ...), beats the files.
 void applyConfig(Options& options, const ConfigSettings& settings);
 
 }  // namespace player

@@ -30,6 +30,27 @@ std::string withSlash(std::string folder) {
     return folder;
 }
 
+// One retry of the sound device, quietly: SDL is asked first, so that a failed try writes
+// no line of the mixer's nor of the sound library's, and the audio subsystem is shut again
+// when it fails (left running, SDL would scan for sound cards every few seconds).
+std::unique_ptr<engine::AudioEngine> openSoundDeviceQuietly() {
+    QuietSoundLibrary quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    SDL_AudioSpec have{};
+    std::unique_ptr<engine::AudioEngine> audio;
+    if (const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE)) {
+        SDL_CloseAudioDevice(device);
+        audio = engine::createMixerAudio();  // holds the subsystem itself
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return audio;
+}
+
 }  // namespace
 
 Host::~Host() { shutdown(); }
@@ -99,8 +120,8 @@ bool Host::install(const Options& options, bool headless, std::function<void()> 
     engine::TraceSink* sink = m_trace.get();
     if (!headless) {
         // The terminal keeps quiet: the game's lines go to the log file, warnings to both.
-        engine::setLogToStderr(options.verbose);
-        setWarningsToTerminal(!options.verbose);
+        engine::setLogToStderr(options.isVerbose());
+        setWarningsToTerminal(!options.isVerbose());
         m_log.setNext(m_trace.get());
         sink = &m_log;
     }
@@ -145,12 +166,13 @@ bool Host::install(const Options& options, bool headless, std::function<void()> 
                     m_gallery->folder().c_str());
     }
 
-    installAudio(headless, options.mute);
+    installAudio(headless, options.isMuted());
 
     JavaHostSettings java{m_gallery.get(), std::move(onLeaveApp), nullptr};
     if (!headless) {
         m_notifier = std::make_unique<Notifier>(sessionBusAddress());
         java.onSaved = [this](const GalleryResult& saved) {
+            if (m_pictureSavedSign) m_pictureSavedSign();
             m_notifier->notify("Picture saved", fs::path(saved.savedPath).parent_path().string());
         };
     }
@@ -165,10 +187,12 @@ void Host::installAudio(bool headless, bool muted) {
     } else {
         // The sound library reports every sound card it does not find; that goes to the log.
         if (m_log.error().empty()) routeSoundLibraryMessages(&m_log);
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio = engine::createMixerAudio();
+        audio = engine::createMixerAudio();
         if (!audio) {
-            warn("no audio device: playing silently");
-            audio = engine::createNullAudio();
+            warn("no audio device: playing silently until one is found");
+            auto retrying = std::make_unique<AudioRetry>(engine::createNullAudio(), openSoundDeviceQuietly);
+            m_audioRetry = retrying.get();
+            audio = std::move(retrying);
         }
     }
     // Muted is not silent: the real backend stays, so the sound button can turn it on.
@@ -209,6 +233,7 @@ void Host::shutdown() {
     engine::clearJavaHandlers();
     engine::setMessageBoxPresenter(nullptr);
     engine::setQuestionPresenter(nullptr);
+    m_audioRetry = nullptr;
     engine::setAudio(engine::createNullAudio());
     m_notifier.reset();  // waits for a notification still on its way
     routeSoundLibraryMessages(nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio_retry.h"
 #include "engine/gl_window.h"
 #include "gallery.h"
 #include "game_hooks.h"
@@ -44,6 +45,18 @@ public:
     // director lets go of its textures. Safe to call twice.
     void shutdown();
 
+    // Real time passes in the window: without a sound device at the start, tries again when
+    // a retry is due (audio_retry.h).
+    void retryAudio(double seconds) {
+        if (m_audioRetry) m_audioRetry->retry(seconds);
+    }
+    // The retrying sound of a window that found no device at the start; null otherwise.
+    const AudioRetry* audioRetry() const { return m_audioRetry; }
+
+    // Called after a shared picture or a photo was copied into the gallery (the window's
+    // sign on screen); empty for none.
+    void setPictureSavedSign(std::function<void()> sign) { m_pictureSavedSign = std::move(sign); }
+
     engine::GlWindow* window() { return m_window.get(); }
     // The window's letterboxing renderer (null headless, where the frame is the window).
     LetterboxRenderer* letterbox() { return m_letterbox; }
@@ -65,6 +78,8 @@ private:
     std::unique_ptr<JsonLinesTraceWriter> m_trace;
     std::unique_ptr<Notifier> m_notifier;
     LetterboxRenderer* m_letterbox = nullptr;  // owned by the director
+    AudioRetry* m_audioRetry = nullptr;        // owned by the engine's audio
+    std::function<void()> m_pictureSavedSign;
     std::function<bool()> m_soundOn;
     std::function<void()> m_startWithSoundOff;
     std::vector<std::string> m_earlyWarnings;

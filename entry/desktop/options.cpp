@@ -59,6 +59,13 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             out = true;
             return true;
         };
+        // One of a pair of opposites: the last one given counts.
+        auto setting = [&](std::optional<bool>& out, bool on) {
+            bool given = false;
+            if (!flag(given)) return false;
+            out = on;
+            return true;
+        };
 
         bool ok = true;
         if (name == "--headless")
@@ -77,17 +84,16 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             ok = value(o.assetDir);
         else if (name == "--asset-dir")
             ok = flag(o.printAssetDir);
-        else if (name == "--mute")
-            ok = flag(o.mute);
         else if (name == "--help" || name == "-h")
             ok = flag(o.help);
-        else if (name == "--fullscreen" || name == "--windowed") {
-            bool given = false;
-            if ((ok = flag(given))) o.fullscreen = name == "--fullscreen";
-        } else if (name == "--kiosk")
-            ok = flag(o.kiosk);
-        else if (name == "--verbose")
-            ok = flag(o.verbose);
+        else if (name == "--fullscreen" || name == "--windowed")
+            ok = setting(o.fullscreen, name == "--fullscreen");
+        else if (name == "--kiosk" || name == "--no-kiosk")
+            ok = setting(o.kiosk, name == "--kiosk");
+        else if (name == "--mute" || name == "--no-mute")
+            ok = setting(o.mute, name == "--mute");
+        else if (name == "--verbose" || name == "--no-verbose")
+            ok = setting(o.verbose, name == "--verbose");
         else {
             result.error = "unknown option '" + args[i] + "' (see --help)";
             ok = false;
@@ -98,7 +104,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         result.error = "--script runs a script headless: add --headless";
     }
     if (o.headless && (o.fullscreen || o.kiosk)) {
-        result.error = "--fullscreen, --windowed and --kiosk are for the window, not --headless";
+        result.error = "--fullscreen, --windowed, --kiosk and --no-kiosk are for the window, not --headless";
     }
     return result;
 }
@@ -117,12 +123,15 @@ std::string usage() {
            "or runs it headless from a script on a virtual clock of 1/60 s a frame.\n"
            "\n"
            "Playing:\n"
-           "  --fullscreen     start full screen\n"
+           "  --fullscreen     start full screen (overrides windowed = yes in a config file)\n"
            "  --windowed       start in a window (overrides fullscreen = yes in a config file)\n"
            "  --kiosk          full screen, keyboard and pointer kept, no way out but holding\n"
            "                   Ctrl+Alt+Q for two seconds\n"
+           "  --no-kiosk       not in kiosk mode (overrides kiosk = yes in a config file)\n"
            "  --mute           start with sound off, as if the sound button had been pressed\n"
+           "  --no-mute        start with sound on (overrides mute = yes or sound = off)\n"
            "  --verbose        show the game's log lines on the terminal too\n"
+           "  --no-verbose     only warnings on the terminal (overrides verbose = yes)\n"
            "\n"
            "Files:\n"
            "  --out DIR        where shots, dumps and F12 screenshots go (default: headless .,\n"
@@ -138,7 +147,7 @@ std::string usage() {
            "                   as JSON Lines\n"
            "  --help           this text\n"
            "\n"
-           "Config files (the window only; the command line wins):\n"
+           "Config files (the window only; the command line wins, each setting has its opposite):\n"
            "  /etc/quimbletoft/quimbletoft.conf, then $XDG_CONFIG_HOME/quimbletoft/quimbletoft.conf:\n"
            "  lines of key = value with the keys fullscreen, windowed, kiosk, mute, verbose\n"
            "  (yes or no) and sound (on or off); # starts a comment.\n"

@@ -16,13 +16,18 @@ struct Options {
     std::optional<std::string> galleryDir;  // --gallery DIR
     std::string assetDir;                   // --assets DIR; the installed or built assets by default
     bool printAssetDir = false;             // --asset-dir
-    bool mute = false;                      // --mute: start with sound off
     bool help = false;                      // --help
 
-    // The window's and the parent's settings; the config files fill in what these leave open.
+    // The parent's settings, each with its opposite, so that the command line can undo what
+    // a config file says; the config files fill in what these leave open (unset is off).
     std::optional<bool> fullscreen;  // --fullscreen (true) / --windowed (false)
-    bool kiosk = false;              // --kiosk
-    bool verbose = false;            // --verbose: the game's log lines on the terminal too
+    std::optional<bool> kiosk;       // --kiosk / --no-kiosk
+    std::optional<bool> mute;        // --mute / --no-mute: start with sound off
+    std::optional<bool> verbose;     // --verbose / --no-verbose: the game's log lines on the terminal too
+
+    bool isKiosk() const { return kiosk.value_or(false); }
+    bool isMuted() const { return mute.value_or(false); }
+    bool isVerbose() const { return verbose.value_or(false); }
 };
 
 struct OptionsResult {

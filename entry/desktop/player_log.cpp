@@ -51,11 +51,12 @@ const std::string* stringField(const engine::TraceEvent& event, const char* key)
 
 #if QT_HAVE_ALSA
 std::atomic<LogFile*> g_soundLog{nullptr};
+std::atomic<bool> g_soundQuiet{false};
 
 __attribute__((format(printf, 5, 6))) void alsaMessage(const char* file, int line, const char* function, int err,
                                                        const char* format, ...) {
     LogFile* log = g_soundLog.load();
-    if (log == nullptr) return;
+    if (log == nullptr || g_soundQuiet.load()) return;
     va_list args;
     va_start(args, format);
     std::string text = vformat(format, args);
@@ -107,10 +108,14 @@ bool LogFile::open(const std::string& path) {
 
 void LogFile::rotate() {
     std::fclose(m_file);
-    std::error_code ec;
-    fs::rename(m_path, m_path + ".old", ec);
     m_file = std::fopen(m_path.c_str(), "we");
     m_bytes = 0;
+    if (!m_file) return;
+    const int n =
+        std::fprintf(m_file, "%s [desktop] the log passed %ld bytes: its earlier lines of this run are gone\n",
+                     stamp().c_str(), m_maxBytes);
+    std::fflush(m_file);
+    if (n > 0) m_bytes += n;
 }
 
 void LogFile::writeLine(const std::string& line) {
@@ -135,10 +140,25 @@ void LogFile::onEvent(const engine::TraceEvent& event) {
 void routeSoundLibraryMessages(LogFile* log) {
 #if QT_HAVE_ALSA
     LogFile* before = g_soundLog.exchange(log);
+    if (g_soundQuiet.load()) return;  // the quiet handler stays until the quiet ends
     if (log && !before) snd_lib_error_set_handler(alsaMessage);
     if (!log && before) snd_lib_error_set_handler(nullptr);
 #else
     (void)log;
+#endif
+}
+
+QuietSoundLibrary::QuietSoundLibrary() {
+#if QT_HAVE_ALSA
+    g_soundQuiet.store(true);
+    snd_lib_error_set_handler(alsaMessage);
+#endif
+}
+
+QuietSoundLibrary::~QuietSoundLibrary() {
+#if QT_HAVE_ALSA
+    g_soundQuiet.store(false);
+    if (g_soundLog.load() == nullptr) snd_lib_error_set_handler(nullptr);
 #endif
 }
 

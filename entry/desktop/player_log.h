@@ -23,13 +23,14 @@ void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string defaultLogFile();
 
 // Writes every "log" event as one time-stamped line and hands every event on to the next
-// sink (the trace file), if any. The file never grows without bound: the log of the previous
-// run, or of the first part of a very long run, is kept once as FILE.old.
+// sink (the trace file), if any. The previous run's log is kept once as FILE.old, and the
+// file never grows without bound: a run whose log passes the limit starts it afresh, with a
+// first line that says so, and leaves the previous run's log alone.
 class LogFile : public engine::TraceSink {
 public:
-    static constexpr long kMaxBytes = 8L * 1024 * 1024;
+    static constexpr long kMaxBytes = 4L * 1024 * 1024;
 
-    // `maxBytes` is where a long run moves its log aside and starts a fresh one.
+    // `maxBytes` is where a long run starts its log afresh.
     explicit LogFile(long maxBytes = kMaxBytes) : m_maxBytes(maxBytes) {}
     ~LogFile() override;
     LogFile(const LogFile&) = delete;
@@ -60,5 +61,15 @@ private:
 // Sends the messages the ALSA library prints on its own (one for every probe of a missing
 // sound card) to the log file instead of the terminal; null puts them back.
 void routeSoundLibraryMessages(LogFile* log);
+
+// While one lives, the ALSA library's messages go nowhere (the same tens of lines for each
+// retry of a missing sound card would otherwise fill the log or the terminal).
+class QuietSoundLibrary {
+public:
+    QuietSoundLibrary();
+    ~QuietSoundLibrary();
+    QuietSoundLibrary(const QuietSoundLibrary&) = delete;
+    QuietSoundLibrary& operator=(const QuietSoundLibrary&) = delete;
+};
 
 }  // namespace player

@@ -1,6 +1,7 @@
 #include "window_player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "gallery.h"
 #include "install_paths.h"
 #include "player_log.h"
+#include "question_focus.h"
 
 namespace player {
 
@@ -55,12 +57,53 @@ engine::Question quitQuestion() {
 }
 
 WindowPlayer::WindowPlayer(Host& host, GameHooks hooks, WindowMode mode)
-    : m_host(host), m_hooks(std::move(hooks)), m_mode(mode), m_fullScreen(host.window()->sdlWindow()) {}
+    : m_host(host), m_hooks(std::move(hooks)), m_mode(std::move(mode)), m_fullScreen(host.window()->sdlWindow()) {
+    m_host.setPictureSavedSign([this] { flash(); });
+}
+
+WindowPlayer::~WindowPlayer() { m_host.setPictureSavedSign(nullptr); }
+
+void WindowPlayer::flash() { m_flashLeft = kFlashSeconds; }
+
+void WindowPlayer::drawFlash(double elapsed) {
+    if (m_flashLeft <= 0) return;
+    // Bright at once and for a moment, then fading out: a camera's flash on the picture's
+    // edge, as thick as a finger's tip is on a small screen.
+    const double strength = std::min(1.0, m_flashLeft / (kFlashSeconds * 0.6));
+    m_flashLeft -= elapsed;
+    const float band = std::max(6.0f, static_cast<float>(std::min(m_box.width, m_box.height)) / 32.0f);
+    const float left = static_cast<float>(m_box.x);
+    const float right = left + static_cast<float>(m_box.width);
+    const float bottom = static_cast<float>(m_windowHeight - m_box.y - m_box.height);  // window pixels, y up
+    const float top = bottom + static_cast<float>(m_box.height);
+    const auto alpha = static_cast<uint8_t>(std::lround(std::clamp(strength, 0.0, 1.0) * 255.0));
+    std::vector<engine::Vertex> quads;
+    auto quad = [&](float x0, float y0, float x1, float y1) {
+        for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) {
+            engine::Vertex v;
+            v.x = x;
+            v.y = y;
+            v.a = alpha;
+            quads.push_back(v);
+        }
+    };
+    quad(left, top - band, right, top);                    // top
+    quad(left, bottom, right, bottom + band);              // bottom
+    quad(left, bottom + band, left + band, top - band);    // left
+    quad(right - band, bottom + band, right, top - band);  // right
+    engine::Renderer& renderer = engine::Director::instance().renderer();
+    renderer.setProjection(static_cast<float>(m_windowWidth), static_cast<float>(m_windowHeight));
+    renderer.drawQuads(nullptr, quads, {engine::BlendFactor::SrcAlpha, engine::BlendFactor::OneMinusSrcAlpha});
+    renderer.endFrame();
+}
 
 void WindowPlayer::start() {
     SDL_Window* window = m_host.window()->sdlWindow();
+    // Placed before full screen, so that leaving full screen finds a window that fits.
+    if (m_mode.fitDisplay) placeOnDisplay({});
     if (m_mode.kiosk || m_mode.fullscreen) setFullscreen(true);
     SDL_ShowWindow(window);
+    if (m_mode.fitDisplay && !m_fullScreen.isOn()) fitFrame();
     if (m_mode.kiosk) {
         grabInput(true);
         for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
@@ -68,6 +111,66 @@ void WindowPlayer::start() {
     }
     updateLayout();
     if (m_hooks.rendererInit) m_hooks.rendererInit(m_box.width, m_box.height);
+}
+
+void WindowPlayer::placeOnDisplay(const FrameExtents& frame) {
+    SDL_Window* window = m_host.window()->sdlWindow();
+    if (m_design.width <= 0) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);  // the size the window was made with: the design's
+        m_design = {static_cast<float>(w), static_cast<float>(h)};
+    }
+    std::optional<ScreenRect> remembered;
+    if (!m_mode.placeFile.empty()) remembered = readWindowPlace(m_mode.placeFile);
+    int display = -1;
+    if (remembered) {
+        const SDL_Rect r{remembered->x, remembered->y, remembered->width, remembered->height};
+        display = SDL_GetRectDisplayIndex(&r);
+    }
+    if (display < 0) display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    // The work area without panels where the window manager tells it, else the whole screen.
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 || area.h <= 0) {
+        if (SDL_GetDisplayBounds(display, &area) != 0) return;
+    }
+    m_usable = {area.x, area.y, area.w, area.h};
+    const ScreenRect place = placeWindow(m_usable, frame, m_design, remembered);
+    SDL_SetWindowSize(window, place.width, place.height);
+    SDL_SetWindowPosition(window, place.x, place.y);
+    engine::log("[desktop] window %dx%d at %d,%d on a usable area of %dx%d at %d,%d%s", place.width, place.height,
+                place.x, place.y, area.w, area.h, area.x, area.y,
+                remembered && place == *remembered ? " (as last time)" : "");
+}
+
+void WindowPlayer::fitFrame() {
+    SDL_Window* window = m_host.window()->sdlWindow();
+    if (!hasWindowManager(window)) return;
+    // The window manager tells its frame's size once the window is on screen.
+    FrameExtents frame;
+    for (int i = 0; i < 50; ++i) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
+            (frame.top > 0 || frame.left > 0 || frame.bottom > 0 || frame.right > 0))
+            break;
+        SDL_Delay(10);
+    }
+    ScreenRect now;
+    SDL_GetWindowPosition(window, &now.x, &now.y);
+    SDL_GetWindowSize(window, &now.width, &now.height);
+    const ScreenRect outside{now.x - frame.left, now.y - frame.top, now.width + frame.left + frame.right,
+                             now.height + frame.top + frame.bottom};
+    if (!m_usable.contains(outside)) placeOnDisplay(frame);
+}
+
+void WindowPlayer::rememberPlace() {
+    if (m_mode.placeFile.empty() || m_mode.kiosk || m_fullScreen.isOn()) return;
+    SDL_Window* window = m_host.window()->sdlWindow();
+    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+    ScreenRect place;
+    SDL_GetWindowPosition(window, &place.x, &place.y);
+    SDL_GetWindowSize(window, &place.width, &place.height);
+    if (!writeWindowPlace(m_mode.placeFile, place))
+        warn("cannot keep the window's place in %s", m_mode.placeFile.c_str());
 }
 
 void WindowPlayer::updateLayout() {
@@ -158,7 +261,12 @@ bool WindowPlayer::requestQuit(QuitRequest why) {
     cancelHeldTouches();
     if (m_mode.kiosk) grabInput(false);
     const engine::Question question = quitQuestion();
-    const std::optional<size_t> answer = engine::ask(question);
+    std::optional<size_t> answer;
+    {
+        QuestionFocus focus(m_host.window()->sdlWindow());
+        answer = engine::ask(question);
+    }
+    forgetInputWhileAsked();
     if (m_mode.kiosk) grabInput(true);
     if (answer) {
         m_quit = *answer == 0;
@@ -171,6 +279,22 @@ bool WindowPlayer::requestQuit(QuitRequest why) {
     engine::log("[desktop] asked whether to quit: %s",
                 answer ? question.buttons[*answer].c_str() : (m_quit ? "no answer, quitting" : "no answer"));
     return m_quit;
+}
+
+void WindowPlayer::forgetInputWhileAsked() {
+    // Keys, clicks and touches that reached the game's window while the question was open
+    // (an impatient child's Escapes) were meant for the question, or for nobody.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL);
+    SDL_FlushEvents(SDL_FINGERDOWN, SDL_FINGERMOTION);
+    m_parentKeysHeld.reset();
+    // Without a window manager the keyboard went with the question: the game takes it back.
+    SDL_Window* window = m_host.window()->sdlWindow();
+    if (!hasWindowManager(window)) {
+        SDL_RaiseWindow(window);
+        SDL_SetWindowInputFocus(window);
+    }
 }
 
 std::string WindowPlayer::requestScreenshot() {
@@ -302,6 +426,7 @@ bool WindowPlayer::handleEvent(const SDL_Event& e) {
 }
 
 void WindowPlayer::frame(double elapsed) {
+    m_host.retryAudio(elapsed);
     if (m_background) return;
     // A slow frame (a machine under load, a dialog that was up) moves the game on by at most
     // kMaxFrameSeconds; the parent's keys are timed in real time all the same.
@@ -322,12 +447,14 @@ void WindowPlayer::frame(double elapsed) {
         for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
         if (engine::savePng(image, m_pendingScreenshot)) {
             m_lastScreenshot = m_pendingScreenshot;
+            flash();
             engine::log("[desktop] screenshot saved to %s", m_pendingScreenshot.c_str());
         } else {
             warn("could not save the screenshot %s", m_pendingScreenshot.c_str());
         }
         m_pendingScreenshot.clear();
     }
+    drawFlash(elapsed);
     m_host.window()->swap();
 }
 
@@ -405,13 +532,16 @@ int runWindow(const Options& options, const GameHooks& hooks, const std::vector<
         return chosen < 0 ? q.defaultButton : static_cast<size_t>(chosen);
     });
     WindowMode mode;
-    mode.kiosk = options.kiosk;
+    mode.kiosk = options.isKiosk();
     mode.fullscreen = options.fullscreen.value_or(false);
     if (mode.kiosk && options.fullscreen == false) warn("--windowed is ignored in kiosk mode");
+    mode.fitDisplay = true;
+    mode.placeFile = defaultWindowPlaceFile();
     WindowPlayer windowPlayer(host, hooks, mode);
     player = &windowPlayer;
     windowPlayer.start();
     const int status = windowPlayer.run();
+    windowPlayer.rememberPlace();
     player = nullptr;
     host.shutdown();
     return status;

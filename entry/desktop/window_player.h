@@ -20,6 +20,7 @@
 #include "host.h"
 #include "letterbox.h"
 #include "options.h"
+#include "window_place.h"
 
 namespace player {
 
@@ -28,6 +29,11 @@ struct WindowMode {
     // Full screen, keyboard and pointer grabbed, the back key, the close button and Alt+F4
     // never leave, the cursor hidden on a touchscreen; only Ctrl+Alt+Q held asks to quit.
     bool kiosk = false;
+    // The window is sized and placed to fit whole on the display it opens on (the real
+    // player; tests choose their window sizes themselves).
+    bool fitDisplay = false;
+    // Where the window's place is kept between runs; "" keeps none.
+    std::string placeFile;
 };
 
 // Why the player asks whether to quit.
@@ -40,9 +46,14 @@ enum class QuitRequest {
 class WindowPlayer {
 public:
     WindowPlayer(Host& host, GameHooks hooks, WindowMode mode = {});
+    ~WindowPlayer();
+    WindowPlayer(const WindowPlayer&) = delete;
+    WindowPlayer& operator=(const WindowPlayer&) = delete;
 
     // Sets the window up for the mode and starts the game with its frame size.
     void start();
+    // Keeps the window's place for the next run, when it is a window (not full screen).
+    void rememberPlace();
     // Turns one SDL event into touches, keys, lifecycle calls or a quit. Returns false when
     // the player should stop (SDL's quit event, as on SIGTERM, or a confirmed quit).
     bool handleEvent(const SDL_Event& event);
@@ -72,16 +83,27 @@ public:
     // Path of the last screenshot written, or "".
     const std::string& lastScreenshot() const { return m_lastScreenshot; }
 
+    // The sign that a picture was saved (an F12 screenshot, a shared picture, a photo): the
+    // picture's border blinks white like a camera's flash, drawn by the player over the
+    // game's picture, never into it nor into the saved file.
+    void flash();
+    bool flashing() const { return m_flashLeft > 0; }
+    static constexpr double kFlashSeconds = 0.5;
+
     static constexpr double kParentKeysSeconds = 2.0;
     static constexpr double kMaxFrameSeconds = 0.1;
 
 private:
+    void placeOnDisplay(const FrameExtents& frame);
+    void fitFrame();
     void updateLayout();
     engine::Vec2 mouseToWindowPixels(int x, int y) const;
     engine::Vec2 fingerToWindowPixels(float x, float y) const;
     void goBackground();
     void goForeground();
     void cancelHeldTouches();
+    void forgetInputWhileAsked();
+    void drawFlash(double elapsed);
     int fingerId(SDL_TouchID touch, SDL_FingerID finger, bool create);
     void setFullscreen(bool on);
     void grabInput(bool on);
@@ -92,6 +114,8 @@ private:
     WindowMode m_mode;
     FullScreen m_fullScreen;
     Letterbox m_box;
+    engine::Size m_design{0, 0};  // the window's size as made: the picture at 1:1
+    ScreenRect m_usable;          // the usable area of the display the window opened on
     int m_windowWidth = 0;
     int m_windowHeight = 0;
     bool m_background = false;
@@ -103,6 +127,7 @@ private:
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> m_fingers;
     std::map<int, engine::Vec2> m_lastPoint;  // last frame point of each held touch id
     int m_nextFinger = 1;                     // id 0 is the mouse
+    double m_flashLeft = 0;                   // seconds of the flash still to show
     std::string m_pendingScreenshot;
     std::string m_lastScreenshot;
 };

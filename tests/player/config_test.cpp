@@ -130,9 +130,10 @@ TEST(Config, TheCommandLineWins) {
         std::optional<bool> fullscreen;
         bool kiosk, mute, verbose;
     };
+    const ConfigSettings allOn{.fullscreen = true, .kiosk = true, .mute = true, .verbose = true};
     const Case cases[] = {
         {{}, {}, std::nullopt, false, false, false},
-        {{}, {.fullscreen = true, .kiosk = true, .mute = true, .verbose = true}, true, true, true, true},
+        {{}, allOn, true, true, true, true},
         {{"--windowed"}, {.fullscreen = true}, false, false, false, false},
         {{"--fullscreen"}, {.fullscreen = false}, true, false, false, false},
         {{"--kiosk", "--mute", "--verbose"},
@@ -141,14 +142,20 @@ TEST(Config, TheCommandLineWins) {
          true,
          true,
          true},
+        // Each setting a file switches on, the command line can switch off again.
+        {{"--no-kiosk"}, allOn, true, false, true, true},
+        {{"--no-mute"}, allOn, true, true, false, true},
+        {{"--no-verbose"}, allOn, true, true, true, false},
+        {{"--windowed", "--no-kiosk", "--no-mute", "--no-verbose"}, allOn, false, false, false, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
         Options o = parseOptions(c.args).options;
         applyConfig(o, c.file);
         EXPECT_EQ(o.fullscreen, c.fullscreen);
-        EXPECT_EQ(o.kiosk, c.kiosk);
-        EXPECT_EQ(o.mute, c.mute);
-        EXPECT_EQ(o.verbose, c.verbose);
+        EXPECT_EQ(o.isKiosk(), c.kiosk);
+        EXPECT_EQ(o.isMuted(), c.mute);
+        EXPECT_EQ(o.isVerbose(), c.verbose);
     }
 }
 

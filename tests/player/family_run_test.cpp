@@ -296,7 +296,7 @@ TEST_F(WindowRun, TheTerminalShowsOnlyThePlayersWarnings) {
     const std::string conf = (m_dir / "config" / "quimbletoft" / "quimbletoft.conf").string();
     EXPECT_EQ(linesOf(err), (std::vector<std::string>{
                                 "quimbletoft: " + conf + ":3: 'kiosk' takes yes or no, not 'sometimes'; line skipped",
-                                "quimbletoft: no audio device: playing silently"}));
+                                "quimbletoft: no audio device: playing silently until one is found"}));
 
     // The log file has what the terminal did not: the game's lines and the sound library's.
     const std::string log = readText(logFile());

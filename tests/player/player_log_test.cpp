@@ -1,6 +1,6 @@
 // The window's log file: every log event as one stamped line (tagged ones with their tag),
 // the other events handed on to the trace, the previous run's log kept once, and a long run
-// that never fills the disk.
+// that never fills the disk nor loses the previous run's log.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -68,13 +68,21 @@ TEST_F(LogFileTest, WritesLogEventsAndHandsEveryEventOn) {
     EXPECT_EQ(texts(path() + ".old").size(), 2u);
 }
 
-TEST_F(LogFileTest, ALongRunKeepsAtMostTwoFilesOfTheLimit) {
+TEST_F(LogFileTest, ALongRunStartsAfreshAndKeepsThePreviousRunsLog) {
+    {
+        LogFile log;
+        ASSERT_TRUE(log.open(path()));
+        log.writeLine("the run before");
+    }
     LogFile log(1000);
     ASSERT_TRUE(log.open(path()));
     for (int i = 0; i < 200; ++i) log.writeLine("line " + std::to_string(i));
     EXPECT_LE(fs::file_size(path()), 1100u);
-    EXPECT_LE(fs::file_size(path() + ".old"), 1100u);
-    EXPECT_EQ(texts(path()).back(), "line 199");
+    const std::vector<std::string> lines = texts(path());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front(), "[desktop] the log passed 1000 bytes: its earlier lines of this run are gone");
+    EXPECT_EQ(lines.back(), "line 199");
+    EXPECT_EQ(texts(path() + ".old"), (std::vector<std::string>{"the run before"}));
 }
 
 TEST_F(LogFileTest, AFolderThatCannotBeMadeIsOneError) {

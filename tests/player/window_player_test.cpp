@@ -7,8 +7,10 @@
 
 #include <optional>
 
+#include "bridge/JavaClasses.h"
 #include "engine/director.h"
 #include "engine/image.h"
+#include "engine/java.h"
 #include "engine/platform.h"
 #include "player_fixture.h"
 #include "window_player.h"
@@ -208,6 +210,39 @@ TEST_F(WindowPlayerTest, LeavingIsAskedWithKeepPlayingAsTheDefault) {
     }
 }
 
+TEST_F(WindowPlayerTest, KeysPressedWhileAskedNeverReachTheGame) {
+    // An impatient child presses Escape twice and taps the game while the question is open;
+    // then "Keep playing".
+    engine::setQuestionPresenter([this](const engine::Question& q) -> std::optional<size_t> {
+        m_questions.push_back(q);
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP, SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.keysym.sym = SDLK_ESCAPE;
+            SDL_PushEvent(&e);
+        }
+        SDL_Event click{};
+        click.type = SDL_MOUSEBUTTONDOWN;
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.x = 150;
+        click.button.y = 700;
+        SDL_PushEvent(&click);
+        return 1;
+    });
+    EXPECT_FALSE(m_player->requestQuit(player::QuitRequest::BackKey));
+    for (int i = 0; i < 5; ++i) {
+        for (SDL_Event e; SDL_PollEvent(&e);) m_player->handleEvent(e);
+        m_player->frame(1.0 / 60.0);
+    }
+    EXPECT_EQ(m_questions.size(), 1u);
+    EXPECT_EQ(m_seen.backKeys, 0);
+    EXPECT_TRUE(m_seen.touches.empty());
+    // Keys after the question are the game's again.
+    key(SDLK_ESCAPE);
+    m_player->frame(1.0 / 60.0);
+    EXPECT_EQ(m_seen.backKeys, 1);
+}
+
 TEST_F(WindowPlayerTest, ScreenshotsGoToThePicturesFolderWithoutOut) {
     // The fixture gives --out; a player without it writes into the pictures folder.
     m_player.reset();
@@ -286,6 +321,77 @@ TEST_F(LetterboxTest, TouchesFollowThePictureAndTheBarsAreNotTheGame) {
         {TouchPhase::Ended, {1024, 768}}, {TouchPhase::Began, {512, 384}}, {TouchPhase::Ended, {512, 384}},
     };
     expectTouches(m_seen, expected);
+}
+
+// The window's own buffer as last shown, with the flash drawn over the frame (the renderer's
+// read-backs give the frame it keeps for drawing only what changed, which never has it).
+engine::Image shownWindow(int width, int height) {
+    using GetInteger = void (*)(unsigned, int*);
+    using BindFramebuffer = void (*)(unsigned, unsigned);
+    using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
+    constexpr unsigned kFramebuffer = 0x8D40, kFramebufferBinding = 0x8CA6, kRgba = 0x1908, kUnsignedByte = 0x1401;
+    const auto getInteger = reinterpret_cast<GetInteger>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    const auto bind = reinterpret_cast<BindFramebuffer>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    const auto read = reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
+    engine::Image image = engine::Image::blank(width, height);
+    if (!getInteger || !bind || !read) return image;
+    int bound = 0;
+    getInteger(kFramebufferBinding, &bound);
+    bind(kFramebuffer, 0);
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+    read(0, 0, width, height, kRgba, kUnsignedByte, rows.data());
+    bind(kFramebuffer, static_cast<unsigned>(bound));
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(rows.data() + static_cast<size_t>(height - 1 - y) * width * 4, width * 4, image.at(0, y));
+    }
+    return image;
+}
+
+// Whether the pixel (window pixels, y down) is the flash's white.
+bool isWhite(const engine::Image& image, int x, int y) {
+    const uint8_t* p = image.at(x, y);
+    return p[0] > 240 && p[1] > 240 && p[2] > 240;
+}
+
+TEST_F(LetterboxTest, ASavedPictureBlinksThePicturesBorderButNotTheFile) {
+    struct Case {
+        const char* name;
+        bool share;  // else F12
+    };
+    for (const Case c : {Case{"F12", false}, Case{"a shared picture", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.share) {
+            ASSERT_TRUE(engine::savePng(engine::Image::blank(8, 8), (m_dir / "data" / "Image_Save.png").string()));
+            engine::callStatic(quimbletoft::java::kBridgeClass, "SaveImageAndroidJNI", "(Ljava/lang/String;)V",
+                               {"Image_Save.png"});
+        } else {
+            key(SDLK_F12);
+        }
+        m_player->frame(1.0 / 60.0);
+        ASSERT_TRUE(m_player->flashing());
+        const engine::Image lit = shownWindow(1200, 600);
+        // The picture is 800 x 600 between bars of 200: its edges are white, its middle and
+        // the bars are not.
+        for (const auto& [x, y] : {std::pair{201, 300}, {998, 300}, {600, 1}, {600, 598}}) {
+            EXPECT_TRUE(isWhite(lit, x, y)) << x << "," << y;
+        }
+        EXPECT_FALSE(isWhite(lit, 600, 300));
+        EXPECT_LT(lit.at(100, 300)[0], 5) << "the bars stay black";
+        EXPECT_GT(lit.at(200 + 117, 599 - 78)[0], 250) << "the game's square is still drawn";
+        if (!c.share) {
+            // The file is the game's picture, without the flash.
+            const engine::Image shot = engine::loadPng(m_player->lastScreenshot());
+            ASSERT_EQ(shot.width, 800);
+            EXPECT_LT(shot.at(1, 300)[0], 5);
+            EXPECT_LT(shot.at(400, 1)[0], 5);
+        }
+        // Half a second later the border is gone.
+        for (int i = 0; i < 40; ++i) m_player->frame(1.0 / 60.0);
+        EXPECT_FALSE(m_player->flashing());
+        const engine::Image after = shownWindow(1200, 600);
+        EXPECT_LT(after.at(201, 300)[0], 5);
+        EXPECT_LT(after.at(600, 1)[0], 5);
+    }
 }
 
 TEST(LetterboxFit, EveryShapeOfWindow) {

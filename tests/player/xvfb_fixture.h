@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,6 +174,24 @@ protected:
         if (children) XFree(children);
         return found;
     }
+    // The window that has the keyboard now.
+    Window focus() {
+        Window w = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &w, &revert);
+        return w;
+    }
+    // The window's frame: the window manager's window around it, or the window itself.
+    Window frameOf(Window w) {
+        for (;;) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(m_display, w, &root, &parent, &children, &count)) return w;
+            if (children) XFree(children);
+            if (parent == root || parent == 0) return w;
+            w = parent;
+        }
+    }
     bool isViewable(Window w) {
         XWindowAttributes a{};
         return XGetWindowAttributes(m_display, w, &a) && a.map_state == IsViewable;
@@ -202,11 +222,31 @@ protected:
         XFlush(m_display);
     }
 
+    // One pixel of the screen (red, green, blue) read straight from the server's frame buffer
+    // file, quick enough to catch what lasts a few frames; black when it cannot be read.
+    std::array<uint8_t, 3> screenPixel(int x, int y) {
+        XSync(m_display, False);
+        std::ifstream in(m_dir / "screen" / "Xvfb_screen0", std::ios::binary);
+        unsigned char header[100] = {};
+        if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return {};
+        auto field = [&](int i) {
+            const unsigned char* p = header + 4 * i;
+            return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+        };
+        if (field(11) != 32) return {};
+        const uint64_t at = field(0) + field(19) * 12ull + static_cast<uint64_t>(y) * field(12) + x * 4ull;
+        unsigned char px[4] = {};
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in.read(reinterpret_cast<char*>(px), 4)) return {};
+        return {px[2], px[1], px[0]};
+    }
+
     // The whole screen as the player sees it, from the server's frame buffer file; also kept
     // as a PNG in the test folder (under `name`) to look at.
-    engine::Image screen(const std::string& name) {
+    // `settle` waits a few frames first; without it the screen is read at once.
+    engine::Image screen(const std::string& name, bool settle = true) {
         XSync(m_display, False);
-        frames();
+        if (settle) frames();
         const std::string bytes = readText(m_dir / "screen" / "Xvfb_screen0");
         auto field = [&](int i) {
             const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 4 * i;
@@ -247,6 +287,12 @@ protected:
 inline bool isBlack(const engine::Image& image, int x, int y) {
     const uint8_t* p = image.at(x, y);
     return p[0] < 8 && p[1] < 8 && p[2] < 8;
+}
+
+// Whether the pixel is white (the flash of a saved picture).
+inline bool isWhite(const engine::Image& image, int x, int y) {
+    const uint8_t* p = image.at(x, y);
+    return p[0] > 240 && p[1] > 240 && p[2] > 240;
 }
 
 // How many pixels of `part` differ from the same-sized block of `whole` at (x, y).

@@ -32,6 +32,8 @@ protected:
         const std::vector<fs::path> before = screenshots(m_dir / "out");
         EXPECT_TRUE(xdotool("key F12"));
         EXPECT_TRUE(waitFor([&] { return screenshots(m_dir / "out").size() > before.size(); }, 20)) << "no screenshot";
+        // The flash that tells of it is over before the screen is looked at.
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
         for (const fs::path& shot : screenshots(m_dir / "out")) {
             if (std::find(before.begin(), before.end(), shot) == before.end()) return engine::loadPng(shot.string());
         }
@@ -58,6 +60,19 @@ protected:
     void clickQuit(Window box) {
         const Geometry g = geometry(box);
         tap(g.x + g.width / 4, g.y + g.height * 72 / 100);
+    }
+    // Clicks the box's "Keep playing", the right one of its two buttons.
+    void clickKeepPlaying(Window box) {
+        const Geometry g = geometry(box);
+        tap(g.x + g.width * 3 / 4, g.y + g.height * 72 / 100);
+    }
+    size_t questionsAsked() {
+        const std::string log = logFile();
+        size_t n = 0;
+        for (size_t at = log.find("asked whether to quit"); at != std::string::npos;
+             at = log.find("asked whether to quit", at + 1))
+            ++n;
+        return n;
     }
     // Holds Ctrl+Alt+Q for longer than the two seconds it takes.
     void holdParentKeys() {
@@ -215,6 +230,132 @@ TEST_F(XvfbWindow, KioskKeepsTheChildInAndLetsTheParentOut) {
     EXPECT_EQ(m_player->wait(30).status, 0);
 }
 
+TEST_F(XvfbWindow, WithoutAWindowManagerTheQuestionTakesTheKeyboard) {
+    startX(1280, 1024, false);
+    ASSERT_NO_FATAL_FAILURE(startPlayer());
+    ASSERT_TRUE(xdotool("mousemove 600 600"));  // the keyboard follows the pointer without a window manager
+    tap(128 + 538, 128 + 768 - 203);            // the splash's play button
+    ASSERT_TRUE(waitFor([&] { return hasScene("HelloWorld"); }, 20)) << "the tap missed the play button";
+    frames();
+
+    ASSERT_TRUE(xdotool("key Escape"));
+    ASSERT_TRUE(waitFor([&] { return questionBox() != 0; }, 20)) << "no question";
+    const Window box = questionBox();
+    EXPECT_TRUE(waitFor([&] { return focus() == box; }, 20)) << "the question has not got the keyboard";
+    // Two Escapes that reach the game's window all the same while the question is open,
+    // then "Keep playing": the game goes on and asks nothing more.
+    ASSERT_TRUE(xdotool("key --window " + std::to_string(m_window) + " Escape Escape"));
+    frames();
+    clickKeepPlaying(box);
+    ASSERT_TRUE(waitFor([&] { return questionBox() == 0; }, 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(questionBox(), 0u) << "a queued Escape asked again";
+    EXPECT_TRUE(m_player->running());
+    EXPECT_EQ(questionsAsked(), 1u);
+    EXPECT_NE(logFile().find("asked whether to quit: Keep playing"), std::string::npos);
+
+    // The game has the keyboard again; the next question answers Enter.
+    EXPECT_TRUE(waitFor([&] { return focus() == m_window; }, 20));
+    ASSERT_TRUE(xdotool("key Escape"));
+    ASSERT_TRUE(waitFor([&] { return questionBox() != 0; }, 20)) << "no question";
+    EXPECT_TRUE(waitFor([&] { return focus() == questionBox(); }, 20));
+    ASSERT_TRUE(xdotool("key Return"));
+    ASSERT_TRUE(waitFor([&] { return questionBox() == 0; }, 20)) << "Enter did not answer";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(questionBox(), 0u);
+    EXPECT_TRUE(m_player->running());
+    EXPECT_EQ(questionsAsked(), 2u);
+}
+
+TEST_F(XvfbWindow, TheFirstWindowFitsALaptopScreen) {
+    // Without a window manager: the whole 1280 x 720 screen, the window of the picture's shape.
+    startX(1280, 720, false);
+    ASSERT_NO_FATAL_FAILURE(startPlayer());
+    EXPECT_EQ(geometry(m_window), (Geometry{160, 0, 960, 720}));
+    const engine::Image game = screenshot();
+    EXPECT_EQ(game.width, 960);
+    expectLetterboxed(screen("fitted-bare"), {160, 0, 960, 720}, 0, 0, game);
+}
+
+TEST_F(XvfbWindow, WithAWindowManagerTheFirstWindowAndItsFrameFitAboveAPanel) {
+    startX(1280, 720, true);
+    // A panel along the bottom, 40 pixels high, that windows must leave free.
+    const Window panel = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 680, 1280, 40, 0, 0, 0);
+    const Atom type = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dock = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(m_display, panel, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dock),
+                    1);
+    const long strut[12] = {0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1279};
+    XChangeProperty(m_display, panel, XInternAtom(m_display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition;
+    hints.x = 0;
+    hints.y = 680;
+    XSetWMNormalHints(m_display, panel, &hints);
+    XMapWindow(m_display, panel);
+    XSync(m_display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    ASSERT_NO_FATAL_FAILURE(startPlayer());
+    frames();
+    const Geometry frame = geometry(frameOf(m_window));
+    const Geometry inside = geometry(m_window);
+    EXPECT_GE(frame.x, 0) << frame;
+    EXPECT_GE(frame.y, 0) << frame;
+    EXPECT_LE(frame.x + frame.width, 1280) << frame;
+    EXPECT_LE(frame.y + frame.height, 680) << frame << ": under the panel";
+    EXPECT_GT(frame.height, inside.height) << "the title bar is part of the frame";
+    EXPECT_NEAR(inside.width * 3.0 / 4.0, inside.height, 1.0) << inside;
+    EXPECT_GT(inside.height, 600) << "as large as fits: " << inside;
+    screen("fitted-framed");
+}
+
+// Whether `now` is far brighter than the pixel `before`: the flash, at any point of its fading.
+bool brighter(const std::array<uint8_t, 3>& now, const engine::Image& before, int x, int y) {
+    const uint8_t* b = before.at(x, y);
+    for (int i = 0; i < 3; ++i) {
+        if (now[i] < 250 && now[i] < b[i] + 40) return false;
+    }
+    return true;
+}
+
+TEST_F(XvfbWindow, AScreenshotBlinksThePicturesBorder) {
+    startX(1280, 1024, false);
+    ASSERT_NO_FATAL_FAILURE(startPlayer());
+    ASSERT_TRUE(xdotool("mousemove 600 600"));
+    const Geometry window{128, 128, 1024, 768};
+    ASSERT_EQ(geometry(m_window), window);
+    const engine::Image before = screen("before-flash");
+    ASSERT_TRUE(xdotool("key F12"));
+    // The blink lasts half a second: catch it while it is up, on the left edge and the top
+    // edge of the picture, and never in its middle nor outside the window.
+    const std::pair<int, int> left{window.x + 2, window.y + 384}, top{window.x + 512, window.y + 2},
+        middle{window.x + 512, window.y + 384}, outside{10, 10};
+    auto lit = [&](std::pair<int, int> p) {
+        return brighter(screenPixel(p.first, p.second), before, p.first, p.second);
+    };
+    bool seen = false;
+    for (int i = 0; i < 400 && !seen; ++i) {
+        seen = lit(left) && lit(top);
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(seen) << "no bright border seen";
+    EXPECT_FALSE(lit(middle)) << "only the picture's border";
+    EXPECT_FALSE(lit(outside)) << "nothing outside the window";
+    screen("flash", false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const engine::Image after = screen("after-flash");
+    EXPECT_FALSE(isWhite(after, window.x + 2, window.y + 384));
+    EXPECT_LT(differences(after, 0, 0, before), before.width * before.height / 100) << "the border is gone again";
+    // The saved file is the game's picture only.
+    std::vector<fs::path> shots = screenshots(m_dir / "out");
+    ASSERT_EQ(shots.size(), 1u);
+    const engine::Image shot = engine::loadPng(shots[0].string());
+    ASSERT_EQ(shot.width, 1024);
+    EXPECT_FALSE(isWhite(shot, 2, 384));
+}
+
 TEST_F(XvfbWindow, KioskWithoutAWindowManagerFillsTheScreenAndKeepsTheKeyboard) {
     startX(1024, 600, false);
     ASSERT_NO_FATAL_FAILURE(startPlayer({"--kiosk"}));
@@ -227,6 +368,17 @@ TEST_F(XvfbWindow, KioskWithoutAWindowManagerFillsTheScreenAndKeepsTheKeyboard) 
     expectLetterboxed(screen("kiosk"), {0, 0, 1024, 600}, 112, 0, game);
     tap(112 + 538 * 600.0 / 768, (768 - 203) * 600.0 / 768);
     EXPECT_TRUE(waitFor([&] { return hasScene("HelloWorld"); }, 20)) << "the tap missed the play button";
+
+    // The parent's question takes the keyboard on a bare X server too: Enter answers it.
+    holdParentKeys();
+    ASSERT_TRUE(waitFor([&] { return questionBox() != 0; }, 20)) << "no question";
+    EXPECT_TRUE(waitFor([&] { return focus() == questionBox(); }, 20)) << "the question has not got the keyboard";
+    ASSERT_TRUE(xdotool("key Return"));
+    ASSERT_TRUE(waitFor([&] { return questionBox() == 0; }, 20)) << "Enter did not answer";
+    frames();
+    EXPECT_TRUE(m_player->running());
+    EXPECT_EQ(XGrabKeyboard(m_display, DefaultRootWindow(m_display), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              AlreadyGrabbed);
 }
 
 }  // namespace
