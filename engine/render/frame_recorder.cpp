@@ -205,14 +205,27 @@ void FrameRecorder::drawMesh(const GpuTexture* texture, std::span<const Vertex> 
         m_backend->drawMesh(texture, vertices, indices, blend);
         return;
     }
+    // As the backend does: a mesh too big for one batch draws nothing, nor does a triangle
+    // with a corner past the vertices.
+    if (vertices.empty() || vertices.size() > 65536) return;
     Frame& f = m_frames[m_current];
-    Item& item = addItem(Kind::Mesh, texture, blend);
-    f.vertices.insert(f.vertices.end(), vertices.begin(), vertices.end());
-    item.vertexCount = static_cast<uint32_t>(vertices.size());
-    item.firstIndex = static_cast<uint32_t>(f.indices.size());
-    f.indices.insert(f.indices.end(), indices.begin(), indices.end());
-    item.indexCount = static_cast<uint32_t>(indices.size());
-    placeItem(item, f);
+    const uint64_t call = m_ordinal++;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const uint16_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
+        Item& item = addItem(Kind::Mesh, texture, blend);
+        // The top bit keeps triangles apart from the node's quads.
+        item.ordinal = uint64_t{1} << 63 | (call & 0x7fff) << 48 | uint64_t{a} << 32 | uint64_t{b} << 16 | c;
+        f.vertices.push_back(vertices[a]);
+        f.vertices.push_back(vertices[b]);
+        f.vertices.push_back(vertices[c]);
+        item.vertexCount = 3;
+        item.firstIndex = static_cast<uint32_t>(f.indices.size());
+        f.indices.insert(f.indices.end(), {uint16_t{0}, uint16_t{1}, uint16_t{2}});
+        item.indexCount = 3;
+        placeItem(item, f);
+    }
+    m_ordinal = call + 1;
 }
 
 void FrameRecorder::eraseAlpha(const GpuTexture& brush, std::span<const Vertex, 4> shape,
@@ -268,6 +281,53 @@ void FrameRecorder::damage(const PixelRect& r) {
     const int r0 = r.y / kTile, r1 = std::min(m_rows - 1, (r.y + r.height - 1) / kTile);
     for (int row = r0; row <= r1; ++row)
         std::fill_n(m_tiles.begin() + row * m_columns + c0, std::max(0, c1 - c0 + 1), uint8_t{1});
+}
+
+void FrameRecorder::damageItem(const Item& item, const Frame& f) {
+    const bool outline =
+        (item.kind == Kind::Quad && item.vertexCount == 4) || (item.kind == Kind::Mesh && item.vertexCount == 3);
+    if (!outline || item.pixels.empty() || m_wholeFrame) {
+        damage(item.pixels);
+        return;
+    }
+    // The corners in window pixels, in order round the outline (a quad's come as
+    // bottom-left, bottom-right, top-left, top-right).
+    const Frame& now = m_frames[m_current];
+    const float sx = static_cast<float>(now.width) / item.projection[0];
+    const float sy = static_cast<float>(now.height) / item.projection[1];
+    Vec2 p[4];
+    const int n = static_cast<int>(item.vertexCount);
+    static constexpr int kQuadOrder[4] = {0, 1, 3, 2};
+    for (int i = 0; i < n; ++i) {
+        const Vertex& v = f.vertices[item.firstVertex + static_cast<uint32_t>(n == 4 ? kQuadOrder[i] : i)];
+        p[i] = {v.x * sx, v.y * sy};
+    }
+    const PixelRect& box = item.pixels;
+    const int r0 = box.y / kTile, r1 = std::min(m_rows - 1, (box.y + box.height - 1) / kTile);
+    for (int row = r0; row <= r1; ++row) {
+        // The outline's x extent within the row's band (one pixel more each way).
+        const float lo = static_cast<float>(row * kTile) - 1.0f, hi = static_cast<float>((row + 1) * kTile) + 1.0f;
+        float x0 = std::numeric_limits<float>::infinity(), x1 = -x0;
+        for (int i = 0; i < n; ++i) {
+            const Vec2 a = p[i], b = p[(i + 1) % n];
+            if (a.y >= lo && a.y <= hi) {
+                x0 = std::min(x0, a.x);
+                x1 = std::max(x1, a.x);
+            }
+            for (const float y : {lo, hi}) {
+                if ((a.y < y) == (b.y < y) || a.y == b.y) continue;
+                const float x = a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+            }
+        }
+        if (!(x0 <= x1)) continue;
+        const int c0 = std::max(box.x, static_cast<int>(std::floor(x0)) - 1);
+        const int c1 = std::min(box.x + box.width, static_cast<int>(std::ceil(x1)) + 1);
+        if (c1 <= c0) continue;
+        const int t0 = c0 / kTile, t1 = std::min(m_columns - 1, (c1 - 1) / kTile);
+        std::fill_n(m_tiles.begin() + row * m_columns + t0, std::max(0, t1 - t0 + 1), uint8_t{1});
+    }
 }
 
 void FrameRecorder::damageChangedPicture(const Item& item, const Frame& f) {
@@ -346,7 +406,7 @@ void FrameRecorder::findDamage() {
         }
     }
     for (size_t i = 0; i < before.items.size(); ++i)
-        if (!m_inOrder[i]) damage(before.items[i].pixels);  // gone
+        if (!m_inOrder[i]) damageItem(before.items[i], before);  // gone
 
     // The draws kept in order: the longest run of paired draws whose old places rise.
     m_matchedNew.clear();
@@ -374,14 +434,14 @@ void FrameRecorder::findDamage() {
         const Item& item = now.items[j];
         const uint32_t old = m_matchedOld[j];
         if (old == UINT32_MAX) {
-            damage(item.pixels);  // new
+            damageItem(item, now);  // new
             continue;
         }
         const Item& was = before.items[old];
         const bool inOrder = m_inOrder[k++] != 0;
         if (!inOrder || !sameDraw(was, before, item, now)) {
-            damage(was.pixels);
-            damage(item.pixels);
+            damageItem(was, before);
+            damageItem(item, now);
         } else if (item.texture != nullptr && item.texture->hasChanges()) {
             damageChangedPicture(item, now);
         }

@@ -3,7 +3,9 @@
 // colour mask, corners and triangles) under the node that made it, while drawing into render
 // targets goes straight through. At the end of the frame it compares the frame with the one
 // before, draw by draw:
-//  - a draw that is new, gone or different in any way damages its box, old and new;
+//  - a draw that is new, gone or different in any way damages its box, old and new (each
+//    triangle of a mesh counts as a draw of its own, so a page that turns damages only
+//    where it moves);
 //  - a draw that is the same but samples a render target drawn into since damages the part
 //    of its box that shows the changed pixels;
 //  - draws whose order changed damage their boxes (all but the longest run kept in order);
@@ -61,7 +63,7 @@ private:
     enum class Kind : uint8_t { Quad, Mesh, Erase };
     struct Item {
         uint64_t drawer = 0;
-        uint32_t ordinal = 0;
+        uint64_t ordinal = 0;  // the draw's place among its node's; a mesh's triangles add their corners
         Kind kind = Kind::Quad;
         uint64_t textureSerial = 0;           // 0: plain colour
         const GpuTexture* texture = nullptr;  // only valid in the frame being recorded
@@ -77,7 +79,7 @@ private:
         std::vector<Vertex> vertices;
         std::vector<uint16_t> indices;
         std::vector<Vec2> positions;
-        std::vector<std::pair<std::pair<uint64_t, uint32_t>, uint32_t>> byKey;  // sorted keys
+        std::vector<std::pair<std::pair<uint64_t, uint64_t>, uint32_t>> byKey;  // sorted keys
         int width = 0, height = 0;
         void clear();
     };
@@ -89,6 +91,9 @@ private:
     bool toPixels(float x0, float y0, float x1, float y1, const float (&projection)[2], PixelRect& out) const;
     void placeItem(Item& item, const Frame& frame);
     void damage(const PixelRect& r);
+    // Damages the tiles a draw may touch: along its outline for a quad or a triangle (a
+    // turned, thin quad across the window touches few of the tiles of its box), its box else.
+    void damageItem(const Item& item, const Frame& frame);
     void damageChangedPicture(const Item& item, const Frame& frame);
     void findDamage();
     void mergeRects();
@@ -100,7 +105,7 @@ private:
     bool m_havePrevious = false;
     int m_targetDepth = 0;
     uint64_t m_drawer = 0;
-    uint32_t m_ordinal = 0;
+    uint64_t m_ordinal = 0;
     float m_projection[2] = {1, 1};
     ColorMask m_mask;
     bool m_wholeFrame = false;  // something was recorded that cannot be compared
