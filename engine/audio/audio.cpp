@@ -11,6 +11,12 @@ AudioEngine& audio() {
     return *g_audio;
 }
 
+bool AudioEngine::isEffectPlaying(unsigned id) const {
+    for (const PlayingEffect& e : playingEffects())
+        if (e.id == id) return true;
+    return false;
+}
+
 void setAudio(std::unique_ptr<AudioEngine> engine) { g_audio = std::move(engine); }
 
 }  // namespace engine

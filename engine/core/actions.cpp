@@ -54,38 +54,47 @@ namespace {
 
 // --- Interval actions ---------------------------------------------------------------------
 
+// The by-actions add up when they run together on one node. Each keeps its own base (the
+// node's state less its own change so far) and takes into it whatever else changed the node
+// since its last step: another by-action, or the game placing the node. So two bounces at once
+// bring the node home, and a by-action alone lands exactly where it did from its start.
+
 class MoveBy : public ActionInterval {
 public:
     MoveBy(double d, Vec2 by) : ActionInterval(d), m_delta(by) {}
     void startWithTarget(Node* t) override {
         ActionInterval::startWithTarget(t);
-        m_start = t->position();
+        m_base = m_last = t->position();
     }
     void update(double t) override {
-        if (m_target) m_target->setPosition(m_start + m_delta * static_cast<float>(t));
+        if (!m_target) return;
+        m_base = m_base + (m_target->position() - m_last);
+        m_last = m_base + m_delta * static_cast<float>(t);
+        m_target->setPosition(m_last);
     }
 
-protected:
+private:
     Vec2 m_delta;
-    Vec2 m_start;
+    Vec2 m_base, m_last;
 };
 
-class MoveTo : public MoveBy {
+class MoveTo : public ActionInterval {
 public:
-    MoveTo(double d, Vec2 to) : MoveBy(d, {}), m_end(to) {}
+    MoveTo(double d, Vec2 to) : ActionInterval(d), m_end(to) {}
     void startWithTarget(Node* t) override {
-        MoveBy::startWithTarget(t);
+        ActionInterval::startWithTarget(t);
+        m_start = t->position();
         m_delta = m_end - m_start;
     }
     void update(double t) override {
-        if (t == 1.0 && m_target)
-            m_target->setPosition(m_end);  // exactly the target, not start + difference
-        else
-            MoveBy::update(t);
+        if (!m_target) return;
+        // Exactly the target at the end, not start + difference.
+        m_target->setPosition(t == 1.0 ? m_end : m_start + m_delta * static_cast<float>(t));
     }
 
 private:
     Vec2 m_end;
+    Vec2 m_start, m_delta;
 };
 
 class JumpBy : public ActionInterval {
@@ -94,7 +103,7 @@ public:
         : ActionInterval(d), m_delta(by), m_height(height), m_jumps(jumps) {}
     void startWithTarget(Node* t) override {
         ActionInterval::startWithTarget(t);
-        m_start = t->position();
+        m_base = m_last = t->position();
     }
     void update(double t) override {
         if (!m_target) return;
@@ -103,14 +112,16 @@ public:
         if (t >= 1.0) y = 0.0;
         const float fx = static_cast<float>(m_delta.x * t);
         const float fy = static_cast<float>(y + m_delta.y * t);
-        m_target->setPosition(m_start + Vec2{fx, fy});
+        m_base = m_base + (m_target->position() - m_last);
+        m_last = m_base + Vec2{fx, fy};
+        m_target->setPosition(m_last);
     }
 
 private:
     Vec2 m_delta;
     float m_height;
     int m_jumps;
-    Vec2 m_start;
+    Vec2 m_base, m_last;
 };
 
 class RotateBy : public ActionInterval {
@@ -118,32 +129,39 @@ public:
     RotateBy(double d, float degrees) : ActionInterval(d), m_delta(degrees) {}
     void startWithTarget(Node* t) override {
         ActionInterval::startWithTarget(t);
-        m_start = t->rotation();
+        m_base = m_last = t->rotation();
     }
     void update(double t) override {
-        if (m_target) m_target->setRotation(static_cast<float>(m_start + m_delta * t));
+        if (!m_target) return;
+        m_base += m_target->rotation() - m_last;
+        m_last = static_cast<float>(m_base + m_delta * t);
+        m_target->setRotation(m_last);
     }
 
-protected:
+private:
     float m_delta;
-    float m_start = 0.0f;
+    float m_base = 0.0f, m_last = 0.0f;
 };
 
-class RotateTo : public RotateBy {
+class RotateTo : public ActionInterval {
 public:
-    RotateTo(double d, float degrees) : RotateBy(d, 0.0f), m_end(degrees) {}
+    RotateTo(double d, float degrees) : ActionInterval(d), m_end(degrees) {}
     void startWithTarget(Node* t) override {
-        RotateBy::startWithTarget(t);
+        ActionInterval::startWithTarget(t);
         // Start from the same angle within one turn, then go the shorter way round.
-        m_start = std::fmod(m_start, 360.0f);
+        m_start = std::fmod(t->rotation(), 360.0f);
         float diff = std::fmod(m_end, 360.0f) - m_start;
         if (diff > 180.0f) diff -= 360.0f;
         if (diff < -180.0f) diff += 360.0f;
         m_delta = diff;
     }
+    void update(double t) override {
+        if (m_target) m_target->setRotation(static_cast<float>(m_start + m_delta * t));
+    }
 
 private:
     float m_end;
+    float m_start = 0.0f, m_delta = 0.0f;
 };
 
 class ScaleTo : public ActionInterval {

@@ -58,7 +58,8 @@ bool Bath::init() {
     if (profile.popupBeforeLayout) demoClass::Promotion_ShowHomeScreenPopup(false);
     setKeypadEnabled(true);
 
-    showerOn = shampooStep = handMode = towelMode = towelRubCount = tissueMode = 0;
+    shampooStep = ShampooStep::None;
+    showerOn = handMode = towelMode = towelRubCount = tissueMode = 0;
     squeezeCount = 1;
     creamMode = false;
     creamKind = dirtCreamed = pimpleCreamed = dirtRinsed = pimpleRinsed = 0;
@@ -222,12 +223,12 @@ void Bath::toolPrologue() {
     Menu_Position();
 }
 
-void Bath::selectTool(int shampoo, int towel, int tissue, bool cream) {
-    shampooStep = shampoo;
-    towelMode = towel;
+void Bath::selectTool(BathTool tool) {
+    shampooOn(tool == BathTool::Shampoo ? ShampooEvent::Picked : ShampooEvent::PutAway);
+    towelMode = tool == BathTool::Towel ? 1 : 0;
     handMode = 0;
-    tissueMode = tissue;
-    creamMode = cream;
+    tissueMode = tool == BathTool::Tissue ? 1 : 0;
+    creamMode = tool == BathTool::Cream;
     foamHand->setPosition(design(kHandParked));
 }
 
@@ -271,14 +272,14 @@ void Bath::showerToggle() {
 void Bath::Shower_Action() {
     toolPrologue();
     showerItem->setPosition(design(-470, 150));
-    selectTool(0, 0, 0, false);
+    selectTool(BathTool::None);
     showerToggle();
 }
 
 void Bath::Shampoo_Action() {
     toolPrologue();
     shampooItem->setPosition(design(-470, -50));
-    selectTool(1, 0, 0, false);
+    selectTool(BathTool::Shampoo);
     dirtCreamed = pimpleCreamed = 0;
     quietShowerStop();
     foamClear();
@@ -291,7 +292,7 @@ void Bath::Shampoo_Action() {
 void Bath::Towel_Action() {
     toolPrologue();
     towelItem->setPosition(design(-470, -270));
-    selectTool(0, 1, 0, false);
+    selectTool(BathTool::Towel);
     dirtCreamed = pimpleCreamed = 0;
     happyPending = true;
     quietShowerStop();
@@ -302,7 +303,7 @@ void Bath::Towel_Action() {
 void Bath::creamAction(int kind, const char* mask, const char* hair, bool movesButton, engine::Vec2 pressedAt) {
     toolPrologue();
     if (movesButton) (kind == 1 ? cream1Item : cream2Item)->setPosition(design(pressedAt));
-    selectTool(0, 0, 0, true);
+    selectTool(BathTool::Cream);
     creamKind = kind;
     quietShowerStop();
     foamClear();
@@ -323,7 +324,7 @@ void Bath::Cream2_Action() {
 void Bath::Tissue_Action() {
     toolPrologue();
     if (profile.creamAndTissueButtonsMove) tissueItem->setPosition(design(profile.tissuePressedAt));
-    selectTool(0, 0, 1, false);
+    selectTool(BathTool::Tissue);
     dirtCreamed = pimpleCreamed = 0;
     quietShowerStop();
     foamClear();
@@ -422,10 +423,10 @@ void Bath::onTouchesBegan(const std::vector<engine::Touch>& touches) {
         removeUnusedTextures();
         Menu_Position();
         showerItem->setPosition(design(-480, 150));
-        selectTool(0, 0, 0, false);
+        selectTool(BathTool::None);
         showerToggle();
     }
-    if (shampooStep == 2 && overlaps(*shampooBottle, *hairOverlay)) shampooStep = 3;
+    shampooOn(ShampooEvent::TouchBegan);
 }
 
 void Bath::onTouchesMoved(const std::vector<engine::Touch>& touches) {
@@ -445,10 +446,7 @@ void Bath::onTouchesMoved(const std::vector<engine::Touch>& touches) {
         }
     }
 
-    if (shampooStep == 1 || shampooStep == 2) {
-        shampooBottle->setPosition(touchPoint);
-        shampooStep = 2;
-    }
+    shampooOn(ShampooEvent::FingerMoved);
 
     if (tissueMode == 1) {
         tissueSprite->setPosition(touchPoint);
@@ -502,10 +500,38 @@ void Bath::onTouchesEnded(const std::vector<engine::Touch>& touches) {
     touchPoint = touchLocation(touches);
     engine::log("Ended --->  X : %f  Y : %f", static_cast<double>(touchPoint.x), static_cast<double>(touchPoint.y));
 
-    auto& audio = engine::audio();
-    for (unsigned id : {normalSoundId, happySoundId, sadSoundId, blowSoundId, buttonSoundId}) audio.stopEffect(id);
+    // The press sound ends when the finger lifts; a mood's sound plays out (the sad sound of a
+    // valve touch lasted three frames when the lift stopped it), and the shower loop goes on.
+    engine::audio().stopEffect(buttonSoundId);
 
-    if (overlaps(*shampooBottle, *hairOverlay) && shampooStep == 3) squeeze();
+    shampooOn(ShampooEvent::TouchEnded);
+}
+
+void Bath::shampooOn(ShampooEvent event) {
+    switch (event) {
+        case ShampooEvent::Picked: shampooStep = ShampooStep::Ready; return;
+        case ShampooEvent::PutAway: shampooStep = ShampooStep::None; return;
+        case ShampooEvent::FingerMoved:
+            // The bottle jumps to the finger wherever the drag started.
+            if (shampooStep == ShampooStep::Ready || shampooStep == ShampooStep::Dragged) {
+                shampooBottle->setPosition(touchPoint);
+                shampooStep = ShampooStep::Dragged;
+            }
+            return;
+        case ShampooEvent::TouchBegan:
+            if (shampooStep == ShampooStep::Dragged && overlaps(*shampooBottle, *hairOverlay))
+                shampooStep = ShampooStep::Armed;
+            return;
+        case ShampooEvent::TouchEnded:
+            if (overlaps(*shampooBottle, *hairOverlay) && shampooStep == ShampooStep::Armed) {
+                const bool last = squeezeCount == 3;
+                squeeze();
+                // After the third squeeze the hand takes over. After the others the bottle stays
+                // armed over the hair, so the next tap squeezes again without a drag first.
+                shampooStep = last ? ShampooStep::None : ShampooStep::Armed;
+            }
+            return;
+    }
 }
 
 void Bath::squeeze() {
@@ -518,14 +544,12 @@ void Bath::squeeze() {
     shampooBottle->runAction(engine::sequence(std::move(tilt)));
 
     if (last) {
-        shampooStep = 0;
         handMode = 1;
         squeezeCount = 1;
         blowPending = true;
         foamHand->setPosition(design(604, 675));
     } else {
         ++squeezeCount;
-        shampooStep = 1;
         handMode = 0;
         foamHand->setPosition(design(kHandParked));
     }
@@ -546,7 +570,7 @@ engine::StateValue Bath::describeState() const {
     QT_STATE(state, brushPoint);
     QT_STATE(state, lastBrushPoint);
     QT_STATE(state, showerOn);
-    QT_STATE(state, shampooStep);
+    state.set("shampooStep", engine::StateValue(static_cast<int>(shampooStep)));
     QT_STATE(state, squeezeCount);
     QT_STATE(state, handMode);
     QT_STATE(state, towelMode);

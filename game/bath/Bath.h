@@ -22,6 +22,15 @@
 
 namespace quimbletoft {
 
+// The shampoo's steps: the button readies the bottle, a finger movement drags it along, a touch
+// that begins while it lies over the hair arms it, and the end of that touch squeezes; the
+// bottle stays armed for the next two taps, three squeezes in all.
+enum class ShampooStep { None = 0, Ready = 1, Dragged = 2, Armed = 3 };
+
+// The tools a tool button or the valve touch leaves selected (None: the shower's, which the
+// finger does not drive).
+enum class BathTool { None, Shampoo, Towel, Tissue, Cream };
+
 class Bath : public engine::Layer {
 public:
     explicit Bath(const BathProfile& petProfile) : profile(petProfile) {}
@@ -77,13 +86,18 @@ private:
     void playMood(Mood mood, unsigned* soundId);
 
     void toolPrologue();
-    // The tool flags every tool button and the valve touch set; the foam hand goes away with them.
-    void selectTool(int shampoo, int towel, int tissue, bool cream);
+    // Sets the tool modes for one selected tool and clears the others' (the foam hand's too,
+    // which goes away).
+    void selectTool(BathTool tool);
+    // What happens to the shampoo bottle at each event; the one place its steps change.
+    enum class ShampooEvent { Picked, PutAway, TouchBegan, FingerMoved, TouchEnded };
+    void shampooOn(ShampooEvent event);
     void quietShowerStop();
     void foamClear();
     void showerToggle();
     void creamAction(int kind, const char* mask, const char* hair, bool movesButton, engine::Vec2 pressedAt);
     void leaveTo(ScreenClass target, bool clearsCarriedHairdo);
+    // One squeeze of the bottle over the hair: the tilt, the drop, and after the third the hand.
     void squeeze();
     // The re-orders and creamed flag of a stamp, then the stamps themselves in one pass.
     void drawStroke(std::span<const engine::Vec2> stamps);
@@ -99,7 +113,7 @@ public:
     engine::Vec2 brushPoint{};
     engine::Vec2 lastBrushPoint{};
     int showerOn = 0;
-    int shampooStep = 0;   // 0 none, 1 bottle ready, 2 dragged, 3 armed over the hair
+    ShampooStep shampooStep = ShampooStep::None;
     int squeezeCount = 1;  // number of the next squeeze
     int handMode = 0;
     int towelMode = 0;

@@ -91,8 +91,6 @@ struct DressUpProfile {
     bool previousRestoresThirdFrame;
     // Restoring the remembered items also restores the glasses and the background (penguin).
     bool restoresGlassesAndBackground;
-    // The camera button takes a photo (penguin); in the panda's room it does nothing.
-    bool cameraTakesPhoto;
 };
 
 inline constexpr DressUpProfile kPenguinDressUp{
@@ -131,7 +129,6 @@ inline constexpr DressUpProfile kPenguinDressUp{
     .hatRemoveAllFirst = true,
     .previousRestoresThirdFrame = true,
     .restoresGlassesAndBackground = true,
-    .cameraTakesPhoto = true,
 };
 
 inline constexpr DressUpProfile kPandaDressUp{
@@ -166,7 +163,6 @@ inline constexpr DressUpProfile kPandaDressUp{
     .hatRemoveAllFirst = false,
     .previousRestoresThirdFrame = false,
     .restoresGlassesAndBackground = false,
-    .cameraTakesPhoto = false,
 };
 
 // The pages of a category in a room.

@@ -587,8 +587,6 @@ void DressUpRoom::HatLeftRotateAction() {
 // --- The photo --------------------------------------------------------------------------
 
 void DressUpRoom::CameraAction() {
-    if (!m_profile.cameraTakesPhoto) return;
-
     engine::log("Photo_1");
     buttonSound();
     engine::log("Photo_2");

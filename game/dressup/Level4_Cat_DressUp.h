@@ -1,4 +1,4 @@
-// The panda's dress-up room; its camera button does nothing.
+// The panda's dress-up room, with the camera that saves a photo to the gallery, as the penguin's.
 #pragma once
 
 #include <memory>

@@ -269,8 +269,9 @@ void Salon::onTouchesEnded(const std::vector<engine::Touch>& touches) {
     touchPoint = layerPoint(touches);
     Star_Hide();
     auto& audio = engine::audio();
-    for (unsigned id : {normalSoundId, happySoundId, sadSoundId, blowSoundId, weirdSoundId, dryerSoundId,
-                        scissorsSoundId, oilSoundId, spraySoundId, curlSoundId, buttonSoundId})
+    // The tools' sounds end with the touch; a mood's sound plays out, so a cut that upsets the
+    // pet at the end of a drag is still heard.
+    for (unsigned id : {dryerSoundId, scissorsSoundId, oilSoundId, spraySoundId, curlSoundId, buttonSoundId})
         audio.stopEffect(id);
     for (const auto& strandSprite : hair.hairSprite) strandSprite->stopAllActions();
     if (dryerOn == 1) dryerEnd();
@@ -280,6 +281,13 @@ void Salon::onTouchesEnded(const std::vector<engine::Touch>& touches) {
 void Salon::onTouchesCancelled(const std::vector<engine::Touch>& /*touches*/) {}
 
 // --- Comb, scissors, hair oil -------------------------------------------------------------
+
+void Salon::toolSound(unsigned& id, const char* sound) {
+    auto& audio = engine::audio();
+    if (audio.isEffectPlaying(id)) return;
+    audio.stopAllEffects();
+    id = audio.playEffect(sound);
+}
 
 void Salon::comb() {
     StrandMembers& m = strand();
@@ -295,9 +303,7 @@ void Salon::comb() {
 }
 
 void Salon::scissors() {
-    auto& audio = engine::audio();
-    audio.stopAllEffects();
-    scissorsSoundId = audio.playEffect("Scissor.m4a");
+    toolSound(scissorsSoundId, "Scissor.m4a");
     for (int i = 0; i < hair::kStrandCount; ++i) {
         if (!underFinger(i)) continue;
         engine::Sprite& s = *hair.hairSprite[static_cast<size_t>(i)];
@@ -346,9 +352,7 @@ void Salon::sweepFallingHair() {
 void Salon::hairOil() {
     Run_StarAnimation(touchPoint.x, touchPoint.y);
     moodOnce(happyOnce, Mood::Happy);
-    auto& audio = engine::audio();
-    audio.stopAllEffects();
-    oilSoundId = audio.playEffect("DressUpBtn.mp3");
+    toolSound(oilSoundId, "DressUpBtn.mp3");
     for (int i = 0; i < hair::kStrandCount; ++i) {
         if (!underFinger(i)) continue;
         if (const auto grown = salon::oiledLength(strandScaleY(i), sceneScaleY))
@@ -362,9 +366,7 @@ void Salon::hairOil() {
 // The roller and the straightener: the same stroke, curling or uncurling.
 void Salon::restyle(bool curly) {
     moodOnce(happyOnce, Mood::Happy);
-    auto& audio = engine::audio();
-    audio.stopAllEffects();
-    curlSoundId = audio.playEffect("CSC.m4a");
+    toolSound(curlSoundId, "CSC.m4a");
     StrandMembers& m = strand();
     for (int i = 0; i < hair::kStrandCount; ++i) {
         if (!underFinger(i)) continue;
@@ -376,9 +378,7 @@ void Salon::restyle(bool curly) {
 
 void Salon::dye(int colour) {
     moodOnce(happyOnce, Mood::Happy);
-    auto& audio = engine::audio();
-    audio.stopAllEffects();
-    spraySoundId = audio.playEffect("sprey.m4a");
+    toolSound(spraySoundId, "sprey.m4a");
     StrandMembers& m = strand();
     for (int i = 0; i < hair::kStrandCount; ++i) {
         if (!underFinger(i)) continue;
@@ -447,9 +447,7 @@ void Salon::dryerStart() {
 }
 
 void Salon::dryerMove() {
-    auto& audio = engine::audio();
-    audio.stopAllEffects();
-    dryerSoundId = audio.playEffect("HairDryer.m4a");
+    toolSound(dryerSoundId, "HairDryer.m4a");
     const salon::Point dryer = point(dryerDot->position());
     if (!dryerOverHead()) {
         if (const auto angle = salon::wholeHeadAngle(dryer))

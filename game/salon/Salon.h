@@ -33,7 +33,7 @@ public:
 
     // Touch began: picks a tool or swatch under the finger, and starts a blow-dry when the
     // dryer is selected. Touch moved: the selected tool works on the strands under the finger.
-    // Touch ended: hides the star, stops the tools' and moods' sounds and the flutter, and
+    // Touch ended: hides the star, stops the tools' sounds (a mood's plays out) and the flutter, and
     // ends a blow-dry. A cancelled touch does nothing at all.
     void onTouchesBegan(const std::vector<engine::Touch>& touches) override;
     void onTouchesMoved(const std::vector<engine::Touch>& touches) override;
@@ -152,6 +152,9 @@ private:
     void comb();
     void scissors();
     void spawnFallingHair(int i);
+    // A tool's sound for one move: started afresh, cutting what plays, unless the same sound is
+    // still playing from an earlier move of the touch (a restart at every move is a stutter).
+    void toolSound(unsigned& id, const char* sound);
     void sweepFallingHair();
     void hairOil();
     void restyle(bool curly);

@@ -21,6 +21,7 @@ namespace {
 
 using quimbletoft::Bath;
 using quimbletoft::BathProfile;
+using quimbletoft::ShampooStep;
 
 // Places in design units, picked on the pictures' boxes.
 constexpr engine::Vec2 kOnHair{600, 560};   // over the hair overlay (and the pet)
@@ -84,7 +85,8 @@ std::string petName(const ::testing::TestParamInfo<const BathProfile*>& p) { ret
 
 struct ToolCase {
     const char* item;
-    int shampooStep, towelMode, tissueMode;
+    ShampooStep shampooStep;
+    int towelMode, tissueMode;
     bool creamMode;
     int creamKind;  // -1: unchanged
     bool clearsCreamed;
@@ -93,19 +95,19 @@ struct ToolCase {
 };
 
 const ToolCase kTools[] = {
-    {"showerItem", 0, 0, 0, false, -1, false, {-470, 150}, {-470, 150}},
-    {"shampooItem", 1, 0, 0, false, -1, true, {-470, -50}, {-470, -50}},
-    {"towelItem", 0, 1, 0, false, -1, true, {-470, -270}, {-470, -270}},
-    {"cream1Item", 0, 0, 0, true, 1, false, {470, 200}, {480, 150}},
-    {"cream2Item", 0, 0, 0, true, 2, false, {470, -10}, {480, -50}},
-    {"tissueItem", 0, 0, 1, false, -1, true, {470, -220}, {480, -270}},
+    {"showerItem", ShampooStep::None, 0, 0, false, -1, false, {-470, 150}, {-470, 150}},
+    {"shampooItem", ShampooStep::Ready, 0, 0, false, -1, true, {-470, -50}, {-470, -50}},
+    {"towelItem", ShampooStep::None, 1, 0, false, -1, true, {-470, -270}, {-470, -270}},
+    {"cream1Item", ShampooStep::None, 0, 0, true, 1, false, {470, 200}, {480, 150}},
+    {"cream2Item", ShampooStep::None, 0, 0, true, 2, false, {470, -10}, {480, -50}},
+    {"tissueItem", ShampooStep::None, 0, 1, false, -1, true, {470, -220}, {480, -270}},
 };
 
 TEST_P(BathTest, EveryToolButtonSetsTheModesAndFlagsOfItsRow) {
     for (const ToolCase& c : kTools) {
         SCOPED_TRACE(c.item);
         Bath& b = bath();
-        b.shampooStep = 2;
+        b.shampooStep = ShampooStep::Dragged;
         b.towelMode = b.handMode = b.tissueMode = 1;
         b.creamMode = true;
         b.creamKind = 7;
@@ -174,26 +176,28 @@ TEST_P(BathTest, PandaButtonsMoveTheFirstTimeAndNeverBack) {
 
 // --- Shampoo ----------------------------------------------------------------------------
 
-TEST_P(BathTest, ShampooCycleArmsSqueezesThreeTimesAndTheHandRubsFoamWithOneBlow) {
+TEST_P(BathTest, ShampooIsDraggedOnceThenEachTapSqueezesThreeTimesAndTheHandRubsFoamWithOneBlow) {
     Bath& b = bath();
     press("shampooItem");
+    wait(0.5);                          // the bottle has come in
+    stroke(kOnBackground, kOnHair, 4);  // the bottle jumps to the finger and is let go over the hair
+    EXPECT_EQ(b.shampooStep, ShampooStep::Dragged);
+    EXPECT_EQ(b.shampooBottle->position(), kOnHair);
     for (int squeeze = 1; squeeze <= 3; ++squeeze) {
         SCOPED_TRACE(squeeze);
-        stroke(kOnBackground, kOnHair, 4);  // the bottle jumps to the finger and is let go over the hair
-        EXPECT_EQ(b.shampooStep, 2);
-        EXPECT_EQ(b.shampooBottle->position(), kOnHair);
         EXPECT_EQ(b.squeezeCount, squeeze);
         trace.events.clear();
-        down(kOnHair);
-        EXPECT_EQ(b.shampooStep, 3);
-        move({100, 100});  // an armed bottle no longer follows
-        EXPECT_EQ(b.shampooBottle->position(), kOnHair);
-        up({100, 100});
+        down(kOnHair);  // a plain tap without movement, as a mouse click gives
+        EXPECT_EQ(b.shampooStep, ShampooStep::Armed);
+        if (squeeze == 1) move({100, 100});  // an armed bottle no longer follows
+        up(kOnHair);
+        ASSERT_GE(audioOps().size(), 2u);
         EXPECT_EQ(audioOps()[audioOps().size() - 2], "stopAll:");
         EXPECT_EQ(audioOps().back(), "play:BtnpressSound.mp3");
+        EXPECT_EQ(b.shampooBottle->position(), kOnHair);  // still over the hair, tilting
         wait(0.7);
     }
-    EXPECT_EQ(b.shampooStep, 0);
+    EXPECT_EQ(b.shampooStep, ShampooStep::None);
     EXPECT_EQ(b.handMode, 1);
     EXPECT_EQ(b.squeezeCount, 1);
     EXPECT_TRUE(b.blowPending);
@@ -214,8 +218,9 @@ TEST_P(BathTest, ShampooCycleArmsSqueezesThreeTimesAndTheHandRubsFoamWithOneBlow
 TEST_P(BathTest, SqueezeCountSurvivesOtherTools) {
     Bath& b = bath();
     press("shampooItem");
+    wait(0.5);
+    stroke(kOnBackground, kOnHair, 2);
     for (int squeeze = 1; squeeze <= 2; ++squeeze) {
-        stroke(kOnBackground, kOnHair, 2);
         tap(kOnHair);
         wait(0.7);
     }
@@ -231,9 +236,9 @@ TEST_P(BathTest, ValveTouchNeverArmsTheBottle) {
     Bath& b = bath();
     press("shampooItem");
     b.shampooBottle->setPosition(b.valve->position());
-    b.shampooStep = 2;
+    b.shampooStep = ShampooStep::Dragged;
     tap(centreOf("valve"));
-    EXPECT_EQ(b.shampooStep, 0);
+    EXPECT_EQ(b.shampooStep, ShampooStep::None);
     EXPECT_EQ(b.showerOn, 1);
     EXPECT_EQ(find("showerItem")->position(), (engine::Vec2{-480, 150}));
 }
@@ -356,6 +361,16 @@ TEST_P(BathTest, ValveTouchedAgainWithinHalfASecondTurnsBackFromWhereItIs) {
     EXPECT_EQ(b.showerOn, 0);
 }
 
+TEST_P(BathTest, TheSadSoundOfAValveTouchPlaysOnAfterTheFingerLifts) {
+    Bath& b = bath();
+    press("showerItem");
+    tap(centreOf("valve"));  // the shower off: the pet turns sad
+    EXPECT_EQ(b.showerOn, 0);
+    frames(3);
+    EXPECT_TRUE(playing("Sad_cat.mp3"));
+    EXPECT_FALSE(engine::audio().isEffectPlaying(b.buttonSoundId));
+}
+
 // Which sounds a press starts and cuts, in order, and whether the shower loop plays after it.
 struct SoundCase {
     const char* name;
@@ -398,11 +413,7 @@ TEST_P(BathTest, EachWayInCutsTheSoundsInItsOrder) {
          [](BathTest& t) { t.press("cream1Item"); },
          {"stopAll:", "play:BtnpressSound.mp3", "stopAll:"},
          false},
-        {"finger lifted",
-         true,
-         [](BathTest& t) { t.up(kOnBackground); },
-         {"stop:", "stop:", "stop:", "stop:", "stop:"},
-         true},
+        {"finger lifted", true, [](BathTest& t) { t.up(kOnBackground); }, {"stop:"}, true},
         {"home",
          true,
          [](BathTest& t) { t.press("homeItem"); },

@@ -3,6 +3,7 @@
 // and its failure, and the ways out.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -532,6 +533,27 @@ TEST_F(DressUpTest, PhotoStepsSaveThePictureThenHandItToTheGallery) {
     EXPECT_EQ(find("cameraItem")->numberOfRunningActions(), 2u);
 }
 
+TEST_F(DressUpTest, TwoQuickPhotosBounceTheCameraButtonFromItsHomeAndTheBouncesAddUp) {
+    enterPenguin();
+    press("menuNextArrow");
+    const engine::Vec2 home = at("cameraItem");
+    press("cameraItem");
+    wait(0.4);
+    press("cameraItem");
+    // One bounce: 15 up and back in 2 s, again and again. Both rise from the button's home, so
+    // it stands where the two add up to, and never climbs towards the button above it.
+    const auto bounce = [](int frame) {
+        const double f = std::fmod(frame / 120.0, 1.0);
+        return 15 * 4 * f * (1 - f);
+    };
+    for (int k = 1; k <= 360; ++k) {
+        frames(1);
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(at("cameraItem").y, home.y + bounce(24 + k) + bounce(k), 1e-2);
+        EXPECT_EQ(at("cameraItem").x, home.x);
+    }
+}
+
 TEST_F(DressUpTest, FailedPhotoSaveSaysSoAndKeepsTheGalleryOutOfIt) {
     enterPenguin();
     // A folder where the picture should go: the file cannot be written.
@@ -550,18 +572,19 @@ TEST_F(DressUpTest, FailedPhotoSaveSaysSoAndKeepsTheGalleryOutOfIt) {
     EXPECT_TRUE(std::filesystem::is_directory(dataDir + "Image_Save.png"));
 }
 
-TEST_F(DressUpTest, PandasCameraDoesNothing) {
+TEST_F(DressUpTest, PandasCameraTakesThePhotoAsThePenguinsDoes) {
     enterPanda();
     press("menuNextArrow");
     trace.events.clear();
     press("cameraItem");
-    EXPECT_TRUE(photoLogs(trace).empty());
-    EXPECT_TRUE(javaCalls.empty());
-    EXPECT_TRUE(trace.ofKind("audio").empty());
-    EXPECT_TRUE(trace.ofKind("file").empty());
-    EXPECT_FALSE(std::filesystem::exists(dataDir + "Image_Save.png"));
-    EXPECT_EQ(find("flashSprite")->scaleX(), 0.0f);
-    EXPECT_EQ(find("cameraItem")->numberOfRunningActions(), 0u);
+    EXPECT_EQ(photoLogs(trace), kPhotoSteps);
+    EXPECT_EQ(javaCalls, (std::vector<std::string>{"SaveImageToGallery(Image_Save.png)"}));
+    const engine::Image saved = engine::loadPng(dataDir + "Image_Save.png");
+    EXPECT_EQ(saved.width, 1024);
+    EXPECT_EQ(saved.height, 768);
+    EXPECT_EQ(plays("DressUpBtn.mp3"), 1);
+    EXPECT_FLOAT_EQ(find("flashSprite")->scaleX(), 1.0f);
+    EXPECT_EQ(find("cameraItem")->numberOfRunningActions(), 1u);
 }
 
 // --- Through the real bath and salon ---------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <engine/audio.h>
 #include <engine/director.h>
 #include <engine/particles.h>
 
@@ -351,7 +352,7 @@ TEST_F(SalonTest, OilGrowsStrandsUnderTheStarUpToOneStepPastOnePointFive) {
     move(at);
     EXPECT_FLOAT_EQ(strand(i).scaleY(), 1.55f);
     EXPECT_EQ(plays("Happy_cat.mp3"), 1u);
-    EXPECT_EQ(plays("DressUpBtn.mp3"), 3u);
+    EXPECT_EQ(plays("DressUpBtn.mp3"), 1u);  // started once, not again while it plays
     EXPECT_EQ(s.petSprite->pictureName(), "panda_play_normal1.png");
     up(at);
     EXPECT_EQ(s.starSprite->position(), (engine::Vec2{10000, 10000}));
@@ -497,27 +498,64 @@ TEST_F(SalonTest, EachMoodAtMostOncePerTouchAndAgainOnTheNext) {
         up(at);
     }
     EXPECT_EQ(plays("Happy_cat.mp3"), 2u);
-    EXPECT_EQ(plays("sprey.m4a"), 10u);
+    EXPECT_EQ(plays("sprey.m4a"), 2u);  // once a touch
     (void)s;
 }
 
 // --- Touch end and cancel -------------------------------------------------------------------
 
-TEST_F(SalonTest, TouchEndStopsTheElevenSoundIdsInOrder) {
+TEST_F(SalonTest, TouchEndStopsTheToolAndPressSoundsButNotTheMoods) {
     Salon& s = open();
     select(*s.scissorsSprite);
-    const engine::Vec2 at = root(80) + engine::Vec2{0, 100};
+    const engine::Vec2 at = root(80) + engine::Vec2{0, 45};
     down(at);
-    move(at);
+    move(at);  // a cut to 0.2: the sad mood
     trace.events.clear();
     up(at);
     std::vector<int64_t> stopped;
     for (const auto* e : trace.ofKind("audio"))
         if (stringField(*e, "op") == "stop") stopped.push_back(static_cast<int64_t>(numberField(*e, "id")));
-    const std::vector<int64_t> ids = {s.normalSoundId, s.happySoundId, s.sadSoundId,      s.blowSoundId,
-                                      s.weirdSoundId,  s.dryerSoundId, s.scissorsSoundId, s.oilSoundId,
-                                      s.spraySoundId,  s.curlSoundId,  s.buttonSoundId};
+    const std::vector<int64_t> ids = {s.dryerSoundId, s.scissorsSoundId, s.oilSoundId,
+                                      s.spraySoundId, s.curlSoundId,     s.buttonSoundId};
     EXPECT_EQ(stopped, ids);
+    // The pet is still heard being upset (sad, or weird where a strand was cut shorter still).
+    EXPECT_TRUE(engine::audio().isEffectPlaying(s.sadSoundId) || engine::audio().isEffectPlaying(s.weirdSoundId));
+}
+
+// A steady drag plays the tool's sound through: a move does not restart a sound that is still
+// playing from an earlier move of the same touch, and the end of the touch stops it.
+TEST_F(SalonTest, AToolSoundPlaysThroughADragInsteadOfRestartingAtEveryMove) {
+    struct Case {
+        const char* tool;
+        const char* sound;
+        // Once, and once more where a mood cuts it (every mood stops all sounds): the dryer's
+        // loop at the touch's start by the blow mood, the scissors' sound by the first cut's.
+        size_t plays;
+    };
+    const Case cases[] = {{"scissorsSprite", "Scissor.m4a", 2}, {"oilSprite", "DressUpBtn.mp3", 1},
+                          {"curlerSprite", "CSC.m4a", 1},       {"straightenerSprite", "CSC.m4a", 1},
+                          {"colorSwatch[3]", "sprey.m4a", 1},   {"dryerSprite", "HairDryer.m4a", 2}};
+    Salon& s = open();
+    const engine::Vec2 at = root(80) + engine::Vec2{0, 100};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        select(*dynamic_cast<engine::Sprite*>(find(c.tool)));
+        trace.events.clear();
+        down(at);
+        for (int k = 0; k < 8; ++k) {
+            move(at + engine::Vec2{static_cast<float>(k), 0});
+            frames(1);
+        }
+        EXPECT_EQ(plays(c.sound), c.plays);
+        bool playing = false;
+        for (const auto& e : engine::audio().playingEffects()) playing |= e.name == c.sound;
+        EXPECT_TRUE(playing);
+        up(at);
+        playing = false;
+        for (const auto& e : engine::audio().playingEffects()) playing |= e.name == c.sound;
+        EXPECT_FALSE(playing);
+    }
+    (void)s;
 }
 
 TEST_F(SalonTest, ACancelledTouchRunsNoEndSteps) {

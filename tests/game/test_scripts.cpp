@@ -385,7 +385,7 @@ TEST_F(ScriptRun, SalonExampleGivesBothPetsAHaircut) {
 
 namespace {
 
-// The example journey: both pets through bath, salon and dress-up, a photo of the penguin.
+// The example journey: both pets through bath, salon and dress-up, photos of both.
 TEST_F(ScriptRun, TheJourneyPlaysTheWholeLoopForBothPets) {
     std::string script;
     ASSERT_TRUE(engine::readFile(QT_JOURNEY_SCRIPT, script));
@@ -397,11 +397,13 @@ TEST_F(ScriptRun, TheJourneyPlaysTheWholeLoopForBothPets) {
         EXPECT_TRUE(seen.count(screen)) << screen;
     EXPECT_TRUE(ofKind("missing").empty()) << ofKind("missing").front().dump();
 
-    // Two photos, from the penguin's room, each saved before it goes to the gallery, which keeps both.
-    EXPECT_EQ(javaMethods("SaveImageToGallery"), (std::vector<std::string>{"Image_Save.png", "Image_Save.png"}));
+    // Two photos from the penguin's room and one from the panda's, each saved before it goes to
+    // the gallery, which keeps them all.
+    EXPECT_EQ(javaMethods("SaveImageToGallery"),
+              (std::vector<std::string>{"Image_Save.png", "Image_Save.png", "Image_Save.png"}));
     EXPECT_LT(indexOf("file", "path", "Image_Save.png"), indexOf("java", "method", "SaveImageToGallery"));
     ASSERT_TRUE(fs::is_directory(dir / "gallery"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "gallery"), fs::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "gallery"), fs::directory_iterator()), 3);
 
     // The hairdo came from the salon; the items are on.
     const Json penguin = dump("penguin-06-dressed.json");

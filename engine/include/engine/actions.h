@@ -70,7 +70,9 @@ protected:
 };
 
 // --- Factories --------------------------------------------------------------------------
-// Linear moves, turns, scales and fades.
+// Linear moves, turns, scales and fades. The by-actions (moveBy, jumpBy, rotateBy) add up:
+// each step adds its own change to where the node is now, so by-actions running together on
+// one node, or a node placed while one runs, end at the sum of all the changes.
 FiniteActionPtr moveTo(double duration, Vec2 to);
 FiniteActionPtr moveBy(double duration, Vec2 by);
 // Jumps `jumps` times along `by`, each arc `height` high.

@@ -48,6 +48,8 @@ public:
 
     // Effects playing now (looping ones until stopped, others until they end).
     virtual std::vector<PlayingEffect> playingEffects() const = 0;
+    // Whether the effect of that id is playing now (false for an id that names nothing).
+    bool isEffectPlaying(unsigned id) const;
     // Lets time pass for a backend that tracks effect lengths itself (the silent one).
     virtual void advance(double /*seconds*/) {}
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/actions.h"
 #include "engine/sprite.h"
 #include "engine_fixture.h"
@@ -75,6 +77,61 @@ TEST_F(Actions, JumpByReturnsToTheLineAndRisesInBetween) {
     EXPECT_NEAR(node->position().y, 15, 1e-3);
     frames(60);
     EXPECT_NEAR(node->position().y, 0, 1e-3);
+}
+
+// By-actions add up: a second one started while the first runs, or a placement in between,
+// ends at the sum of the changes instead of taking the first one's half-way state as its base.
+struct TogetherCase {
+    const char* name;
+    std::function<ActionPtr()> first;
+    std::function<void(Node&)> meanwhile;  // 0.4 s later
+    std::function<float(const Node&)> read;
+    float end;
+};
+
+TEST_F(Actions, ByActionsStartedWhileAnotherRunsAddUp) {
+    const auto x = [](const Node& n) { return n.position().x; };
+    const auto y = [](const Node& n) { return n.position().y; };
+    const auto turn = [](const Node& n) { return n.rotation(); };
+    const TogetherCase cases[] = {
+        {"two moves",
+         [] {
+             return moveBy(1.0, {60, 0});
+         },
+         [](Node& n) {
+             n.runAction(moveBy(1.0, {60, 0}));
+         },
+         x, 120},
+        {"two bounces",
+         [] {
+             return jumpBy(2.0, {0, 0}, 15, 1);
+         },
+         [](Node& n) {
+             n.runAction(jumpBy(2.0, {0, 0}, 15, 1));
+         },
+         y, 0},
+        {"a turn and a turn back", [] { return rotateBy(0.5, 180); }, [](Node& n) { n.runAction(rotateBy(0.5, -180)); },
+         turn, 0},
+        {"a move and a placement",
+         [] {
+             return moveBy(1.0, {60, 0});
+         },
+         [](Node& n) {
+             n.setPosition(n.position() + Vec2{100, 0});
+         },
+         x, 160},
+    };
+    for (const TogetherCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        node->setPosition(0, 0);
+        node->setRotation(0);
+        node->runAction(c.first());
+        frames(24);
+        c.meanwhile(*node);
+        frames(180);
+        EXPECT_EQ(node->numberOfRunningActions(), 0u);
+        EXPECT_NEAR(c.read(*node), c.end, 1e-3);
+    }
 }
 
 TEST_F(Actions, SequenceCarriesLeftoverTimeAndReusesAStepObject) {
