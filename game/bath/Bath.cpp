@@ -524,7 +524,7 @@ void Bath::onTouchesMoved(const std::vector<engine::Touch>& touches) {
     const float d = lastBrushPoint.distance(brushPoint);
     if (d > 1.0f && creamMode) {
         m_stamps.clear();
-        engine::appendStampPositions(lastBrushPoint, brushPoint, m_stamps);
+        engine::appendStampPositions(lastBrushPoint, brushPoint, paintCanvas->stampReach(*brush), m_stamps);
         drawStroke(m_stamps);
         brush->setPosition(brushPoint);
         lastBrushPoint = brushPoint;
