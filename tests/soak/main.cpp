@@ -4,11 +4,12 @@
 // failing seed's script, then shrinks it to a small one that still shows the same fault.
 //
 //   quimbletoft_soak [--events N] [--seed S] [--jobs J] [--work DIR] [--assets DIR]
-//                    [--shrink-seconds T] [--keep-going] [--seconds T]
+//                    [--shrink-seconds T] [--keep-going] [--seconds T] [--far-points]
 //
 // With --keep-going a seed that found a fault hands the rest of its events to a new seed, so
 // a long run plays all its events and counts every fault; each kind is written up once.
 // --seconds T ends the run after T seconds (the summary counts what was played).
+// --far-points sends some wild touches to huge, tiny and limit coordinates.
 //   quimbletoft_soak --replay FILE [--work DIR]       plays a script with every check
 #include <fcntl.h>
 #include <spawn.h>
@@ -56,13 +57,14 @@ struct Args {
     long crashAt = 0;  // the worker crashes itself at this event (tests of the crash path)
     bool keepGoing = false;
     long seconds = 0;  // stop every worker after this long (0: play all events)
+    bool farPoints = false;
 };
 
 [[noreturn]] void usage(const char* problem) {
     std::fprintf(stderr,
                  "quimbletoft_soak: %s\n"
                  "usage: quimbletoft_soak [--events N] [--seed S] [--jobs J] [--work DIR] [--assets DIR] "
-                 "[--shrink-seconds T] [--keep-going] [--seconds T]\n"
+                 "[--shrink-seconds T] [--keep-going] [--seconds T] [--far-points]\n"
                  "       quimbletoft_soak --replay FILE [--work DIR]\n",
                  problem);
     std::exit(2);
@@ -106,6 +108,8 @@ Args parseArgs(int argc, char** argv) {
             a.keepGoing = true;
         else if (name == "--seconds")
             a.seconds = number(1);
+        else if (name == "--far-points")
+            a.farPoints = true;
         else
             usage(("unknown argument " + name).c_str());
     }
@@ -137,6 +141,7 @@ int work(const Args& a) {
     settings.workDir = dir.string();
     settings.assetDir = a.assets;
     settings.seconds = static_cast<double>(a.seconds);
+    settings.farPoints = a.farPoints;
     soak::Soak soak(settings);
     const int log = ::open((dir / "events.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     soak.onEventLines([log, crashAt = a.crashAt](long event, const std::string& lines) {
@@ -203,6 +208,7 @@ std::vector<std::string> workerArgs(const Args& a, uint64_t seed, long events, c
                                   "--work",   dir.string()};
     if (!a.assets.empty()) v.insert(v.end(), {"--assets", a.assets});
     if (a.crashAt > 0) v.insert(v.end(), {"--crash-at", std::to_string(a.crashAt)});
+    if (a.farPoints) v.push_back("--far-points");
     if (a.seconds > 0) {
         // A worker started later gets what is left of the time.
         const long left =

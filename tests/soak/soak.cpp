@@ -1,6 +1,7 @@
 #include "soak.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -53,6 +54,9 @@ constexpr long kWarmUpEvents = 1000;
 constexpr long kFolderCheckEvery = 500;
 // The last log lines kept for a fault report.
 constexpr size_t kKeptLogLines = 12;
+// Events after entering a screen during which the child keeps to it while some control there
+// is still untouched (the ways out are left alone meanwhile).
+constexpr long kExploreEvents = 80;
 
 // A figure of /proc/self/status in KiB: "VmHWM" (peak resident memory) or "VmRSS" (now).
 long statusKiB(const char* field) {
@@ -191,9 +195,13 @@ bool looksTemporary(const std::string& name) {
     return name.find(".tmp") != std::string::npos || (!name.empty() && name.front() == '.');
 }
 
+// A coordinate as script text. Ordinary ones to a tenth; far, tiny and negative-zero ones
+// exactly, so that the script replays the very value the soak chose.
 std::string fmt(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
+    char buf[48];
+    const float a = std::fabs(v);
+    const bool ordinary = a < 1e6f && (a >= 0.05f || (v == 0.0f && !std::signbit(v)));
+    std::snprintf(buf, sizeof buf, ordinary ? "%.1f" : "%.17g", static_cast<double>(v));
     return buf;
 }
 
@@ -225,6 +233,25 @@ struct Target {
     bool button = false;
 };
 
+// "hairSprite[12]" belongs to the family "hairSprite"; a name without an index is its own.
+std::string_view familyOf(std::string_view name) { return name.substr(0, name.find('[')); }
+
+// A control takes touches: a menu item only while it and its menu are enabled.
+bool live(const engine::Node& n) {
+    if (!visibleChain(&n)) return false;
+    const auto* item = dynamic_cast<const engine::MenuItem*>(&n);
+    if (!item) return true;
+    const auto* menu = dynamic_cast<const engine::Menu*>(n.parent());
+    return item->isEnabled() && (!menu || menu->isEnabled());
+}
+
+// Far coordinates, one axis at a time: huge finite values both ways, past the range of a
+// 32-bit int, the float limits, denormals and -0.
+constexpr float kFarValues[] = {
+    1e4f,    -1e4f,    1e7f,    -1e7f,    3e9f,   -3e9f,   2147483648.0f, -2147483904.0f, 1e38f, -1e38f,
+    FLT_MAX, -FLT_MAX, FLT_MIN, -FLT_MIN, 1e-40f, -1e-40f, FLT_TRUE_MIN,  -FLT_TRUE_MIN,  -0.0f, 16777217.0f,
+};
+
 }  // namespace
 
 // --- Summary --------------------------------------------------------------------------------
@@ -238,6 +265,7 @@ nlohmann::json Summary::toJson() const {
     j["visits"] = visits;
     j["touched"] = touched;
     j["seen"] = seen;
+    j["known"] = known;
     j["peakNodes"] = peakNodes;
     j["unbuilt"] = unbuilt;
     j["rssStartKiB"] = rssStartKiB;
@@ -264,6 +292,7 @@ Summary Summary::fromJson(const nlohmann::json& j) {
     s.visits = j.value("visits", s.visits);
     s.touched = j.value("touched", s.touched);
     s.seen = j.value("seen", s.seen);
+    s.known = j.value("known", s.known);
     s.peakNodes = j.value("peakNodes", s.peakNodes);
     s.unbuilt = j.value("unbuilt", s.unbuilt);
     s.rssStartKiB = j.value("rssStartKiB", 0L);
@@ -291,6 +320,7 @@ void Summary::merge(const Summary& o) {
     for (const auto& [k, v] : o.visits) visits[k] += v;
     for (const auto& [k, v] : o.touched) touched[k].insert(v.begin(), v.end());
     for (const auto& [k, v] : o.seen) seen[k].insert(v.begin(), v.end());
+    for (const auto& [k, v] : o.known) known[k].insert(v.begin(), v.end());
     for (const auto& [k, v] : o.peakNodes) peakNodes[k] = std::max(peakNodes[k], v);
     unbuilt.insert(o.unbuilt.begin(), o.unbuilt.end());
     rssStartKiB = std::max(rssStartKiB, o.rssStartKiB);
@@ -327,6 +357,7 @@ std::string describe(const Summary& s) {
     for (std::string_view screen : screenClasses())
         if (s.visits.count(std::string(screen))) ++reached;
     out << "screens reached: " << reached << " of " << screenClasses().size() << "\n";
+    size_t shownTotal = 0, touchedTotal = 0;
     for (std::string_view screenName : screenClasses()) {
         const std::string screen(screenName);
         const auto v = s.visits.find(screen);
@@ -334,33 +365,60 @@ std::string describe(const Summary& s) {
             out << "  " << screen << ": not reached\n";
             continue;
         }
-        const auto t = s.touched.find(screen);
-        const auto seen = s.seen.find(screen);
+        const std::set<std::string> none;
+        const auto of = [&none, &screen ](const std::map<std::string, std::set<std::string>>& m) -> const auto& {
+            const auto it = m.find(screen);
+            return it == m.end() ? none : it->second;
+        };
+        const std::set<std::string>& touched = of(s.touched);
+        const std::set<std::string>& seen = of(s.seen);
+        const std::set<std::string>& known = of(s.known);
         const auto peak = s.peakNodes.find(screen);
-        std::snprintf(buf, sizeof buf, "  %-20s %7ld visits, %3zu of %3zu controls touched, at most %zu nodes\n",
-                      screen.c_str(), v->second, t == s.touched.end() ? size_t{0} : t->second.size(),
-                      seen == s.seen.end() ? size_t{0} : seen->second.size(),
+        std::vector<std::string> hit, missed, hidden;
+        for (const std::string& name : seen) (touched.count(name) ? hit : missed).push_back(name);
+        for (const std::string& name : known)
+            if (!seen.count(name)) hidden.push_back(name);
+        shownTotal += seen.size();
+        touchedTotal += hit.size();
+        std::snprintf(buf, sizeof buf,
+                      "  %-20s %7ld visits, %3zu of %3zu controls shown touched, %3zu never on screen, at most %zu "
+                      "nodes\n",
+                      screen.c_str(), v->second, hit.size(), seen.size(), hidden.size(),
                       peak == s.peakNodes.end() ? size_t{0} : peak->second);
         out << buf;
-        if (seen != s.seen.end()) {
-            // Members of an array ("hairSprite[12]") are counted as one family.
-            std::map<std::string, std::pair<size_t, size_t>> families;  // touched, shown
-            for (const std::string& name : seen->second) {
-                const std::string family = name.substr(0, name.find('['));
-                auto& [hit, shown] = families[family];
-                ++shown;
-                if (t != s.touched.end() && t->second.count(name)) ++hit;
+        // Members of an array ("hairSprite[12]") are listed as one family with its share.
+        const auto families = [&](const std::vector<std::string>& names, const std::set<std::string>& among) {
+            std::map<std::string, std::pair<size_t, size_t>> counts;  // family -> in names, in `among`
+            for (const std::string& name : among) ++counts[name.substr(0, name.find('['))].second;
+            for (const std::string& name : names) ++counts[name.substr(0, name.find('['))].first;
+            std::string text;
+            for (const auto& [family, n] : counts) {
+                if (n.first == 0) continue;
+                text += " " + family;
+                if (n.second > 1) text += "[" + std::to_string(n.first) + "/" + std::to_string(n.second) + "]";
             }
-            std::string untouched;
-            for (const auto& [family, counts] : families) {
-                if (counts.first == counts.second) continue;
-                untouched += " " + family;
-                if (counts.second > 1)
-                    untouched += "[" + std::to_string(counts.first) + "/" + std::to_string(counts.second) + "]";
+            return text;
+        };
+        const auto line = [&out](const char* label, const std::string& text) {
+            // Wrapped at about 110 columns, under its label.
+            std::string row = std::string("      ") + label;
+            std::istringstream words(text);
+            for (std::string w; words >> w;) {
+                if (row.size() + 1 + w.size() > 110 && row.size() > 20) {
+                    out << row << "\n";
+                    row = "        ";
+                }
+                row += " " + w;
             }
-            if (!untouched.empty()) out << "      not all touched:" << untouched << "\n";
-        }
+            out << row << "\n";
+        };
+        if (!hit.empty()) line("touched:", families(hit, seen));
+        if (!missed.empty()) line("NOT touched:", families(missed, seen));
+        if (!hidden.empty()) line("never on screen:", families(hidden, known));
     }
+    std::snprintf(buf, sizeof buf, "controls: %zu of %zu shown on the screens reached touched%s\n", touchedTotal,
+                  shownTotal, touchedTotal == shownTotal ? " (all)" : "");
+    out << buf;
     for (const std::string& u : s.unbuilt) out << "  not built yet (allowed): " << u << "\n";
     long faults = 0;
     for (const auto& [key, n] : s.faultCounts) faults += n;
@@ -433,6 +491,9 @@ private:
     std::vector<Target> targets();
     const Target* pick(const std::vector<Target>& ts, bool buttonsOnly);
     const Target* towardsRareScreen(const std::vector<Target>& ts);
+    const Target* aimed(const std::vector<Target>& ts);
+    void noteOpener();
+    float farValue();
     engine::Vec2 inside(const engine::Rect& r);
     engine::Vec2 near(const engine::Rect& r);
     engine::Vec2 anywhere();
@@ -467,11 +528,20 @@ private:
 
     // Stay on a screen for a while: no buttons that were seen to leave it, no back key.
     long m_stayUntil = 0;
+    long m_visitEvent = 0;   // the event the screen was entered in
+    bool m_holding = false;  // staying now: for a long stay, or while something here is new
     std::map<std::string, std::set<std::string>> m_leaves;  // screen -> targets that moved away
     std::string m_lastTarget;
-    std::string m_eventScreen;         // the screen the event began on
-    std::vector<const Move*> m_moves;  // the moves the event asked for (null: to a screen not built yet)
-    std::string m_lastDestination;     // where the event's last move went
+    std::string m_lastTouched;  // the control the event's touch began on, if any
+    // What the child aims at: what it has not touched yet on this screen, and once all it sees
+    // is touched, what showed new controls before (a category button, a page arrow).
+    // screen -> control -> how many new controls it showed when last touched
+    std::map<std::string, std::map<std::string, size_t>> m_openers;
+    std::string m_openerScreen, m_openerTarget;  // the last event's screen and touch
+    size_t m_openerSeen = 0;                     // controls seen there before it
+    std::string m_eventScreen;                   // the screen the event began on
+    std::vector<const Move*> m_moves;            // the moves the event asked for (null: to a screen not built yet)
+    std::string m_lastDestination;               // where the event's last move went
     // screen -> target -> the screen it led to: how the child finds its way to rare screens.
     std::map<std::string, std::map<std::string, std::string>> m_routes;
     int32_t m_maintainBefore = 0;
@@ -757,6 +827,7 @@ void Player::noteScreen(engine::Scene& scene, const Census& now) {
     if (m_screen == "Level3_Dog_Bath" || m_screen == "Level4_Cat_Bath") m_bathEntered = true;
     // Now and then the child stays on a screen a long time, so that whatever piles up shows.
     m_stayUntil = chance(0.08) ? m_event + range(200, 1500) : 0;
+    m_visitEvent = m_event;
 }
 
 void Player::checkCarry() {
@@ -859,26 +930,36 @@ std::vector<Target> Player::targets() {
     engine::Scene* scene = engine::Director::instance().runningScene();
     if (!scene || scene->isTransition()) return out;
     const engine::Rect screen{-60, -60, 1024 + 120, 768 + 120};
-    const bool staying = m_event < m_stayUntil;
     const auto& leaves = m_leaves[m_screen];
+    const auto& touched = m_summary.touched[m_screen];
+    bool untouched = false;  // a control here not touched yet, other than a way out
+    auto& seen = m_summary.seen[m_screen];
+    auto& known = m_summary.known[m_screen];
     std::function<void(engine::Node&, int)> walk = [&](engine::Node& n, int index) {
         const bool button = dynamic_cast<engine::MenuItem*>(&n) != nullptr;
-        if ((button || (!n.name().empty() && dynamic_cast<engine::Sprite*>(&n))) && visibleChain(&n)) {
+        if ((button || (!n.name().empty() && dynamic_cast<engine::Sprite*>(&n))) && live(n)) {
             const engine::Size size = n.contentSize();
             const engine::Rect box = n.nodeToWorldTransform().applyToRect({0, 0, size.width, size.height});
-            const bool onScreen = box.intersects(screen) && box.width > 0 && box.height > 0;
+            const bool area = box.width > 0 && box.height > 0;
             const bool backdrop = box.width * box.height > 0.8f * 1024 * 768;
             std::string name = n.name();
             if (name.empty()) name = std::string(n.typeName()) + "#" + std::to_string(index);
-            if (onScreen && !backdrop && !(staying && leaves.count(name))) {
-                out.push_back({name, box, button});
-                m_summary.seen[m_screen].insert(name);
+            if (area && !backdrop) {
+                known.insert(name);
+                if (box.intersects(screen)) {
+                    seen.insert(name);
+                    if (!leaves.count(name) && !touched.count(name)) untouched = true;
+                    out.push_back({std::move(name), box, button});
+                }
             }
         }
         int i = 0;
         for (const auto& child : n.children()) walk(*child, i++);
     };
     walk(*scene, 0);
+    // The child stays while it has something new to touch here, for a while after coming in.
+    m_holding = m_event < m_stayUntil || (untouched && m_event - m_visitEvent < kExploreEvents);
+    if (m_holding) std::erase_if(out, [&leaves](const Target& t) { return leaves.count(t.name) != 0; });
     return out;
 }
 
@@ -895,7 +976,69 @@ engine::Vec2 Player::inside(const engine::Rect& r) {
 }
 engine::Vec2 Player::near(const engine::Rect& r) { return inside({r.x - 40, r.y - 40, r.width + 80, r.height + 80}); }
 engine::Vec2 Player::anywhere() { return inside({0, 0, 1024, 768}); }
-engine::Vec2 Player::wild() { return inside({-500, -500, 2024, 1768}); }
+engine::Vec2 Player::wild() {
+    engine::Vec2 p = inside({-500, -500, 2024, 1768});
+    if (m_settings.farPoints && chance(0.25)) {
+        const int axes = range(1, 3);  // x, y or both
+        if (axes & 1) p.x = farValue();
+        if (axes & 2) p.y = farValue();
+    }
+    return p;
+}
+
+float Player::farValue() {
+    constexpr int n = static_cast<int>(sizeof kFarValues / sizeof kFarValues[0]);
+    const int choice = range(0, n);
+    if (choice < n) return kFarValues[choice];
+    // Anywhere in the float range, by its exponent.
+    const float magnitude = std::ldexp(static_cast<float>(0.5 + unit() / 2), range(-149, 128));
+    return chance(0.5) ? -magnitude : magnitude;
+}
+
+const Target* Player::aimed(const std::vector<Target>& ts) {
+    // A family not yet wholly touched, each as likely as the next (so the 95 strands of a
+    // hairdo weigh no more than one button), then one of its untouched members. The controls
+    // that showed others before (category buttons, page arrows) weigh as one more family, so
+    // what they show is reached while other families are still being worked through; among
+    // them, the more one showed new controls last time, the likelier it is pressed again.
+    const auto& touched = m_summary.touched[m_screen];
+    const auto& openers = m_openers[m_screen];
+    std::map<std::string_view, std::vector<const Target*>> families;
+    std::vector<std::pair<const Target*, size_t>> opening;
+    size_t openingWeight = 0;
+    for (const Target& t : ts) {
+        if (!touched.count(t.name)) families[familyOf(t.name)].push_back(&t);
+        if (const auto it = openers.find(t.name); it != openers.end()) {
+            opening.emplace_back(&t, 1 + 4 * std::min<size_t>(it->second, 5));
+            openingWeight += opening.back().second;
+        }
+    }
+    const int choices = static_cast<int>(families.size()) + (opening.empty() ? 0 : 1);
+    if (choices == 0) return nullptr;
+    const int choice = range(0, choices - 1);
+    if (choice < static_cast<int>(families.size())) {
+        const auto& members = std::next(families.begin(), choice)->second;
+        return members[static_cast<size_t>(range(0, static_cast<int>(members.size()) - 1))];
+    }
+    long roll = range(0, static_cast<int>(openingWeight) - 1);
+    for (const auto& [t, weight] : opening)
+        if ((roll -= static_cast<long>(weight)) < 0) return t;
+    return opening.back().first;
+}
+
+void Player::noteOpener() {
+    // The last event's touch showed controls never seen before on the same screen.
+    const size_t seenNow = m_summary.seen[m_screen].size();
+    if (m_openerScreen == m_screen && !m_openerTarget.empty()) {
+        auto& openers = m_openers[m_screen];
+        if (seenNow > m_openerSeen)
+            openers[m_openerTarget] = seenNow - m_openerSeen;
+        else if (auto it = openers.find(m_openerTarget); it != openers.end())
+            it->second = 0;
+    }
+    m_openerScreen = m_screen;
+    m_openerSeen = seenNow;
+}
 
 const Target* Player::towardsRareScreen(const std::vector<Target>& ts) {
     // Of the known ways out of this screen, the one to the screen seen least so far.
@@ -914,17 +1057,23 @@ const Target* Player::towardsRareScreen(const std::vector<Target>& ts) {
 }
 
 engine::Vec2 Player::startPoint(const std::vector<Target>& ts, std::string* touchedName) {
-    const bool staying = m_event < m_stayUntil;
-    if (!staying && touchedName && chance(0.25)) {
-        if (const Target* t = towardsRareScreen(ts)) {
-            *touchedName = t->name;
-            return inside(t->box);
-        }
+    const bool staying = m_holding;
+    const Target* t = nullptr;
+    bool onIt = false;
+    if (!staying && touchedName && chance(0.25)) t = towardsRareScreen(ts);
+    if (t || (touchedName && chance(0.7) && (t = aimed(ts)))) {
+        onIt = true;
+    } else {
+        t = chance(0.9) ? pick(ts, !staying && chance(0.35)) : nullptr;
+        onIt = chance(0.75);
     }
-    const Target* t = chance(0.9) ? pick(ts, !staying && chance(0.35)) : nullptr;
     if (!t) return anywhere();
-    if (touchedName) *touchedName = t->name;
-    return chance(0.75) ? inside(t->box) : near(t->box);
+    const engine::Vec2 p = onIt ? inside(t->box) : near(t->box);
+    if (touchedName) {
+        *touchedName = t->name;
+        if (t->box.containsPoint(p)) m_lastTouched = t->name;
+    }
+    return p;
 }
 
 std::string Player::scaleArgument() {
@@ -948,7 +1097,8 @@ std::string Player::nextEvent() {
     std::ostringstream s;
     s << "# event " << (m_event + 1) << "\n";
     const std::vector<Target> ts = targets();
-    const bool staying = m_event < m_stayUntil;
+    noteOpener();
+    const bool staying = m_holding;
     const bool turning =
         engine::Director::instance().runningScene() && engine::Director::instance().runningScene()->isTransition();
     auto point = [&](const char* cmd, engine::Vec2 p) { s << cmd << " " << fmt(p.x) << " " << fmt(p.y) << "\n"; };
@@ -956,6 +1106,7 @@ std::string Player::nextEvent() {
         if (n > 0) s << "frames " << n << "\n";
     };
     m_lastTarget.clear();
+    m_lastTouched.clear();
 
     // The weights of what a child does, most often first.
     enum Kind {
@@ -1111,7 +1262,8 @@ std::string Player::nextEvent() {
             break;
         }
     }
-    if (!m_lastTarget.empty() && !turning) m_summary.touched[m_screen].insert(m_lastTarget);
+    if (!m_lastTouched.empty()) m_summary.touched[m_screen].insert(m_lastTouched);
+    m_openerTarget = m_lastTouched;
     return s.str();
 }
 

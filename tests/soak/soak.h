@@ -30,6 +30,9 @@ struct Settings {
     std::string assetDir;
     // Stop earlier, after this many seconds of play (0: no limit); the summary counts what ran.
     double seconds = 0.0;
+    // Wild touches also go to far points: huge and tiny finite coordinates, -0 and the float
+    // limits, as a broken driver or a hand-written script may send them.
+    bool farPoints = false;
 };
 
 // The first thing found wrong. `key` names the fault class and its subject (for instance
@@ -46,9 +49,12 @@ struct Summary {
     long events = 0;
     long commands = 0;
     uint64_t frames = 0;
-    std::map<std::string, long> visits;                    // screen class -> times entered
-    std::map<std::string, std::set<std::string>> touched;  // screen class -> named targets hit
-    std::map<std::string, std::set<std::string>> seen;     // screen class -> named targets shown
+    std::map<std::string, long> visits;  // screen class -> times entered
+    // The controls are read from the scene tree: every visible, enabled menu item and every
+    // visible named sprite with an area, except a screen's backdrop.
+    std::map<std::string, std::set<std::string>> touched;  // screen class -> controls a touch began on
+    std::map<std::string, std::set<std::string>> seen;     // screen class -> controls shown on screen
+    std::map<std::string, std::set<std::string>> known;    // screen class -> controls, on screen or not
     std::map<std::string, size_t> peakNodes;               // screen class -> most nodes at once
     std::set<std::string> unbuilt;                         // targets the game said are not built yet
     long rssStartKiB = 0;  // peak resident memory after the warm-up events (a tenth, at most 1000)
@@ -70,7 +76,8 @@ struct Summary {
     void merge(const Summary& other);
 };
 
-// The printed summary: events, screens and tools reached, faults, peak RSS, slowest frame.
+// The printed summary: events, screens reached, per screen the controls touched and those
+// shown but never touched (and those never brought on screen), faults, peak RSS, slowest frame.
 std::string describe(const Summary& summary);
 
 class Player;

@@ -100,6 +100,9 @@ TEST_F(SoakFaults, AGoodRunPassesAndSaysWhatItReached) {
     EXPECT_NE(output.find("soak: 100 events"), std::string::npos) << output;
     EXPECT_NE(output.find("faults: 0"), std::string::npos) << output;
     EXPECT_NE(output.find("slowest frame:"), std::string::npos) << output;
+    // The splash is left only by a touch on its play sprite, so the run touched it.
+    EXPECT_NE(output.find("1 of   1 controls shown touched"), std::string::npos) << output;
+    EXPECT_NE(output.find("touched: playSprite\n"), std::string::npos) << output;
 }
 
 }  // namespace
