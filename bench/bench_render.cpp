@@ -272,10 +272,11 @@ void BM_Engine_CreamStroke(benchmark::State& state) {
     glFinish();
 
     std::vector<Vec2> stamps;
+    const Rect reach = canvas->stampReach(*brush);
     const double cpuStart = qt_bench::processCpuMs();
     for (auto _ : state) {
         stamps.clear();
-        appendStampPositions(kStrokeFrom, kStrokeTo, stamps);
+        appendStampPositions(kStrokeFrom, kStrokeTo, reach, stamps);
         if (how == 1) {
             canvas->eraseAlongStroke(*brush, stamps);
         } else if (how == 0) {
@@ -320,10 +321,11 @@ void BM_Sdl_CreamStroke(benchmark::State& state) {
     SDL_SetRenderTarget(s.renderer, nullptr);
 
     std::vector<Vec2> stamps;
+    const Rect sdlReach{-48.0f, -48.0f, kWidth + 96.0f, kHeight + 96.0f};  // the canvas grown by the brush
     const double cpuStart = qt_bench::processCpuMs();
     for (auto _ : state) {
         stamps.clear();
-        appendStampPositions(kStrokeFrom, kStrokeTo, stamps);
+        appendStampPositions(kStrokeFrom, kStrokeTo, sdlReach, stamps);
         SDL_SetRenderTarget(s.renderer, canvas);
         for (const Vec2 p : stamps) {
             // SDL's y axis points down.

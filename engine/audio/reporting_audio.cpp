@@ -1,5 +1,9 @@
 #include "audio/reporting_audio.h"
 
+#include <optional>
+
+#include "audio/sound_file.h"
+
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/trace.h"
@@ -75,6 +79,18 @@ void ReportingAudio::setBackgroundMusicVolume(float volume) {
     trace(audioEvent("musicVolume").with("value", static_cast<double>(volume)));
     m_musicVolume = clampVolume(volume);
     applyMusicVolume(m_musicVolume);
+}
+
+bool ReportingAudio::readSound(const std::string& name, std::string& bytes, std::string& why) {
+    if (!readSoundFile(name, bytes, why)) return false;
+    std::string unused;
+    const std::optional<SoundFileInfo> info = inspectSoundFile(bytes, unused);
+    if (info && info->truncated() && m_truncated.insert(name).second) {
+        log("Could not load all of sound \"%s\": truncated, its data ends after %zu of the %zu bytes its header gives; "
+            "what is there plays",
+            name.c_str(), info->dataHeld, info->dataClaimed);
+    }
+    return true;
 }
 
 void ReportingAudio::reportMissing(const std::string& name, const std::string& why) {

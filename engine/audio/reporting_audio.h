@@ -4,7 +4,7 @@
 //
 // A new backend provides:
 //  - startEffect: play `name` under the given id (once or looping); a sound that cannot be
-//    loaded calls reportMissing() and plays nothing (readSoundFile() reads a file safely);
+//    loaded calls reportMissing() and plays nothing (readSound() reads a file safely);
 //  - haltEffect / haltAllEffects: stop, ignoring ids that name nothing playing;
 //  - loadEffect: decode ahead of the first play (may do nothing);
 //  - applyEffectsVolume / applyMusicVolume: a volume already clamped to [0, 1];
@@ -56,12 +56,16 @@ protected:
     // Reports a sound that cannot be played, once per name: one log line saying why and one
     // "missing" event.
     void reportMissing(const std::string& name, const std::string& why);
+    // readSoundFile(), and one log line per name for a WAV file whose data ends before its
+    // header says (it still plays what it holds, so it is not missing).
+    bool readSound(const std::string& name, std::string& bytes, std::string& why);
 
 private:
     unsigned m_nextId = kFirstEffectId;
     float m_effectsVolume = 1.0f;
     float m_musicVolume = 1.0f;
     std::set<std::string> m_missing;
+    std::set<std::string> m_truncated;
 };
 
 }  // namespace engine

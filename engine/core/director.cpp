@@ -1,9 +1,11 @@
 #include "engine/director.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/log.h"
 #include "engine/menu.h"
 #include "engine/off_frame.h"
 #include "engine/render_texture.h"
@@ -271,7 +273,18 @@ void Director::queueTouch(TouchPhase phase, int id, Vec2 viewPoint) {
 
 void Director::queueBackKey() { m_input.push_back({true, TouchPhase::Began, 0, {}}); }
 
+Vec2 Director::touchPointInBounds(Vec2 viewPoint) const {
+    const float w = m_frameSize.width * kTouchMargin, h = m_frameSize.height * kTouchMargin;
+    return {std::clamp(viewPoint.x, -w, m_frameSize.width + w), std::clamp(viewPoint.y, -h, m_frameSize.height + h)};
+}
+
 void Director::dispatchTouch(TouchPhase phase, int id, Vec2 viewPoint) {
+    if (!std::isfinite(viewPoint.x) || !std::isfinite(viewPoint.y)) {
+        log("A touch at (%g, %g) is dropped: it is not a place on the screen", static_cast<double>(viewPoint.x),
+            static_cast<double>(viewPoint.y));
+        return;
+    }
+    viewPoint = touchPointInBounds(viewPoint);
     if (!m_running || m_running->isTransition()) return;
     const Touch touch{id, viewPoint, convertToGL(viewPoint)};
     ScenePtr scene = m_running;  // the scene stays alive through the handlers

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/programmer_error.h"
 #include "engine/director.h"
@@ -102,11 +103,89 @@ void RenderTexture::eraseAlongStroke(const Sprite& brush, std::span<const Vec2> 
     if (ownPass) end();
 }
 
-void appendStampPositions(Vec2 from, Vec2 to, std::vector<Vec2>& out) {
+Rect RenderTexture::stampReach(const Sprite& brush) const {
+    const Rect picture{0.0f, 0.0f, static_cast<float>(m_width), static_cast<float>(m_height)};
+    Vertex shape[4];
+    if (!brush.quadVertices(brush.nodeToParentTransform(), shape)) return picture;
+    const Vec2 at = brush.position();
+    float left = 0.0f, right = 0.0f, below = 0.0f, above = 0.0f;  // the brush's extent around its position
+    for (const Vertex& v : shape) {
+        left = std::max(left, at.x - v.x);
+        right = std::max(right, v.x - at.x);
+        below = std::max(below, at.y - v.y);
+        above = std::max(above, v.y - at.y);
+    }
+    // One unit more on every side, so that rounding in the brush's corners never drops a stamp
+    // that touches the picture's edge.
+    return {picture.x - right - 1.0f, picture.y - above - 1.0f, picture.width + left + right + 2.0f,
+            picture.height + below + above + 2.0f};
+}
+
+void appendStampPositions(Vec2 from, Vec2 to, const Rect& reach, std::vector<Vec2>& out) {
+    if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) || !std::isfinite(to.y)) return;
+    // The part of the segment inside `reach`, as parameters tLow..tHigh of from + (to - from) × t,
+    // found in double precision, where no difference of two floats overflows. Where an end
+    // of that part lies on an edge of `reach`, that edge is kept: with far points t alone
+    // cannot say where on the picture the stroke passes.
+    const double fx = from.x, fy = from.y;
+    const double dx = static_cast<double>(to.x) - fx, dy = static_cast<double>(to.y) - fy;
+    struct End {
+        double t;
+        int axis;  // 0 x, 1 y: the edge the segment crosses there; -1 an end of the segment
+        double edge;
+    };
+    End low{0.0, -1, 0.0}, high{1.0, -1, 0.0};
+    auto clip = [&](int axis, double start, double delta, double lowEdge, double highEdge) {
+        if (delta == 0.0) {
+            if (start < lowEdge || start > highEdge) high.t = -1.0;
+            return;
+        }
+        End a{(lowEdge - start) / delta, axis, lowEdge}, b{(highEdge - start) / delta, axis, highEdge};
+        if (a.t > b.t) std::swap(a, b);
+        if (a.t > low.t) low = a;
+        if (b.t < high.t) high = b;
+    };
+    clip(0, fx, dx, reach.minX(), reach.maxX());
+    clip(1, fy, dy, reach.minY(), reach.maxY());
+    const double tLow = low.t, tHigh = high.t;
+    if (!(tLow <= tHigh)) return;
+
     const float d = from.distance(to);
-    if (!(d > 0.0f) || !std::isfinite(d)) return;
-    const Vec2 step = to - from;
-    for (int i = 0; static_cast<float>(i) < d; ++i) out.push_back(from + step * (static_cast<float>(i) / d));
+    if (!(d > 0.0f)) return;
+    // Up to 2^24 units every count is exact as a float: the stamps are the very points of the
+    // unclipped stroke, only those that cannot touch the picture are left out.
+    constexpr float kExactUnits = 16777216.0f;
+    if (d <= kExactUnits) {
+        const Vec2 step = to - from;
+        const auto first = static_cast<int64_t>(std::max(0.0, std::floor(tLow * d) - 2.0));
+        const auto last =
+            static_cast<int64_t>(std::min(std::ceil(static_cast<double>(d)) - 1.0, std::ceil(tHigh * d) + 2.0));
+        for (int64_t i = first; i <= last && static_cast<float>(i) < d; ++i) {
+            const Vec2 p = from + step * (static_cast<float>(i) / d);
+            if (reach.containsPoint(p)) out.push_back(p);
+        }
+        return;
+    }
+    // Farther, floats cannot count units: one unit apart from where the segment enters `reach`
+    // to where it leaves it, in double (both ends kept inside, whatever the rounding).
+    auto inside = [&](const End& e) {
+        double x = e.axis == 0 ? e.edge : fx + dx * e.t;
+        double y = e.axis == 1 ? e.edge : fy + dy * e.t;
+        if (e.axis < 0) {  // an end of the segment itself
+            x = e.t == 0.0 ? fx : static_cast<double>(to.x);
+            y = e.t == 0.0 ? fy : static_cast<double>(to.y);
+        }
+        return Vec2{static_cast<float>(std::clamp(x, double{reach.minX()}, double{reach.maxX()})),
+                    static_cast<float>(std::clamp(y, double{reach.minY()}, double{reach.maxY()}))};
+    };
+    const Vec2 enter = inside(low), leave = inside(high);
+    const double ex = enter.x, ey = enter.y;
+    const double cx = static_cast<double>(leave.x) - ex, cy = static_cast<double>(leave.y) - ey;
+    const double chord = std::hypot(cx, cy);
+    for (int64_t k = 0; static_cast<double>(k) < chord; ++k) {
+        const double t = static_cast<double>(k) / chord;
+        out.push_back({static_cast<float>(ex + cx * t), static_cast<float>(ey + cy * t)});
+    }
 }
 
 Image RenderTexture::readImage() {

@@ -1,6 +1,7 @@
 #include "engine/user_defaults.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -96,6 +97,16 @@ void keepDamagedCopy(const std::string& path) {
         log("%s was damaged and cannot be kept as %s.bad: %s", UserDefaults::kFileName, UserDefaults::kFileName,
             std::strerror(errno));
     }
+}
+
+// True when the settings file is a file that someone made read-only: no write permission for
+// anyone in its mode (root ignores the mode when writing, so the mode itself is asked), or none
+// for this user. The folder may still be writable; the file is kept as it is all the same.
+bool readOnlyFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    return ::access(path.c_str(), W_OK) != 0 && errno == EACCES;
 }
 
 }  // namespace
@@ -212,6 +223,15 @@ bool UserDefaults::flush() {
         }
     }
     const std::string path = filePath();
+    if (readOnlyFile(path)) {
+        // A parent made it read-only to keep a setting: the file stays, the values live on in
+        // memory for this session, and the log says so once while it stays that way.
+        const std::string failure = "read-only";
+        if (failure != m_writeFailure)
+            log("%s is read-only, so it is kept as it is; settings changed now last until the game closes", kFileName);
+        m_writeFailure = failure;
+        return false;
+    }
     if (m_damaged) {
         keepDamagedCopy(path);
         m_damaged = false;

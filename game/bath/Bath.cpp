@@ -232,6 +232,12 @@ void Bath::BlowAnimation() { playMood(Mood::Blow, &blowSoundId); }
 // --- Tool buttons ---------------------------------------------------------------------------
 
 void Bath::Menu_Position() {
+    // A tool that is still coming in (pressed within half a second of the next one) would land
+    // in the middle of the bath after being parked: its move stops first, and a bottle caught
+    // mid-squeeze is set upright for the next time it comes.
+    for (engine::Sprite* tool : {shampooBottle.get(), towelSprite.get(), tissueSprite.get(), foamHand.get()})
+        tool->stopAllActions();
+    shampooBottle->setRotation(0.0f);
     shampooBottle->setPosition(design(kBottleParked));
     towelSprite->setPosition(design(kTowelParked));
     tissueSprite->setPosition(design(kTissueParked));
@@ -524,7 +530,7 @@ void Bath::onTouchesMoved(const std::vector<engine::Touch>& touches) {
     const float d = lastBrushPoint.distance(brushPoint);
     if (d > 1.0f && creamMode) {
         m_stamps.clear();
-        engine::appendStampPositions(lastBrushPoint, brushPoint, m_stamps);
+        engine::appendStampPositions(lastBrushPoint, brushPoint, paintCanvas->stampReach(*brush), m_stamps);
         drawStroke(m_stamps);
         brush->setPosition(brushPoint);
         lastBrushPoint = brushPoint;

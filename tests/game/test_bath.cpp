@@ -160,6 +160,29 @@ TEST_P(BathTest, ToolButtonsBringTheirToolsAndPictures) {
     EXPECT_EQ(bath().noseDrop->position(), profile().noseDropTarget);
 }
 
+// A tool pressed while the one before is still coming in: the earlier tool is parked for good,
+// not left lying where its move ends.
+TEST_P(BathTest, AToolPressedWithinHalfASecondOfAnotherParksTheFirstForGood) {
+    struct Case {
+        const char* first;
+        const char* then;
+        const char* tool;
+        engine::Vec2 parked;
+    };
+    const Case cases[] = {{"shampooItem", "towelItem", "shampooBottle", {-100, 334}},
+                          {"towelItem", "tissueItem", "towelSprite", {-150, 100}},
+                          {"tissueItem", "shampooItem", "tissueSprite", {1524, 100}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        enterBath();
+        press(c.first);
+        wait(0.2);
+        press(c.then);
+        wait(1.0);
+        EXPECT_EQ(find(c.tool)->position(), c.parked);
+    }
+}
+
 TEST_P(BathTest, PandaButtonsMoveTheFirstTimeAndNeverBack) {
     const engine::Vec2 before = find("tissueItem")->position();
     press("tissueItem");

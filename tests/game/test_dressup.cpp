@@ -354,6 +354,7 @@ TEST_F(DressUpTest, PandaWearsItsOwnGlassesScarvesAndHats) {
     EXPECT_EQ(picture("hatSprite"), "santa_hairband_wear2.png");
     EXPECT_EQ(at("hatSprite"), (engine::Vec2{512, 400}));
     press("sunglassItem");
+    press("pageDownArrow");  // the fifth pair is on the second page
     press("glassPanelItems[4]");
     EXPECT_EQ(picture("glassesSprite"), "santa_spec4.png");
     press("scarfItem");

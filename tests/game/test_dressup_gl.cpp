@@ -20,9 +20,11 @@ namespace {
 
 class PhotoGlTest : public WithGl<DressUpTest> {
 protected:
+    // Whether a child can touch the named node: its centre lies on the screen.
+    bool onScreen(const std::string& name) const { return engine::Rect{0, 0, 1024, 768}.containsPoint(centreOf(name)); }
     // Presses the camera (column page 2) and reads the saved photo back.
     engine::Image photo() {
-        if (find("cameraItem")->position().x > 1000) press("menuNextArrow");
+        if (!onScreen("cameraItem")) press("menuNextArrow");
         std::filesystem::remove(dataDir + "Image_Save.png");
         press("cameraItem");
         frames(1);  // the picture is written off the frame
@@ -88,14 +90,17 @@ TEST_F(PhotoGlTest, PhotoShowsBackgroundKBehindThePetAndNothingOfTheRoom) {
     EXPECT_GT(differing(shot, background, {480, 600, 40, 40}), 1000) << "hair";
     // ...and the hat, the glasses and the scarf each change it: taking one off shows in the photo.
     const engine::Rect whole = engine::Rect{0, 0, 1024, 768};
+    press("menuPreviousArrow");  // back to the column page of hats, glasses and scarves
     press("hatItem");
     tap({955, 555});  // the empty first hat slot takes the hat off
     const engine::Image noHat = photo();
     EXPECT_GT(differing(shot, noHat, whole), 2000) << "hat";
+    press("menuPreviousArrow");
     press("sunglassItem");
     press("glassPanelItems[0]");
     const engine::Image noGlasses = photo();
     EXPECT_GT(differing(noHat, noGlasses, whole), 2000) << "glasses";
+    press("menuPreviousArrow");
     press("scarfItem");
     press("scarfPanelItems[0]");
     const engine::Image noScarf = photo();

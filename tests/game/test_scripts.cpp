@@ -335,6 +335,24 @@ TEST_F(ScriptRun, RubbedCreamSurvivesALostGraphicsContext) {
     EXPECT_EQ(differing, 0);
 }
 
+// A cream stroke to points far off the screen, as random play found them: the game stays
+// small and quick, and the bath sees the points moved onto the border around the screen.
+TEST_F(ScriptRun, CreamStrokeToAFarPointEndsNormally) {
+    play(std::string(kToMenu) +
+         "tap 518 350\nwait 0.7\ntap 710 420\nwait 0.8\n"  // the penguin's bath
+         "tap 982 584\n"                                   // cream 1
+         "down 500 300\nmove 3e9 300\nmove -2147483649 1e6\nmove 3.4e38 767.999\nframes 2\n"
+         "up 3e9 300\nframes 2\nshot after.png\n");
+    std::vector<std::string> ended;
+    for (const Json& e : ofKind("log")) {
+        const std::string text = e["text"];
+        if (text.rfind("Ended --->", 0) == 0) ended.push_back(text);
+    }
+    ASSERT_EQ(ended.size(), 1u);  // the buttons' taps went to their menus
+    EXPECT_EQ(ended[0], "Ended --->  X : 2048.000000  Y : 300.000000");
+    EXPECT_EQ(engine::loadPng((dir / "out" / "after.png").string()).width, 1024);
+}
+
 // The salon example gives both pets a haircut through their bath's Saloon button: nothing is
 // missing, the dumps carry the salon's state by member name, and the penguin's back key
 // leads to the main menu.

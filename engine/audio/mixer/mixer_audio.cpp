@@ -173,7 +173,7 @@ private:
             Mix_Chunk* chunk = nullptr;
             std::string bytes;
             std::string why;
-            if (readSoundFile(name, bytes, why)) {
+            if (readSound(name, bytes, why)) {
                 // The chunk is decoded whole here, so the bytes may go afterwards.
                 if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())))
                     chunk = Mix_LoadWAV_RW(rw, 1);
@@ -190,7 +190,7 @@ private:
             // Music streams from its bytes while it plays, so they are kept beside it.
             std::string why;
             m_musicBytes.clear();
-            if (readSoundFile(m_musicName, m_musicBytes, why)) {
+            if (readSound(m_musicName, m_musicBytes, why)) {
                 if (SDL_RWops* rw = SDL_RWFromConstMem(m_musicBytes.data(), static_cast<int>(m_musicBytes.size())))
                     m_music = Mix_LoadMUS_RW(rw, 1);
                 if (!m_music) why = Mix_GetError();

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "audio/reporting_audio.h"
+#include "audio/sound_file.h"
 #include "engine/files.h"
 
 namespace engine {
@@ -21,44 +22,12 @@ namespace {
 constexpr double kUnknownLength = 1.0;
 constexpr double kEpsilon = 1e-9;  // frame steps of 1/60 s do not add up exactly
 
-uint32_t le32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
 // Length in seconds of a sound file's bytes: from its header when it is a WAV file, 1 s for
 // Ogg and MP3 data; nothing (and why) when the bytes are no sound the mixer could play.
 std::optional<double> soundLength(std::string_view bytes, std::string& why) {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t fileSize = bytes.size();
-    const bool wav = fileSize >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0;
-    if (!wav) {
-        const bool ogg = fileSize >= 4 && std::memcmp(data, "OggS", 4) == 0;
-        const bool mp3 =
-            fileSize >= 3 && (std::memcmp(data, "ID3", 3) == 0 || (data[0] == 0xff && (data[1] & 0xe0) == 0xe0));
-        if (ogg || mp3) return kUnknownLength;
-        why = "not a WAV, Ogg or MP3 sound";
-        return std::nullopt;
-    }
-    uint32_t byteRate = 0;
-    size_t pos = 12;
-    while (pos + 8 <= fileSize) {
-        const unsigned char* header = data + pos;
-        const uint32_t size = le32(header + 4);
-        const size_t body = pos + 8;
-        if (std::memcmp(header, "fmt ", 4) == 0 && size >= 16) {
-            if (body + 16 > fileSize) break;
-            byteRate = le32(data + body + 8);
-        } else if (std::memcmp(header, "data", 4) == 0) {
-            if (byteRate == 0) break;
-            // A truncated file (or a streamed header with an unknown size) plays what it holds.
-            const size_t bytesHeld = std::min<size_t>(size, fileSize - body);
-            return static_cast<double>(bytesHeld) / static_cast<double>(byteRate);
-        }
-        pos = body + static_cast<size_t>(size) + (size & 1u);
-    }
-    why = "a WAV file without a whole header";
-    return std::nullopt;
+    const std::optional<SoundFileInfo> info = inspectSoundFile(bytes, why);
+    if (!info) return std::nullopt;
+    return info->seconds.value_or(kUnknownLength);
 }
 
 class NullAudio final : public ReportingAudio {
@@ -134,7 +103,7 @@ private:
             std::string bytes;
             std::string why;
             std::optional<double> length;
-            if (readSoundFile(name, bytes, why)) length = soundLength(bytes, why);
+            if (readSound(name, bytes, why)) length = soundLength(bytes, why);
             if (!length) reportMissing(name, why);
             it = m_lengths.emplace(path, length).first;
         }

@@ -9,6 +9,8 @@
 //  - volumes above 1.0 are taken as 1.0 (below 0 as 0);
 //  - a missing or broken sound (a folder, a FIFO, a damaged or oversized file) plays silence
 //    and still returns an id, with one log line saying why and one "missing" event;
+//  - a WAV sound whose data ends before its header says plays what it holds, with one log
+//    line (once per name) and no "missing" event;
 //  - a sound file is read only when it is a regular file, so a FIFO never blocks the game.
 // Every call is reported to the trace as an "audio" event with the values as passed.
 #pragma once

@@ -124,7 +124,14 @@ public:
     void queueBackKey();
     // Delivers input at once: menus first (a touch a menu takes reaches no layer), then the
     // touch-enabled layers of the running scene. Touches are ignored while a transition runs.
+    // Every host's touches come through here, under one rule: a touch whose place is not
+    // finite (NaN, infinity) is dropped with one log line; one farther off the window than
+    // kTouchMargin window sizes is moved onto that border, so no screen ever sees a point
+    // beyond it (a stroke to it stays a stroke of a few screens' length).
     void dispatchTouch(TouchPhase phase, int id, Vec2 viewPoint);
+    static constexpr float kTouchMargin = 1.0f;
+    // The point moved within kTouchMargin window sizes around the window, on each axis.
+    Vec2 touchPointInBounds(Vec2 viewPoint) const;
     void dispatchBackKey();
 
     // --- Graphics recovery ---------------------------------------------------------------

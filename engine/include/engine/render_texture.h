@@ -53,6 +53,10 @@ public:
     // covers a pixel. The stamps' order does not matter. Works inside begin() / end() (the
     // colour mask set there is kept) or on its own.
     void eraseAlongStroke(const Sprite& brush, std::span<const Vec2> positions);
+    // Where a stamp of `brush` (as eraseAlongStroke() places it) can change this picture: the
+    // picture's area grown by the brush's extent around its position, in this picture's
+    // coordinates. A stamp whose position lies outside changes nothing.
+    Rect stampReach(const Sprite& brush) const;
 
     // The picture's content, upright (top row first).
     Image readImage();
@@ -96,7 +100,12 @@ using RenderTexturePtr = std::shared_ptr<RenderTexture>;
 
 // Stamp positions one unit apart on the way from `from` to `to`, appended to `out`:
 // from + (to − from) × i / d for i = 0, 1, … while i < d, d being the distance. The first lies
-// on `from`; `to` itself is left for the stroke's next part. Nothing when the points coincide.
-void appendStampPositions(Vec2 from, Vec2 to, std::vector<Vec2>& out);
+// on `from`; `to` itself is left for the stroke's next part. Nothing when the points coincide
+// or one is not finite. Only the stamps inside `reach` (a picture's stampReach()) are made, so
+// a stroke to a point however far away makes no more stamps than the diagonal of `reach`
+// (plus two), and never takes more time or memory than that; the stamps inside are exactly
+// those of the whole stroke. Beyond 2^24 units, where floats cannot count units, the stamps
+// are one unit apart along the part inside `reach`.
+void appendStampPositions(Vec2 from, Vec2 to, const Rect& reach, std::vector<Vec2>& out);
 
 }  // namespace engine

@@ -5,7 +5,10 @@
 // read. Every line that parses is kept (a CRLF line end too); each bad line is skipped with a
 // log line naming it. A file that cannot be read gives empty defaults with one log line.
 // A file that had bad lines, or could not be read, is kept once as "UserDefault.txt.bad" by
-// the flush that replaces it, so nothing of it is lost.
+// the flush that replaces it, so nothing of it is lost. A file made read-only (no write
+// permission in its mode, or none for this user) is never replaced, even in a writable
+// folder: flush() then fails with one log line while it stays so, and the values set meanwhile
+// hold in memory for the session.
 // Floats read back bit for bit. Every set is reported to the trace as a "defaults" event.
 #pragma once
 

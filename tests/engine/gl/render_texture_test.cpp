@@ -91,7 +91,7 @@ TEST_F(RenderTextureTest, CanvasKeepsWhatWasRubbedThroughALostContext) {
     }
     canvas->end();
     std::vector<Vec2> stroke;
-    appendStampPositions({120, 150}, {220, 130}, stroke);
+    appendStampPositions({120, 150}, {220, 130}, canvas->stampReach(*brush), stroke);
     canvas->eraseAlongStroke(*brush, stroke);
 
     Director& d = Director::instance();

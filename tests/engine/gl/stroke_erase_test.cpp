@@ -94,10 +94,11 @@ TEST_F(StrokeEraseTest, OnePassMatchesStampingOneByOne) {
 
         // A curving stroke that crosses itself, one unit between stamps.
         std::vector<Vec2> stamps;
+        const Rect reach = paintedCanvas()->stampReach(*brush);
         Vec2 last{40, 60};
         for (int k = 1; static_cast<int>(stamps.size()) < c.stamps; ++k) {
             const Vec2 next{40.0f + 2.3f * k, 60.0f + 50.0f * std::sin(k * 0.09f)};
-            appendStampPositions(last, next, stamps);
+            appendStampPositions(last, next, reach, stamps);
             last = next;
         }
         stamps.resize(static_cast<size_t>(c.stamps));

@@ -328,6 +328,44 @@ INSTANTIATE_TEST_SUITE_P(Audio, AnyBackend,
                          ::testing::Values(Backend{"null", engine::createNullAudio}, Backend{"mixer", makeMixer}),
                          [](const ::testing::TestParamInfo<Backend>& p) { return std::string(p.param.name); });
 
+TEST_P(AnyBackend, ACutSoundPlaysWhatItHoldsWithOneLogLine) {
+    const std::string whole = makeWav({.seconds = 1.0});
+    std::string unknownSize = whole;
+    unknownSize.replace(unknownSize.find("data") + 4, 4, "\xff\xff\xff\xff");  // a recorder's header
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"HairDryer.m4a", whole.substr(0, whole.size() / 2), true},
+        {"cut_in_a_sample.mp3", whole.substr(0, whole.size() - 3), true},
+        {"whole.mp3", whole, false},
+        {"unknown_size.mp3", unknownSize, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAsset(c.name, c.bytes);
+        m_trace.clear();
+        const unsigned id = m_audio->playEffect(c.name);
+        m_audio->playEffect(c.name, true);
+        m_audio->preloadEffect(c.name);
+        m_audio->playBackgroundMusic(c.name);
+        const auto playing = ids(*m_audio);
+        EXPECT_NE(std::find(playing.begin(), playing.end(), id), playing.end()) << "it plays";
+        EXPECT_TRUE(m_audio->isBackgroundMusicPlaying());
+        EXPECT_TRUE(m_trace.ofKind("missing").empty());
+        const auto logs = m_trace.ofKind("log");
+        ASSERT_EQ(logs.size(), c.cut ? 1u : 0u);
+        if (c.cut) {
+            const std::string text = fieldAs<std::string>(logs[0], "text");
+            EXPECT_EQ(text.rfind("Could not load all of sound \"" + std::string(c.name) + "\": truncated", 0), 0u)
+                << text;
+        }
+        m_audio->stopAllEffects();
+    }
+}
+
 // ---- The silent backend: how long a one-shot effect "plays" ----
 
 class NullAudioTest : public AudioFixture {

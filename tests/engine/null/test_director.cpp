@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/transition.h"
 #include "engine_fixture.h"
+#include "trace_recorder.h"
 
 using namespace engine;
 using enginetest::EngineFixture;
@@ -142,6 +145,51 @@ TEST_F(DirectorTest, ExactFitStretchesEachAxisForTouches) {
     EXPECT_EQ(Director::instance().convertToGL({2048, 384}), (Vec2{1024, 0}));
     EXPECT_EQ(Director::instance().convertToGL({1024, 96}), (Vec2{512, 576}));
     EXPECT_EQ(Director::instance().convertToView({512, 576}), (Vec2{1024, 96}));
+}
+
+TEST_F(DirectorTest, TouchesOffTheScreenAreClampedAndThoseNowhereAreDroppedWithOneLogLine) {
+    // A layer that keeps every point it is given, whatever the phase.
+    class PointLayer : public Layer {
+    public:
+        PointLayer() { setTouchEnabled(true); }
+        void onTouchesBegan(const std::vector<Touch>& t) override { seen.push_back(t[0]); }
+        void onTouchesMoved(const std::vector<Touch>& t) override { seen.push_back(t[0]); }
+        std::vector<Touch> seen;
+    };
+    auto scene = Scene::create();
+    auto layer = std::make_shared<PointLayer>();
+    scene->addChild(layer);
+    run(scene);
+    enginetest::TraceRecorder trace;
+
+    struct Case {
+        Vec2 view;
+        Vec2 want;  // in design units; the window is 1024 x 768
+    };
+    const float big = std::numeric_limits<float>::max();
+    const Case kept[] = {
+        {{100, 100}, {100, 668}},        {{-1024, 1536}, {-1024, -768}}, {{3e9f, 300}, {2048, 468}},
+        {{-big, -1e20f}, {-1024, 1536}}, {{500, big}, {500, -768}},      {{-2147483649.0f, 1e6f}, {-1024, -768}},
+    };
+    for (const Case& c : kept) {
+        for (const TouchPhase phase : {TouchPhase::Began, TouchPhase::Moved}) {
+            layer->seen.clear();
+            Director::instance().dispatchTouch(phase, 0, c.view);
+            ASSERT_EQ(layer->seen.size(), 1u) << c.view.x << ", " << c.view.y;
+            EXPECT_EQ(layer->seen[0].location, c.want) << c.view.x << ", " << c.view.y;
+            EXPECT_EQ(Director::instance().convertToGL(layer->seen[0].locationInView), c.want);
+        }
+    }
+    EXPECT_TRUE(trace.ofKind("log").empty()) << "a far touch is no fault";
+
+    layer->seen.clear();
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const Vec2 nowhere[] = {{nan, 300}, {300, nan}, {inf, 0}, {0, -inf}, {nan, inf}};
+    for (const Vec2 v : nowhere) Director::instance().dispatchTouch(TouchPhase::Moved, 0, v);
+    EXPECT_TRUE(layer->seen.empty());
+    const auto logs = trace.ofKind("log");
+    ASSERT_EQ(logs.size(), std::size(nowhere)) << "one line for each touch dropped";
+    EXPECT_NE(enginetest::fieldAs<std::string>(logs[0], "text").find("dropped"), std::string::npos);
 }
 
 TEST_F(DirectorTest, StoppedAnimationFreezesTheScene) {

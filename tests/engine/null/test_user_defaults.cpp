@@ -302,6 +302,36 @@ TEST_F(UserDefaultsTest, ReadOnlyWritableFolderKeepsTheOldFileAndSaysSoOnce) {
     EXPECT_TRUE(defaults().getBool("a")) << "the old file is whole";
 }
 
+TEST_F(UserDefaultsTest, ReadOnlyFileInAWritableFolderIsKeptAndSaidOnce) {
+    // The mode alone makes it read-only, so the test holds for root too.
+    for (const fs::perms mode :
+         {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, fs::perms::owner_read}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const std::string kept = "Scale_Ratio\tfloat\t0.5\na\tbool\ttrue\n";
+        writeFile(kept);
+        fs::permissions(file(), mode);
+        defaults().reload();
+        m_trace.clear();
+        defaults().setBool("a", false);
+        defaults().setFloat("Scale_Ratio", 2.0f);
+        EXPECT_FALSE(defaults().flush());
+        EXPECT_FALSE(defaults().flush());
+        ASSERT_EQ(logLines(), 1u);
+        EXPECT_NE(fieldAs<std::string>(m_trace.ofKind("log")[0], "text").find("UserDefault.txt is read-only"),
+                  std::string::npos);
+        EXPECT_EQ(readBack(), kept);
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1) << "nothing beside it";
+        EXPECT_FALSE(defaults().getBool("a", true)) << "the session keeps what was set";
+        EXPECT_EQ(defaults().getFloat("Scale_Ratio"), 2.0f);
+
+        // Writable again: the next flush writes what the session holds.
+        fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_TRUE(defaults().flush());
+        defaults().reload();
+        EXPECT_EQ(defaults().getFloat("Scale_Ratio"), 2.0f);
+    }
+}
+
 TEST_F(UserDefaultsTest, ReadOnlyFileSystemSaysSoOnce) {
     // Nobody, root included, can create a file here.
     engine::setWritablePath("/proc/self/fdinfo");
