@@ -1,13 +1,23 @@
 #include "engine/off_frame.h"
 
+#include <vector>
+
+// The browser's default build has no threads: there the work runs at once and only its
+// completion waits for the next frame, so the order of what the game sees is the same.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define QT_OFF_FRAME_THREAD 0
+#else
+#define QT_OFF_FRAME_THREAD 1
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <vector>
+#endif
 
 namespace engine {
 namespace {
+
+#if QT_OFF_FRAME_THREAD
 
 // One worker that runs the jobs in order; a job's completion waits in `finished` until the
 // main thread takes it.
@@ -74,6 +84,26 @@ private:
     bool m_stopping = false;
     std::thread m_worker;
 };
+
+#else
+
+class OffFrameQueue {
+public:
+    void add(std::function<void()> work, std::function<void()> done) {
+        if (work) work();
+        if (done) m_finished.push_back(std::move(done));
+    }
+    std::vector<std::function<void()>> takeFinished(bool) {
+        std::vector<std::function<void()>> out;
+        out.swap(m_finished);
+        return out;
+    }
+
+private:
+    std::vector<std::function<void()>> m_finished;
+};
+
+#endif
 
 OffFrameQueue& queue() {
     static OffFrameQueue q;
