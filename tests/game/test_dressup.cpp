@@ -3,6 +3,7 @@
 // and its failure, and the ways out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -577,6 +578,53 @@ TEST_F(DressUpTest, FailedPhotoSaveSaysSoAndKeepsTheGalleryOutOfIt) {
               -1);
     EXPECT_EQ(photoLogs(trace).back(), "Photo_16");
     EXPECT_TRUE(std::filesystem::is_directory(dataDir + "Image_Save.png"));
+}
+
+// A strand combed towards the top right and grown long reaches over the Bath button. The
+// buttons lie above the hair (and above what the pet wears), so the button the child sees
+// there is the one a touch there presses.
+TEST_F(DressUpTest, TheTopButtonsAreDrawnAboveTheHairThatReachesThem) {
+    constexpr int kStrand = 21;  // rooted at (622, 491), on the right of the head
+    constexpr float kAngle = 43, kLength = 1.5f;
+    for (ScreenClass pet : {ScreenClass::Level3_Dog_DressUp, ScreenClass::Level4_Cat_DressUp}) {
+        SCOPED_TRACE(std::string(quimbletoft::screenClassName(pet)));
+        quimbletoft::resetGameState();
+        for (int i = 0; i < kHairStrandCount; ++i) Character_HairScaleX[i] = Character_HairScaleY[i] = 1.0f;
+        Character_HairRotate[kStrand] = kAngle;
+        Character_HairScaleY[kStrand] = kLength;
+        Level_Maintain = 1;
+        enter(pet);
+        press("hatPanelItems[2]");  // a hat on, too
+
+        // A point 300 units up the strand, on the drawn strand and inside the Bath button.
+        const engine::Vec2 root = at(item("hairSprite", kStrand));
+        const float rad = kAngle * 3.14159265f / 180;
+        const engine::Vec2 p{root.x + 300 * std::sin(rad), root.y + 300 * std::cos(rad)};
+        engine::Node* strand = find(item("hairSprite", kStrand));
+        const engine::Vec2 onStrand = strand->convertToNodeSpace(room().convertToWorldSpace(p));
+        ASSERT_TRUE(
+            (engine::Rect{0, 0, strand->contentSize().width, strand->contentSize().height}.containsPoint(onStrand)));
+        const engine::Vec2 bath = centreOf("bathItem");
+        ASSERT_LT(std::abs(p.x - bath.x), 40.0f);  // the button is 80 x 100
+        ASSERT_LT(std::abs(p.y - bath.y), 50.0f);
+
+        const int menu = find("dressupMenu")->drawOrder();
+        for (const char* above : {"hatSprite", "glassesSprite", "scarfSprite", "dressSprite"})
+            EXPECT_GT(menu, find(above)->drawOrder()) << above;
+        int topStrand = 0;
+        for (int i = 0; i < kHairStrandCount; ++i)
+            topStrand = std::max(
+                {topStrand, find(item("hairSprite", i))->drawOrder(), find(item("shortHairSprite", i))->drawOrder()});
+        EXPECT_GT(menu, topStrand);
+        // Still below the flash and the share frame.
+        EXPECT_LT(menu, find("flashSprite")->drawOrder());
+        EXPECT_LT(menu, find("shareFrame")->drawOrder());
+
+        const std::string bathClass(quimbletoft::screenClassName(room().profile().bath));
+        tap(p);
+        frames(1);
+        EXPECT_EQ(runningClass(), bathClass);
+    }
 }
 
 TEST_F(DressUpTest, PandasCameraTakesThePhotoAsThePenguinsDoes) {
