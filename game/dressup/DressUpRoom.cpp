@@ -235,9 +235,8 @@ void DressUpRoom::createThumbnails() {
     for (int i = 0; i < kItemsPerCategory; ++i) {
         dressPanelItems[i] = thumbnail(numbered("dress%d_pannel_ipad.png", i + 1), "dressPanelItems", i);
         hatPanelItems[i] = thumbnail(numbered(m_profile.hatThumbnail, i), "hatPanelItems", i);
+        // Thumbnail 0 is the "no hat" card: a touch anywhere on it takes off every hat.
         hatPanelItems[i]->setTag(i);
-        // Thumbnail 0 takes off every hat: it shows nothing and only its exact place answers.
-        hatPanelItems[0]->setScale(0.0f);
         scarfPanelItems[i] = thumbnail(numbered(m_profile.scarfThumbnail, i), "scarfPanelItems", i);
         glassPanelItems[i] = thumbnail(numbered(m_profile.glassesThumbnail, i), "glassPanelItems", i);
         toyPanelItems[i] = thumbnail(numbered("toy%d_pannel_ipad.png", i), "toyPanelItems", i);

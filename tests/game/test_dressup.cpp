@@ -45,9 +45,8 @@ TEST_F(DressUpTest, FreshRoomOpensOnTheHatsWithTheHatButtonBouncing) {
         EXPECT_EQ(state("hatPage"), 1);
         for (const char* flag : {"backgroundOn", "dressOn", "sunglassOn", "toyOn", "scarfOn", "shoesOn"})
             EXPECT_EQ(state(flag), 0) << flag;
-        // Thumbnail 0 takes the top slot but has no size; 1 to 3 fill the others.
+        // Thumbnail 0, the "no hat" card, takes the top slot; 1 to 3 fill the others.
         EXPECT_EQ(at("hatPanelItems[0]"), (engine::Vec2{955, 555}));
-        EXPECT_EQ(sprite("hatPanelItems[0]").scaleX(), 0.0f);
         EXPECT_EQ(at("hatPanelItems[1]"), (engine::Vec2{955, 455}));
         EXPECT_EQ(at("hatPanelItems[3]"), (engine::Vec2{955, 255}));
         EXPECT_EQ(at("pageDownArrow"), (engine::Vec2{945, 130}));
@@ -387,19 +386,34 @@ TEST_F(DressUpTest, SecondHatReplacesTheFirstWithTheNextTag) {
     }
 }
 
-TEST_F(DressUpTest, TheEmptyFirstHatSlotTakesOffTheHatOnlyAtItsExactPlace) {
+// Hat thumbnail 0 is a card of the usual size showing "no hat": a touch anywhere on it takes
+// the hat off, a touch beside it does not, and the next hat goes on as before.
+TEST_F(DressUpTest, TheNoHatCardTakesOffTheHatWhereverItIsTouched) {
+    struct Case {
+        const char* where;
+        engine::Vec2 point;
+        bool takesOff;
+    };
+    // The card is 96 x 96 around (955, 555); the card below it reaches up to y 503.
+    const Case cases[] = {
+        {"centre", {955, 555}, true},      {"top left", {908, 602}, true},          {"bottom right", {1002, 508}, true},
+        {"left of it", {905, 555}, false}, {"in the gap below", {955, 505}, false},
+    };
     for (ScreenClass pet : {ScreenClass::Level3_Dog_DressUp, ScreenClass::Level4_Cat_DressUp}) {
-        SCOPED_TRACE(std::string(quimbletoft::screenClassName(pet)));
-        enter(pet);
-        press("hatPanelItems[2]");
-        const engine::Vec2 worn = at("hatSprite");
-        tap({956, 556});  // beside the slot's centre: nothing
-        EXPECT_EQ(at("hatSprite"), worn);
-        tap({955, 555});
-        EXPECT_EQ(at("hatSprite"), (engine::Vec2{100000, 100000}));
-        EXPECT_EQ(state("dragTag"), 0);
-        EXPECT_EQ(state("rotateTag"), 0);
-        EXPECT_EQ(state("hatCount"), 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(quimbletoft::screenClassName(pet)) + ", " + c.where);
+            enter(pet);
+            EXPECT_EQ(sprite("hatPanelItems[0]").boundingBox().width, 96.0f);
+            press("hatPanelItems[2]");
+            const engine::Vec2 worn = at("hatSprite");
+            tap(c.point);
+            EXPECT_EQ(at("hatSprite"), (c.takesOff ? engine::Vec2{100000, 100000} : worn));
+            EXPECT_EQ(state("dragTag"), 0);
+            EXPECT_EQ(state("rotateTag"), 0);
+            EXPECT_EQ(state("hatCount"), 1);
+            press("hatPanelItems[3]");
+            EXPECT_EQ(at("hatSprite"), worn);
+        }
     }
 }
 
