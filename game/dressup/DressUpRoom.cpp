@@ -29,8 +29,11 @@ constexpr engine::Vec2 kOffScreen{10000, 10000};
 constexpr engine::Vec2 kHatToolsAway{100000000, 100000000};
 constexpr engine::Vec2 kRemovedHat{100000, 100000};
 constexpr int kFirstHatTag = 1000;
-// The share frame and the flash lie above everything else; all other nodes share z 0.
+// The share frame and the flash lie above everything else. The top buttons lie above the hair,
+// the worn items and the hats, so a touch on a button that the child sees is one that the
+// hair does not cover. All other nodes share z 0.
 constexpr int kTopZ = 10;
+constexpr int kTopButtonsZ = 1;
 constexpr float kPanelX = 955;
 constexpr float kArrowX = 945;
 constexpr float kDownArrowHigh = 130, kDownArrowLow = 30;
@@ -109,7 +112,7 @@ bool DressUpRoom::init() {
     bathItem->setScale(0.8f * sceneScaleX, sceneScaleY);
     dressupMenu = engine::Menu::create({homeItem, soundItem, saloonItem, bathItem});
     dressupMenu->setName("dressupMenu");
-    addChild(dressupMenu, 0);
+    addChild(dressupMenu, kTopButtonsZ);
 
     shareFrame = place("bgsharepopup.png", "shareFrame", kOffScreen, kTopZ);
     buttonFrame[0] = place("dressup_btn_ipad.png", "buttonFrame[0]", design(102, 530));
@@ -213,11 +216,11 @@ std::vector<std::string> DressUpRoom::openingPictures(ScreenClass room, int32_t 
                                "roateright.png", p.glassesStart, "toy0_character_ipad.png", p.scarfStart, "flash.png"});
     if (levelMaintain != 0) {
         names.push_back(numbered("dress%d_character_ipad.png", cat_dressup_dress));
-        if (p.restoresGlassesAndBackground) {
-            names.push_back(numbered("sunglass%d_character_ipad.png", cat_dressup_sunglass));
-            names.push_back(numbered("background_%d.png", cat_dressup_background));
-        }
+        names.push_back(numbered("sunglass%d_character_ipad.png", cat_dressup_sunglass));
+        names.push_back(numbered("background_%d.png", cat_dressup_background));
         names.push_back(numbered("toy%d_character_ipad.png", cat_dressup_toy));
+        names.push_back(numbered(p.scarfWorn, cat_dressup_scaf));
+        if (cat_dressup_hat != 0) names.push_back(numbered(p.hatWorn, cat_dressup_hat));
     }
     std::unordered_set<std::string> seen;
     std::erase_if(names, [&](const std::string& n) { return !seen.insert(n).second; });
@@ -232,9 +235,8 @@ void DressUpRoom::createThumbnails() {
     for (int i = 0; i < kItemsPerCategory; ++i) {
         dressPanelItems[i] = thumbnail(numbered("dress%d_pannel_ipad.png", i + 1), "dressPanelItems", i);
         hatPanelItems[i] = thumbnail(numbered(m_profile.hatThumbnail, i), "hatPanelItems", i);
+        // Thumbnail 0 is the "no hat" card: a touch anywhere on it takes off every hat.
         hatPanelItems[i]->setTag(i);
-        // Thumbnail 0 takes off every hat: it shows nothing and only its exact place answers.
-        hatPanelItems[0]->setScale(0.0f);
         scarfPanelItems[i] = thumbnail(numbered(m_profile.scarfThumbnail, i), "scarfPanelItems", i);
         glassPanelItems[i] = thumbnail(numbered(m_profile.glassesThumbnail, i), "glassPanelItems", i);
         toyPanelItems[i] = thumbnail(numbered("toy%d_pannel_ipad.png", i), "toyPanelItems", i);
@@ -255,11 +257,11 @@ void DressUpRoom::Reset_Hair() { strands.Reset_Hair(); }
 
 void DressUpRoom::Reset_Dress() {
     dressSprite->setPicture(numbered("dress%d_character_ipad.png", cat_dressup_dress));
-    if (m_profile.restoresGlassesAndBackground) {
-        glassesSprite->setPicture(numbered("sunglass%d_character_ipad.png", cat_dressup_sunglass));
-        dressupBackground->setPicture(numbered("background_%d.png", cat_dressup_background));
-    }
+    glassesSprite->setPicture(numbered("sunglass%d_character_ipad.png", cat_dressup_sunglass));
+    dressupBackground->setPicture(numbered("background_%d.png", cat_dressup_background));
     toySprite->setPicture(numbered("toy%d_character_ipad.png", cat_dressup_toy));
+    scarfSprite->setPicture(numbered(m_profile.scarfWorn, cat_dressup_scaf));
+    if (cat_dressup_hat != 0) wearHat(cat_dressup_hat);
 }
 
 // --- Categories and pages ---------------------------------------------------------------
@@ -553,11 +555,17 @@ void DressUpRoom::removeAllHats() {
     }
     dragTag = 0;
     rotateTag = 0;
+    cat_dressup_hat = 0;
 }
 
 void DressUpRoom::placeHat(int i) {
+    cat_dressup_hat = hatPanelItems[i]->tag();
+    wearHat(cat_dressup_hat);
+}
+
+void DressUpRoom::wearHat(int number) {
     if (hatSprite) removeChild(hatSprite.get());
-    hatSprite = engine::Sprite::create(numbered(m_profile.hatWorn, hatPanelItems[i]->tag()));
+    hatSprite = engine::Sprite::create(numbered(m_profile.hatWorn, number));
     hatSprite->setName("hatSprite");
     hatSprite->setPosition(design(m_profile.hatPosition));
     hatSprite->setTag(kFirstHatTag + hatCount);

@@ -3,6 +3,7 @@
 // and its failure, and the ways out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -44,9 +45,8 @@ TEST_F(DressUpTest, FreshRoomOpensOnTheHatsWithTheHatButtonBouncing) {
         EXPECT_EQ(state("hatPage"), 1);
         for (const char* flag : {"backgroundOn", "dressOn", "sunglassOn", "toyOn", "scarfOn", "shoesOn"})
             EXPECT_EQ(state(flag), 0) << flag;
-        // Thumbnail 0 takes the top slot but has no size; 1 to 3 fill the others.
+        // Thumbnail 0, the "no hat" card, takes the top slot; 1 to 3 fill the others.
         EXPECT_EQ(at("hatPanelItems[0]"), (engine::Vec2{955, 555}));
-        EXPECT_EQ(sprite("hatPanelItems[0]").scaleX(), 0.0f);
         EXPECT_EQ(at("hatPanelItems[1]"), (engine::Vec2{955, 455}));
         EXPECT_EQ(at("hatPanelItems[3]"), (engine::Vec2{955, 255}));
         EXPECT_EQ(at("pageDownArrow"), (engine::Vec2{945, 130}));
@@ -386,19 +386,34 @@ TEST_F(DressUpTest, SecondHatReplacesTheFirstWithTheNextTag) {
     }
 }
 
-TEST_F(DressUpTest, TheEmptyFirstHatSlotTakesOffTheHatOnlyAtItsExactPlace) {
+// Hat thumbnail 0 is a card of the usual size showing "no hat": a touch anywhere on it takes
+// the hat off, a touch beside it does not, and the next hat goes on as before.
+TEST_F(DressUpTest, TheNoHatCardTakesOffTheHatWhereverItIsTouched) {
+    struct Case {
+        const char* where;
+        engine::Vec2 point;
+        bool takesOff;
+    };
+    // The card is 96 x 96 around (955, 555); the card below it reaches up to y 503.
+    const Case cases[] = {
+        {"centre", {955, 555}, true},      {"top left", {908, 602}, true},          {"bottom right", {1002, 508}, true},
+        {"left of it", {905, 555}, false}, {"in the gap below", {955, 505}, false},
+    };
     for (ScreenClass pet : {ScreenClass::Level3_Dog_DressUp, ScreenClass::Level4_Cat_DressUp}) {
-        SCOPED_TRACE(std::string(quimbletoft::screenClassName(pet)));
-        enter(pet);
-        press("hatPanelItems[2]");
-        const engine::Vec2 worn = at("hatSprite");
-        tap({956, 556});  // beside the slot's centre: nothing
-        EXPECT_EQ(at("hatSprite"), worn);
-        tap({955, 555});
-        EXPECT_EQ(at("hatSprite"), (engine::Vec2{100000, 100000}));
-        EXPECT_EQ(state("dragTag"), 0);
-        EXPECT_EQ(state("rotateTag"), 0);
-        EXPECT_EQ(state("hatCount"), 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(quimbletoft::screenClassName(pet)) + ", " + c.where);
+            enter(pet);
+            EXPECT_EQ(sprite("hatPanelItems[0]").boundingBox().width, 96.0f);
+            press("hatPanelItems[2]");
+            const engine::Vec2 worn = at("hatSprite");
+            tap(c.point);
+            EXPECT_EQ(at("hatSprite"), (c.takesOff ? engine::Vec2{100000, 100000} : worn));
+            EXPECT_EQ(state("dragTag"), 0);
+            EXPECT_EQ(state("rotateTag"), 0);
+            EXPECT_EQ(state("hatCount"), 1);
+            press("hatPanelItems[3]");
+            EXPECT_EQ(at("hatSprite"), worn);
+        }
     }
 }
 
@@ -434,10 +449,12 @@ TEST_F(DressUpTest, MovingAFingerNeverMovesAHat) {
 
 TEST_F(DressUpTest, NothingIsRestoredWithoutACarriedHairdo) {
     cat_dressup_dress = 3;
+    cat_dressup_hat = 2;
     Level_Maintain = 0;
     enterPenguin();
     EXPECT_EQ(picture("dressSprite"), "dress0_character_ipad.png");
     EXPECT_EQ(picture("dressupBackground"), "dress-Bg1.png");
+    EXPECT_EQ(find("hatSprite"), nullptr);
 }
 
 // --- The hair ------------------------------------------------------------------------------
@@ -579,6 +596,53 @@ TEST_F(DressUpTest, FailedPhotoSaveSaysSoAndKeepsTheGalleryOutOfIt) {
     EXPECT_TRUE(std::filesystem::is_directory(dataDir + "Image_Save.png"));
 }
 
+// A strand combed towards the top right and grown long reaches over the Bath button. The
+// buttons lie above the hair (and above what the pet wears), so the button the child sees
+// there is the one a touch there presses.
+TEST_F(DressUpTest, TheTopButtonsAreDrawnAboveTheHairThatReachesThem) {
+    constexpr int kStrand = 21;  // rooted at (622, 491), on the right of the head
+    constexpr float kAngle = 43, kLength = 1.5f;
+    for (ScreenClass pet : {ScreenClass::Level3_Dog_DressUp, ScreenClass::Level4_Cat_DressUp}) {
+        SCOPED_TRACE(std::string(quimbletoft::screenClassName(pet)));
+        quimbletoft::resetGameState();
+        for (int i = 0; i < kHairStrandCount; ++i) Character_HairScaleX[i] = Character_HairScaleY[i] = 1.0f;
+        Character_HairRotate[kStrand] = kAngle;
+        Character_HairScaleY[kStrand] = kLength;
+        Level_Maintain = 1;
+        enter(pet);
+        press("hatPanelItems[2]");  // a hat on, too
+
+        // A point 300 units up the strand, on the drawn strand and inside the Bath button.
+        const engine::Vec2 root = at(item("hairSprite", kStrand));
+        const float rad = kAngle * 3.14159265f / 180;
+        const engine::Vec2 p{root.x + 300 * std::sin(rad), root.y + 300 * std::cos(rad)};
+        engine::Node* strand = find(item("hairSprite", kStrand));
+        const engine::Vec2 onStrand = strand->convertToNodeSpace(room().convertToWorldSpace(p));
+        ASSERT_TRUE(
+            (engine::Rect{0, 0, strand->contentSize().width, strand->contentSize().height}.containsPoint(onStrand)));
+        const engine::Vec2 bath = centreOf("bathItem");
+        ASSERT_LT(std::abs(p.x - bath.x), 40.0f);  // the button is 80 x 100
+        ASSERT_LT(std::abs(p.y - bath.y), 50.0f);
+
+        const int menu = find("dressupMenu")->drawOrder();
+        for (const char* above : {"hatSprite", "glassesSprite", "scarfSprite", "dressSprite"})
+            EXPECT_GT(menu, find(above)->drawOrder()) << above;
+        int topStrand = 0;
+        for (int i = 0; i < kHairStrandCount; ++i)
+            topStrand = std::max(
+                {topStrand, find(item("hairSprite", i))->drawOrder(), find(item("shortHairSprite", i))->drawOrder()});
+        EXPECT_GT(menu, topStrand);
+        // Still below the flash and the share frame.
+        EXPECT_LT(menu, find("flashSprite")->drawOrder());
+        EXPECT_LT(menu, find("shareFrame")->drawOrder());
+
+        const std::string bathClass(quimbletoft::screenClassName(room().profile().bath));
+        tap(p);
+        frames(1);
+        EXPECT_EQ(runningClass(), bathClass);
+    }
+}
+
 TEST_F(DressUpTest, PandasCameraTakesThePhotoAsThePenguinsDoes) {
     enterPanda();
     press("menuNextArrow");
@@ -597,48 +661,90 @@ TEST_F(DressUpTest, PandasCameraTakesThePhotoAsThePenguinsDoes) {
 
 // --- Through the real bath and salon ---------------------------------------------------------
 
-TEST_F(DressUpTest, ItemsComeBackAfterAVisitToTheSalon) {
-    struct Case {
-        ScreenClass bath;
-        const char* salon;
-        // What each room puts back: the penguin also its glasses and background.
-        const char* glasses;
-        const char* background;
+// Everything the child put on comes back after a visit to the salon, on both pets; a hat
+// taken off stays off.
+TEST_F(DressUpTest, EveryItemComesBackAfterAVisitToTheSalon) {
+    struct Item {
+        const char* what;
+        void (DressUpRoom::*open)();
+        std::vector<const char*> presses;  // after opening the category
+        const char* sprite;
+        const char* penguin;  // the picture shown on coming back
+        const char* panda;
     };
-    const Case cases[] = {
-        {ScreenClass::Level3_Dog_Bath, "santa_female", "sunglass3_character_ipad.png", "background_7.png"},
-        {ScreenClass::Level4_Cat_Bath, "Level4_Cat_HairCut", "sunglass0_character_ipad.png", "dress-Bg1.png"},
+    const Item items[] = {
+        {"dress",
+         &DressUpRoom::DressAction,
+         {"dressPanelItems[1]"},
+         "dressSprite",
+         "dress2_character_ipad.png",
+         "dress2_character_ipad.png"},
+        {"toy",
+         &DressUpRoom::ToyAction,
+         {"toyPanelItems[4]"},
+         "toySprite",
+         "toy4_character_ipad.png",
+         "toy4_character_ipad.png"},
+        {"background",
+         &DressUpRoom::BackgroundAction,
+         {"pageDownArrow", "backgroundPanelItems[6]"},
+         "dressupBackground",
+         "background_7.png",
+         "background_7.png"},
+        {"glasses",
+         &DressUpRoom::SunglassAction,
+         {"glassPanelItems[3]"},
+         "glassesSprite",
+         "sunglass3_character_ipad.png",
+         "sunglass3_character_ipad.png"},
+        {"scarf",
+         &DressUpRoom::ScafAction,
+         {"scarfPanelItems[2]"},
+         "scarfSprite",
+         "penguine_scaf_wear2.png",
+         "panda_sacf_wear_2.png"},
+        {"hat",
+         &DressUpRoom::HatAction,
+         {"hatPanelItems[1]"},
+         "hatSprite",
+         "Lady_santa_hair band_wear (1).png",
+         "santa_hairband_wear1.png"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.salon);
-        enter(c.bath);
+    for (ScreenClass bath : {ScreenClass::Level3_Dog_Bath, ScreenClass::Level4_Cat_Bath}) {
+        const bool penguin = bath == ScreenClass::Level3_Dog_Bath;
+        SCOPED_TRACE(penguin ? "penguin" : "panda");
+        enter(bath);
         press("dressupItem");
         frames(1);
-        room().DressAction();
-        press("dressPanelItems[1]");
-        room().ToyAction();
-        press("toyPanelItems[4]");
-        room().BackgroundAction();
-        press("pageDownArrow");
-        press("backgroundPanelItems[6]");
-        room().SunglassAction();
-        press("glassPanelItems[3]");
-        room().ScafAction();
-        press("scarfPanelItems[2]");
-        room().HatAction();
-        press("hatPanelItems[1]");
+        for (const Item& item : items) {
+            (room().*item.open)();
+            for (const char* name : item.presses) press(name);
+        }
+        const quimbletoft::DressUpProfile& profile = room().profile();
         press("saloonItem");
         frames(1);
-        ASSERT_EQ(runningClass(), c.salon);
+        ASSERT_EQ(runningClass(), std::string(quimbletoft::screenClassName(profile.saloon)));
         press("dressupItem");
         frames(1);
-        EXPECT_EQ(Level_Maintain, 1);
-        EXPECT_EQ(picture("dressSprite"), "dress2_character_ipad.png");
-        EXPECT_EQ(picture("toySprite"), "toy4_character_ipad.png");
-        EXPECT_EQ(picture("glassesSprite"), c.glasses);
-        EXPECT_EQ(picture("dressupBackground"), c.background);
-        EXPECT_EQ(picture("scarfSprite"), room().profile().scarfStart);  // scarves and hats are not remembered
+        ASSERT_EQ(Level_Maintain, 1);
+        for (const Item& item : items) {
+            SCOPED_TRACE(item.what);
+            ASSERT_NE(find(item.sprite), nullptr);
+            EXPECT_EQ(picture(item.sprite), penguin ? item.penguin : item.panda);
+        }
+        // The hat sits where a picked one does, over everything worn, and comes off as one does.
+        EXPECT_EQ(at("hatSprite"), profile.hatPosition);
+        EXPECT_GT(find("hatSprite")->drawOrder(), find("glassesSprite")->drawOrder());
+        tap(centreOf("hatPanelItems[0]"));
+        EXPECT_EQ(at("hatSprite"), (engine::Vec2{100000, 100000}));
+
+        // Taken off, it stays off.
+        press("saloonItem");
+        frames(1);
+        press("dressupItem");
+        frames(1);
         EXPECT_EQ(find("hatSprite"), nullptr);
+        EXPECT_EQ(picture("scarfSprite"), penguin ? items[4].penguin : items[4].panda);
     }
 }
 
@@ -655,7 +761,10 @@ TEST_F(DressUpTest, ABathBeforeTheRoomBringsNaturalHairBack) {
         EXPECT_EQ(picture(item("hairSprite", i)), "Character_Hair2_ipad.png");
         EXPECT_EQ(find(item("hairSprite", i))->rotation(), 0.0f);
     }
-    EXPECT_EQ(picture("dressupBackground"), "dress-Bg1.png");
+    // The items the bath reset: background 1 (the room's own picture) and nothing worn.
+    EXPECT_EQ(picture("dressupBackground"), "background_1.png");
+    EXPECT_EQ(picture("scarfSprite"), "panda_sacf_wear_0.png");
+    EXPECT_EQ(find("hatSprite"), nullptr);
 }
 
 // The bath and the salon have the room's pictures read while they are open, so that the room
