@@ -29,8 +29,11 @@ constexpr engine::Vec2 kOffScreen{10000, 10000};
 constexpr engine::Vec2 kHatToolsAway{100000000, 100000000};
 constexpr engine::Vec2 kRemovedHat{100000, 100000};
 constexpr int kFirstHatTag = 1000;
-// The share frame and the flash lie above everything else; all other nodes share z 0.
+// The share frame and the flash lie above everything else. The top buttons lie above the hair,
+// the worn items and the hats, so a touch on a button that the child sees is one that the
+// hair does not cover. All other nodes share z 0.
 constexpr int kTopZ = 10;
+constexpr int kTopButtonsZ = 1;
 constexpr float kPanelX = 955;
 constexpr float kArrowX = 945;
 constexpr float kDownArrowHigh = 130, kDownArrowLow = 30;
@@ -109,7 +112,7 @@ bool DressUpRoom::init() {
     bathItem->setScale(0.8f * sceneScaleX, sceneScaleY);
     dressupMenu = engine::Menu::create({homeItem, soundItem, saloonItem, bathItem});
     dressupMenu->setName("dressupMenu");
-    addChild(dressupMenu, 0);
+    addChild(dressupMenu, kTopButtonsZ);
 
     shareFrame = place("bgsharepopup.png", "shareFrame", kOffScreen, kTopZ);
     buttonFrame[0] = place("dressup_btn_ipad.png", "buttonFrame[0]", design(102, 530));
@@ -232,9 +235,8 @@ void DressUpRoom::createThumbnails() {
     for (int i = 0; i < kItemsPerCategory; ++i) {
         dressPanelItems[i] = thumbnail(numbered("dress%d_pannel_ipad.png", i + 1), "dressPanelItems", i);
         hatPanelItems[i] = thumbnail(numbered(m_profile.hatThumbnail, i), "hatPanelItems", i);
+        // Thumbnail 0 is the "no hat" card: a touch anywhere on it takes off every hat.
         hatPanelItems[i]->setTag(i);
-        // Thumbnail 0 takes off every hat: it shows nothing and only its exact place answers.
-        hatPanelItems[0]->setScale(0.0f);
         scarfPanelItems[i] = thumbnail(numbered(m_profile.scarfThumbnail, i), "scarfPanelItems", i);
         glassPanelItems[i] = thumbnail(numbered(m_profile.glassesThumbnail, i), "glassPanelItems", i);
         toyPanelItems[i] = thumbnail(numbered("toy%d_pannel_ipad.png", i), "toyPanelItems", i);

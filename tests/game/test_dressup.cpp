@@ -3,6 +3,7 @@
 // and its failure, and the ways out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -44,9 +45,8 @@ TEST_F(DressUpTest, FreshRoomOpensOnTheHatsWithTheHatButtonBouncing) {
         EXPECT_EQ(state("hatPage"), 1);
         for (const char* flag : {"backgroundOn", "dressOn", "sunglassOn", "toyOn", "scarfOn", "shoesOn"})
             EXPECT_EQ(state(flag), 0) << flag;
-        // Thumbnail 0 takes the top slot but has no size; 1 to 3 fill the others.
+        // Thumbnail 0, the "no hat" card, takes the top slot; 1 to 3 fill the others.
         EXPECT_EQ(at("hatPanelItems[0]"), (engine::Vec2{955, 555}));
-        EXPECT_EQ(sprite("hatPanelItems[0]").scaleX(), 0.0f);
         EXPECT_EQ(at("hatPanelItems[1]"), (engine::Vec2{955, 455}));
         EXPECT_EQ(at("hatPanelItems[3]"), (engine::Vec2{955, 255}));
         EXPECT_EQ(at("pageDownArrow"), (engine::Vec2{945, 130}));
@@ -386,19 +386,34 @@ TEST_F(DressUpTest, SecondHatReplacesTheFirstWithTheNextTag) {
     }
 }
 
-TEST_F(DressUpTest, TheEmptyFirstHatSlotTakesOffTheHatOnlyAtItsExactPlace) {
+// Hat thumbnail 0 is a card of the usual size showing "no hat": a touch anywhere on it takes
+// the hat off, a touch beside it does not, and the next hat goes on as before.
+TEST_F(DressUpTest, TheNoHatCardTakesOffTheHatWhereverItIsTouched) {
+    struct Case {
+        const char* where;
+        engine::Vec2 point;
+        bool takesOff;
+    };
+    // The card is 96 x 96 around (955, 555); the card below it reaches up to y 503.
+    const Case cases[] = {
+        {"centre", {955, 555}, true},      {"top left", {908, 602}, true},          {"bottom right", {1002, 508}, true},
+        {"left of it", {905, 555}, false}, {"in the gap below", {955, 505}, false},
+    };
     for (ScreenClass pet : {ScreenClass::Level3_Dog_DressUp, ScreenClass::Level4_Cat_DressUp}) {
-        SCOPED_TRACE(std::string(quimbletoft::screenClassName(pet)));
-        enter(pet);
-        press("hatPanelItems[2]");
-        const engine::Vec2 worn = at("hatSprite");
-        tap({956, 556});  // beside the slot's centre: nothing
-        EXPECT_EQ(at("hatSprite"), worn);
-        tap({955, 555});
-        EXPECT_EQ(at("hatSprite"), (engine::Vec2{100000, 100000}));
-        EXPECT_EQ(state("dragTag"), 0);
-        EXPECT_EQ(state("rotateTag"), 0);
-        EXPECT_EQ(state("hatCount"), 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(quimbletoft::screenClassName(pet)) + ", " + c.where);
+            enter(pet);
+            EXPECT_EQ(sprite("hatPanelItems[0]").boundingBox().width, 96.0f);
+            press("hatPanelItems[2]");
+            const engine::Vec2 worn = at("hatSprite");
+            tap(c.point);
+            EXPECT_EQ(at("hatSprite"), (c.takesOff ? engine::Vec2{100000, 100000} : worn));
+            EXPECT_EQ(state("dragTag"), 0);
+            EXPECT_EQ(state("rotateTag"), 0);
+            EXPECT_EQ(state("hatCount"), 1);
+            press("hatPanelItems[3]");
+            EXPECT_EQ(at("hatSprite"), worn);
+        }
     }
 }
 
@@ -577,6 +592,53 @@ TEST_F(DressUpTest, FailedPhotoSaveSaysSoAndKeepsTheGalleryOutOfIt) {
               -1);
     EXPECT_EQ(photoLogs(trace).back(), "Photo_16");
     EXPECT_TRUE(std::filesystem::is_directory(dataDir + "Image_Save.png"));
+}
+
+// A strand combed towards the top right and grown long reaches over the Bath button. The
+// buttons lie above the hair (and above what the pet wears), so the button the child sees
+// there is the one a touch there presses.
+TEST_F(DressUpTest, TheTopButtonsAreDrawnAboveTheHairThatReachesThem) {
+    constexpr int kStrand = 21;  // rooted at (622, 491), on the right of the head
+    constexpr float kAngle = 43, kLength = 1.5f;
+    for (ScreenClass pet : {ScreenClass::Level3_Dog_DressUp, ScreenClass::Level4_Cat_DressUp}) {
+        SCOPED_TRACE(std::string(quimbletoft::screenClassName(pet)));
+        quimbletoft::resetGameState();
+        for (int i = 0; i < kHairStrandCount; ++i) Character_HairScaleX[i] = Character_HairScaleY[i] = 1.0f;
+        Character_HairRotate[kStrand] = kAngle;
+        Character_HairScaleY[kStrand] = kLength;
+        Level_Maintain = 1;
+        enter(pet);
+        press("hatPanelItems[2]");  // a hat on, too
+
+        // A point 300 units up the strand, on the drawn strand and inside the Bath button.
+        const engine::Vec2 root = at(item("hairSprite", kStrand));
+        const float rad = kAngle * 3.14159265f / 180;
+        const engine::Vec2 p{root.x + 300 * std::sin(rad), root.y + 300 * std::cos(rad)};
+        engine::Node* strand = find(item("hairSprite", kStrand));
+        const engine::Vec2 onStrand = strand->convertToNodeSpace(room().convertToWorldSpace(p));
+        ASSERT_TRUE(
+            (engine::Rect{0, 0, strand->contentSize().width, strand->contentSize().height}.containsPoint(onStrand)));
+        const engine::Vec2 bath = centreOf("bathItem");
+        ASSERT_LT(std::abs(p.x - bath.x), 40.0f);  // the button is 80 x 100
+        ASSERT_LT(std::abs(p.y - bath.y), 50.0f);
+
+        const int menu = find("dressupMenu")->drawOrder();
+        for (const char* above : {"hatSprite", "glassesSprite", "scarfSprite", "dressSprite"})
+            EXPECT_GT(menu, find(above)->drawOrder()) << above;
+        int topStrand = 0;
+        for (int i = 0; i < kHairStrandCount; ++i)
+            topStrand = std::max(
+                {topStrand, find(item("hairSprite", i))->drawOrder(), find(item("shortHairSprite", i))->drawOrder()});
+        EXPECT_GT(menu, topStrand);
+        // Still below the flash and the share frame.
+        EXPECT_LT(menu, find("flashSprite")->drawOrder());
+        EXPECT_LT(menu, find("shareFrame")->drawOrder());
+
+        const std::string bathClass(quimbletoft::screenClassName(room().profile().bath));
+        tap(p);
+        frames(1);
+        EXPECT_EQ(runningClass(), bathClass);
+    }
 }
 
 TEST_F(DressUpTest, PandasCameraTakesThePhotoAsThePenguinsDoes) {

@@ -92,7 +92,7 @@ TEST_F(PhotoGlTest, PhotoShowsBackgroundKBehindThePetAndNothingOfTheRoom) {
     const engine::Rect whole = engine::Rect{0, 0, 1024, 768};
     press("menuPreviousArrow");  // back to the column page of hats, glasses and scarves
     press("hatItem");
-    tap({955, 555});  // the empty first hat slot takes the hat off
+    tap({955, 555});  // the "no hat" card takes the hat off
     const engine::Image noHat = photo();
     EXPECT_GT(differing(shot, noHat, whole), 2000) << "hat";
     press("menuPreviousArrow");
