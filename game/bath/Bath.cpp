@@ -214,6 +214,7 @@ void Bath::Reset_All_Data() {
     cat_dressup_sunglass = 0;
     cat_dressup_toy = 0;
     cat_dressup_scaf = 0;
+    cat_dressup_hat = 0;
     cat_dressup_shoes = 0;
 }
 

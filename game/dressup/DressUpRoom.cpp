@@ -216,11 +216,11 @@ std::vector<std::string> DressUpRoom::openingPictures(ScreenClass room, int32_t 
                                "roateright.png", p.glassesStart, "toy0_character_ipad.png", p.scarfStart, "flash.png"});
     if (levelMaintain != 0) {
         names.push_back(numbered("dress%d_character_ipad.png", cat_dressup_dress));
-        if (p.restoresGlassesAndBackground) {
-            names.push_back(numbered("sunglass%d_character_ipad.png", cat_dressup_sunglass));
-            names.push_back(numbered("background_%d.png", cat_dressup_background));
-        }
+        names.push_back(numbered("sunglass%d_character_ipad.png", cat_dressup_sunglass));
+        names.push_back(numbered("background_%d.png", cat_dressup_background));
         names.push_back(numbered("toy%d_character_ipad.png", cat_dressup_toy));
+        names.push_back(numbered(p.scarfWorn, cat_dressup_scaf));
+        if (cat_dressup_hat != 0) names.push_back(numbered(p.hatWorn, cat_dressup_hat));
     }
     std::unordered_set<std::string> seen;
     std::erase_if(names, [&](const std::string& n) { return !seen.insert(n).second; });
@@ -257,11 +257,11 @@ void DressUpRoom::Reset_Hair() { strands.Reset_Hair(); }
 
 void DressUpRoom::Reset_Dress() {
     dressSprite->setPicture(numbered("dress%d_character_ipad.png", cat_dressup_dress));
-    if (m_profile.restoresGlassesAndBackground) {
-        glassesSprite->setPicture(numbered("sunglass%d_character_ipad.png", cat_dressup_sunglass));
-        dressupBackground->setPicture(numbered("background_%d.png", cat_dressup_background));
-    }
+    glassesSprite->setPicture(numbered("sunglass%d_character_ipad.png", cat_dressup_sunglass));
+    dressupBackground->setPicture(numbered("background_%d.png", cat_dressup_background));
     toySprite->setPicture(numbered("toy%d_character_ipad.png", cat_dressup_toy));
+    scarfSprite->setPicture(numbered(m_profile.scarfWorn, cat_dressup_scaf));
+    if (cat_dressup_hat != 0) wearHat(cat_dressup_hat);
 }
 
 // --- Categories and pages ---------------------------------------------------------------
@@ -555,11 +555,17 @@ void DressUpRoom::removeAllHats() {
     }
     dragTag = 0;
     rotateTag = 0;
+    cat_dressup_hat = 0;
 }
 
 void DressUpRoom::placeHat(int i) {
+    cat_dressup_hat = hatPanelItems[i]->tag();
+    wearHat(cat_dressup_hat);
+}
+
+void DressUpRoom::wearHat(int number) {
     if (hatSprite) removeChild(hatSprite.get());
-    hatSprite = engine::Sprite::create(numbered(m_profile.hatWorn, hatPanelItems[i]->tag()));
+    hatSprite = engine::Sprite::create(numbered(m_profile.hatWorn, number));
     hatSprite->setName("hatSprite");
     hatSprite->setPosition(design(m_profile.hatPosition));
     hatSprite->setTag(kFirstHatTag + hatCount);

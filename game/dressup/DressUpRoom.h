@@ -1,8 +1,8 @@
 // The dress-up room of either pet: the pet on its base with the hairdo it brought from the
 // salon, a column of category buttons on the left (two pages), a panel of thumbnails on the
 // right (one page of a category's 20 items at a time), and the pet dressed by touching a
-// thumbnail. Every choice but the hats and the scarf is remembered in the shared game state
-// and put back on the next visit that carries a hairdo. In the penguin's room the camera takes
+// thumbnail. Every choice is remembered in the shared game state and put back on the next
+// visit that carries a hairdo. In the penguin's room the camera takes
 // a photo of the dressed pet for the gallery.
 //
 // Guarantees the code relies on:
@@ -102,7 +102,7 @@ public:
     void setCharacterHair();
     // The carried hairdo from the shared hair arrays (only when Level_Maintain is 1).
     void Reset_Hair();
-    // The remembered items from the shared numbers.
+    // Every remembered item from the shared numbers: dress, glasses, background, toy, scarf and hat.
     void Reset_Dress();
 
     const DressUpProfile& profile() const { return m_profile; }
@@ -135,6 +135,8 @@ private:
     void hatPass(int i);
     void removeAllHats();
     void placeHat(int i);
+    // A new hat of that number on the pet, in place of the one it wears.
+    void wearHat(int number);
     void buttonSound();
 
     // The photo's steps after the flash: draw, read back, save, hand over.

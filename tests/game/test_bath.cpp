@@ -511,7 +511,8 @@ TEST_P(BathTest, EntryResetsTheSharedHairAndDressUpStateButNotLevelMaintain) {
     Character_HairScaleX[3] = 0.4f;
     Character_HairScaleY[3] = 0.0f;
     cat_dressup_background = 4;
-    cat_dressup_dress = cat_dressup_sunglass = cat_dressup_toy = cat_dressup_scaf = cat_dressup_shoes = 3;
+    cat_dressup_dress = cat_dressup_sunglass = cat_dressup_toy = cat_dressup_scaf = cat_dressup_hat =
+        cat_dressup_shoes = 3;
     Level_Maintain = 1;
     ASSERT_TRUE(quimbletoft::switchTo(profile().screen));
     frames(1);
@@ -523,7 +524,9 @@ TEST_P(BathTest, EntryResetsTheSharedHairAndDressUpStateButNotLevelMaintain) {
         ASSERT_EQ(Character_HairScaleY[i], 1.0f);
     }
     EXPECT_EQ(cat_dressup_background, 1);
-    EXPECT_EQ(cat_dressup_dress + cat_dressup_sunglass + cat_dressup_toy + cat_dressup_scaf + cat_dressup_shoes, 0);
+    EXPECT_EQ(cat_dressup_dress + cat_dressup_sunglass + cat_dressup_toy + cat_dressup_scaf + cat_dressup_hat +
+                  cat_dressup_shoes,
+              0);
     EXPECT_EQ(Level_Maintain, 1);
 }
 
