@@ -451,8 +451,11 @@ void Bath::drawStroke(std::span<const engine::Vec2> stamps) {
 
 // --- Touches --------------------------------------------------------------------------------
 
+// The finger in the layer's own coordinates, where the valve, the tools and the brush live: a
+// touch on the drawn valve hits it and a dragged tool sits under the finger also while the
+// scene is squeezed around the banner.
 engine::Vec2 Bath::touchLocation(const std::vector<engine::Touch>& touches) const {
-    return engine::Director::instance().convertToGL(touches.front().locationInView);
+    return convertToNodeSpace(touches.front().location);
 }
 
 void Bath::onTouchesBegan(const std::vector<engine::Touch>& touches) {
