@@ -268,6 +268,46 @@ TEST_P(BathTest, ValveTouchNeverArmsTheBottle) {
     EXPECT_EQ(find("showerItem")->position(), (engine::Vec2{-480, 150}));
 }
 
+// --- Under the banner's squeeze ---------------------------------------------------------
+
+// Squeezed around the banner the bath is drawn shorter: a touch anywhere on the drawn valve
+// turns the shower, and every tool the finger drives is drawn right under the finger.
+TEST_P(BathTest, UnderEverySqueezeTheValveIsHitWhereDrawnAndToolsSitUnderTheFinger) {
+    struct DrivenTool {
+        const char* button;
+        const char* tool;
+    };
+    const DrivenTool tools[] = {
+        {"shampooItem", "shampooBottle"},
+        {"towelItem", "towelSprite"},
+        {"tissueItem", "tissueSprite"},
+        {"cream1Item", "brush"},  // the brush is never seen, but its stamps open the canvas there
+    };
+    const engine::Vec2 from{700, 150}, finger{300, 250};
+    for (const BannerSqueeze& squeeze : kBannerSqueezes) {
+        SCOPED_TRACE(squeeze.name);
+        squeezeLaterScenes(squeeze);
+        enterBath();
+        ASSERT_FLOAT_EQ(running()->scaleY(), squeeze.scaleY);
+        Bath& b = bath();
+        for (engine::Vec2 at : pointsAllOver(onScreenBoxOf("valve"))) {
+            const int wasOn = b.showerOn;
+            tap(at);
+            EXPECT_NE(b.showerOn, wasOn) << "valve missed at " << at.x << ", " << at.y;
+        }
+        for (const DrivenTool& t : tools) {
+            SCOPED_TRACE(t.tool);
+            tap(onScreenCentreOf(t.button));
+            down(from);
+            move(finger);
+            const engine::Vec2 drawnAt = onScreenCentreOf(t.tool);
+            EXPECT_NEAR(drawnAt.x, finger.x, 1e-3);
+            EXPECT_NEAR(drawnAt.y, finger.y, 1e-3);
+            up(finger);
+        }
+    }
+}
+
 // --- Towel and tissue -------------------------------------------------------------------
 
 TEST_P(BathTest, TowelCountsRubsAndDriesTheHairAfterMoreThanTwoHundred) {
