@@ -132,6 +132,15 @@ TEST_F(BathCanvasGlTest, NextSnapshotClosesTheRubbedPlaces) {
     EXPECT_EQ(openPixels(canvas()), 0);
 }
 
+// The running scene as it is drawn now, upright.
+engine::Image drawnFrame(engine::Node& scene) {
+    auto target = engine::RenderTexture::create(1024, 768);
+    target->begin();
+    target->drawNode(scene);
+    target->end();
+    return target->readImage();
+}
+
 // --- The canvas over the scene ------------------------------------------------------------
 
 // While a cream is rubbed the canvas lies over the live pet and its dirt and pimples. Outside
@@ -156,13 +165,7 @@ public:
     }
 
 protected:
-    engine::Image render() {
-        auto target = engine::RenderTexture::create(1024, 768);
-        target->begin();
-        target->drawNode(*running());
-        target->end();
-        return target->readImage();
-    }
+    engine::Image render() { return drawnFrame(*running()); }
     quimbletoft::Bath& bath() const { return *static_cast<quimbletoft::Bath*>(screen()); }
 
     // Pixels outside `rubbed` (design units) whose colour differs by more than one step.
@@ -256,6 +259,41 @@ INSTANTIATE_TEST_SUITE_P(Rubs, BathCanvasOverSceneGlTest,
                              return std::string(std::get<0>(p.param)->name) + "_" +
                                     std::string(quimbletoft::screenClassName(std::get<1>(p.param)->screen));
                          });
+
+// --- The nose drop ------------------------------------------------------------------------
+
+// The tissue button grows a drop under the pet's nose: as drawn, its top meets the nose (the
+// panda's black nose, the penguin's orange beak), not the face or the mouth below.
+struct NoseCase {
+    const BathProfile* pet;
+    bool (*isNose)(const uint8_t* rgba);
+};
+
+const NoseCase kNoses[] = {
+    {&quimbletoft::kPandaBath, [](const uint8_t* p) { return p[0] < 90 && p[1] < 90 && p[2] < 90; }},
+    {&quimbletoft::kPenguinBath, [](const uint8_t* p) { return p[0] > 200 && p[1] > 100 && p[2] < 120; }},
+};
+
+class NoseDropGlTest : public GlGameTest, public ::testing::WithParamInterface<NoseCase> {};
+
+TEST_P(NoseDropGlTest, TheGrownDropHangsFromTheNose) {
+    startGame();
+    ASSERT_TRUE(quimbletoft::switchTo(GetParam().pet->screen));
+    frames(1);
+    press("tissueItem");
+    wait(1.1);  // grown to half size, then sunk into place
+    const engine::Rect drop = static_cast<quimbletoft::Bath*>(screen())->noseDrop->boundingBox();
+    const engine::Image frame = drawnFrame(*running());
+    // Just above the drop's top, in the middle.
+    const uint8_t* p = frame.at(static_cast<int>(drop.x + drop.width / 2), static_cast<int>(767 - (drop.maxY() + 2)));
+    EXPECT_TRUE(GetParam().isNose(p)) << "colour " << int{p[0]} << ", " << int{p[1]} << ", " << int{p[2]};
+    if (HasFailure())
+        engine::savePng(frame, std::string("nose-drop-") +
+                                   std::string(quimbletoft::screenClassName(GetParam().pet->screen)) + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pets, NoseDropGlTest, ::testing::ValuesIn(kNoses),
+                         [](const auto& p) { return std::string(quimbletoft::screenClassName(p.param.pet->screen)); });
 
 }  // namespace
 }  // namespace qt_test
