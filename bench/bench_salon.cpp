@@ -3,6 +3,7 @@
 //   a salon frame (pet, 190 strands with a third of them turned, 21 tools and swatches, the
 //   buttons and the star), still and with the blow-dry flutter running, against SDL2's
 //   renderer drawing the same sprites with SDL_RenderCopyEx and their rotations;
+//   frames of a cut, with what each allocates once the first falling hair has landed;
 //   one scissors move and one dryer move over the head, with the texture purge of every
 //   move, counting any picture decoded again while it is on screen;
 //   a long session: ten minutes of cutting and dyeing on the 1/60 s virtual clock of the
@@ -271,6 +272,36 @@ void BM_DryerMove(benchmark::State& state) {
     Director::instance().reset();
 }
 BENCHMARK(BM_DryerMove)->Unit(benchmark::kMicrosecond);
+
+// Frames of a cut: the scissors moving over the head every frame with the star on screen,
+// the hair growing back every 16 moves so that there is always hair to cut and to fall,
+// counting what a frame allocates once the first falling hair has landed.
+void BM_Engine_CutFrame(benchmark::State& state) {
+    Salon& s = openSalon();
+    tap(s.scissorsSprite->position());
+    s.Run_StarAnimation(300, 600);
+    const std::vector<Vec2> path = pathOverTheHead();
+    touch(TouchPhase::Began, path[0]);
+    Director& d = Director::instance();
+    size_t k = 0;
+    const auto frame = [&] {
+        touch(TouchPhase::Moved, path[k % path.size()]);
+        if (++k % path.size() == 0)
+            for (auto& strand : s.hair.hairSprite) strand->setScaleY(1.0f);
+        d.mainLoop(kFrame);
+        audio().advance(kFrame);
+        glFinish();
+    };
+    for (int i = 0; i < 600; ++i) frame();  // ten seconds: every emitter of the first cuts has landed
+    const long before = qt_bench::g_allocations.load();
+    for (auto _ : state) frame();
+    state.counters["allocs/frame"] =
+        static_cast<double>(qt_bench::g_allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["fallingHair"] = static_cast<double>(s.fallingHairCount());
+    state.counters["quads"] = static_cast<double>(d.renderer().stats().quads);
+    d.reset();
+}
+BENCHMARK(BM_Engine_CutFrame)->Unit(benchmark::kMillisecond);
 
 // --- A long session -----------------------------------------------------------------------
 

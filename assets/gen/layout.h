@@ -22,6 +22,10 @@ inline constexpr int kBathPetW = 520, kBathPetH = 680;
 inline constexpr double kBathScale = 1.85;
 inline constexpr Pt kBathPandaPos{592, 405}, kBathPenguinPos{592, 400};
 inline constexpr Pt kBathPandaHead{598, 470}, kBathPenguinHead{598, 485};
+// The bath panda's nose drop hangs at (605, 345), 28 units tall at its grown half size, just
+// under the head's centre: the bath pictures draw the panda's nose this much lower (pet units)
+// so that the drop hangs from its tip, above the mouth.
+inline constexpr double kBathPandaNoseDown = 10;
 constexpr Pt bathPandaHeadInPicture() {
     return toPicture(kBathPandaHead.x, kBathPandaHead.y, kBathPandaPos.x, kBathPandaPos.y, kBathPetW, kBathPetH);
 }

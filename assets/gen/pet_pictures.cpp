@@ -112,7 +112,9 @@ void addPets(Catalog& c) {
             Look l = bathLook(m, f);
             geo::Pt ph = geo::bathPandaHeadInPicture();
             geo::Pt gh = geo::bathPenguinHeadInPicture();
-            add(c, fmt(pandaBath[m], f + 1), geo::kBathPetW, geo::kBathPetH, Pet::Panda, l, ph.x, ph.y,
+            Look panda = l;
+            panda.noseDown = geo::kBathPandaNoseDown;
+            add(c, fmt(pandaBath[m], f + 1), geo::kBathPetW, geo::kBathPetH, Pet::Panda, panda, ph.x, ph.y,
                 geo::kBathScale);
             add(c, fmt(penguinBath[m], f + 1), geo::kBathPetW, geo::kBathPetH, Pet::Penguin, l, gh.x, gh.y,
                 geo::kBathScale);

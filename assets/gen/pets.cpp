@@ -342,6 +342,8 @@ void drawPanda(cairo_t* cr, const Look& look) {
     gloss(cr, -42, -52, 36, 18, 0.55, -0.45);
     if (look.tuft) tuftLocks(cr);
     FacePoints fp = facePoints(Pet::Panda);
+    fp.noseY += look.noseDown;
+    fp.mouthY += look.noseDown * 1.6;  // room for what hangs from the nose
     // eye patches
     for (double sgn : {-1.0, 1.0}) {
         ellipsePath(cr, sgn * 40, fp.eyeY + 2, 26, 33, sgn * -0.55);

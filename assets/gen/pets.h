@@ -29,6 +29,8 @@ struct Look {
     bool flush = false;
     bool tuft = false;  // a small natural tuft on top (menu pictures)
     int variant = 0;    // shifts the extras between the two frames of a mood
+    // Moves the panda's nose and (a little more) its mouth down by this many units.
+    double noseDown = 0;
 };
 
 void drawPet(cairo_t* cr, Pet pet, const Look& look);

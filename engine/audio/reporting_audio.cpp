@@ -14,6 +14,10 @@ namespace {
 
 TraceEvent audioEvent(const char* op) { return TraceEvent{"audio", {}}.with("op", std::string(op)); }
 
+// Events are made only for a trace that takes them: a sound started while the finger cuts
+// should cost no allocation when nobody listens.
+bool tracing() { return traceSink() != nullptr; }
+
 }  // namespace
 
 bool readSoundFile(const std::string& name, std::string& bytes, std::string& why) {
@@ -39,44 +43,44 @@ float clampVolume(float volume) {
 
 unsigned ReportingAudio::playEffect(const std::string& name, bool loop) {
     const unsigned id = m_nextId++;
-    trace(audioEvent("play").with("name", name).with("loop", loop).with("id", static_cast<int64_t>(id)));
+    if (tracing()) trace(audioEvent("play").with("name", name).with("loop", loop).with("id", static_cast<int64_t>(id)));
     startEffect(id, name, loop);
     return id;
 }
 
 void ReportingAudio::stopEffect(unsigned id) {
-    trace(audioEvent("stop").with("id", static_cast<int64_t>(id)));
+    if (tracing()) trace(audioEvent("stop").with("id", static_cast<int64_t>(id)));
     haltEffect(id);
 }
 
 void ReportingAudio::stopAllEffects() {
-    trace(audioEvent("stopAll"));
+    if (tracing()) trace(audioEvent("stopAll"));
     haltAllEffects();
 }
 
 void ReportingAudio::preloadEffect(const std::string& name) {
-    trace(audioEvent("preload").with("name", name));
+    if (tracing()) trace(audioEvent("preload").with("name", name));
     loadEffect(name);
 }
 
 void ReportingAudio::setEffectsVolume(float volume) {
-    trace(audioEvent("effectsVolume").with("value", static_cast<double>(volume)));
+    if (tracing()) trace(audioEvent("effectsVolume").with("value", static_cast<double>(volume)));
     m_effectsVolume = clampVolume(volume);
     applyEffectsVolume(m_effectsVolume);
 }
 
 void ReportingAudio::playBackgroundMusic(const std::string& name, bool loop) {
-    trace(audioEvent("playMusic").with("name", name).with("loop", loop));
+    if (tracing()) trace(audioEvent("playMusic").with("name", name).with("loop", loop));
     startMusic(name, loop);
 }
 
 void ReportingAudio::resumeBackgroundMusic() {
-    trace(audioEvent("resumeMusic"));
+    if (tracing()) trace(audioEvent("resumeMusic"));
     continueMusic();
 }
 
 void ReportingAudio::setBackgroundMusicVolume(float volume) {
-    trace(audioEvent("musicVolume").with("value", static_cast<double>(volume)));
+    if (tracing()) trace(audioEvent("musicVolume").with("value", static_cast<double>(volume)));
     m_musicVolume = clampVolume(volume);
     applyMusicVolume(m_musicVolume);
 }

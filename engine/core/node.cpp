@@ -304,7 +304,7 @@ void Node::stepActions(float dt) {
 void Node::schedule(std::string key, float interval, std::function<void(float)> fn) {
     ENGINE_EXPECT(!treeLeftForGood(), "a timer is scheduled on a node whose tree has left the scene for good");
     unschedule(key);
-    auto t = std::make_shared<Timer>();
+    std::shared_ptr<Timer> t = newTimer();
     t->key = std::move(key);
     t->interval = std::max(0.0f, interval);
     t->fn = std::move(fn);
@@ -314,7 +314,7 @@ void Node::schedule(std::string key, float interval, std::function<void(float)> 
 void Node::scheduleOnce(std::string key, float delay, std::function<void(float)> fn) {
     ENGINE_EXPECT(!treeLeftForGood(), "a timer is scheduled on a node whose tree has left the scene for good");
     unschedule(key);
-    auto t = std::make_shared<Timer>();
+    std::shared_ptr<Timer> t = newTimer();
     t->key = std::move(key);
     t->interval = std::max(0.0f, delay);
     t->once = true;
@@ -330,20 +330,48 @@ void Node::unschedule(std::string_view key) {
                 m_timersToCompact = true;  // removed when the step is done
                 ++it;
             } else {
+                dropTimer(std::move(*it));
                 it = m_timers.erase(it);
             }
         } else {
             ++it;
         }
     }
+    clearSpareTimer();
 }
 
 void Node::unscheduleAllTimers() {
     for (auto& t : m_timers) t->alive = false;
-    if (m_steppingTimers)
+    if (m_steppingTimers) {
         m_timersToCompact = true;
-    else
-        m_timers.clear();
+        return;
+    }
+    for (auto& t : m_timers) dropTimer(std::move(t));
+    m_timers.clear();
+    clearSpareTimer();
+}
+
+std::shared_ptr<Node::Timer> Node::newTimer() {
+    if (!m_spareTimer) return std::make_shared<Timer>();
+    std::shared_ptr<Timer> t = std::move(m_spareTimer);
+    t->interval = t->elapsed = 0.0;
+    t->once = false;
+    t->alive = true;
+    return t;
+}
+
+void Node::dropTimer(std::shared_ptr<Timer>&& timer) {
+    if (!timer || m_spareTimer || timer.use_count() != 1) return;  // still held by a call in progress
+    m_spareTimer = std::move(timer);
+}
+
+// Called once the timer list is whole again: what the spare's function held goes now, not at
+// the next schedule, and whatever that lets go of may touch this node's timers safely.
+void Node::clearSpareTimer() {
+    if (m_spareTimer && m_spareTimer->fn) {
+        std::function<void(float)> gone = std::move(m_spareTimer->fn);
+        m_spareTimer->fn = nullptr;
+    }
 }
 
 bool Node::isScheduled(std::string_view key) const {
@@ -379,7 +407,15 @@ void Node::stepTimers(float dt) {
     m_steppingTimers = false;
     if (m_timersToCompact) {
         m_timersToCompact = false;
-        std::erase_if(m_timers, [](const std::shared_ptr<Timer>& t) { return !t->alive; });
+        size_t kept = 0;
+        for (size_t i = 0; i < m_timers.size(); ++i) {
+            if (m_timers[i]->alive)
+                std::swap(m_timers[kept++], m_timers[i]);
+            else
+                dropTimer(std::move(m_timers[i]));
+        }
+        m_timers.resize(kept);
+        clearSpareTimer();
     }
 }
 

@@ -59,6 +59,15 @@ float ParticleSystem::random(float var) {
     return var * spread(m_rng);
 }
 
+void ParticleSystem::resetSystem() {
+    m_particles.clear();
+    m_active = true;
+    m_elapsed = 0.0;
+    m_emitCounter = 0.0;
+    m_rng.seed(kSeed);
+    if (isRunning()) schedule("particles", 0.0f, [this](float dt) { update(dt); });
+}
+
 void ParticleSystem::onEnter() {
     Node::onEnter();
     if (isActive()) schedule("particles", 0.0f, [this](float dt) { update(dt); });

@@ -67,4 +67,8 @@ std::vector<engine::PlayingEffect> AudioRetry::playingEffects() const {
     return effects;
 }
 
+bool AudioRetry::isEffectPlaying(unsigned id) const {
+    return id >= m_firstId && m_inner->isEffectPlaying(id - m_offset);  // below: from the silent backend
+}
+
 }  // namespace player

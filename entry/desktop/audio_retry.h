@@ -49,6 +49,7 @@ public:
     bool isBackgroundMusicPlaying() const override { return m_inner->isBackgroundMusicPlaying(); }
 
     std::vector<engine::PlayingEffect> playingEffects() const override;
+    bool isEffectPlaying(unsigned id) const override;
     void advance(double seconds) override { m_inner->advance(seconds); }
 
 private:

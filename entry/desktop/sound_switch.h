@@ -35,6 +35,7 @@ public:
     bool isBackgroundMusicPlaying() const override { return m_inner->isBackgroundMusicPlaying(); }
 
     std::vector<engine::PlayingEffect> playingEffects() const override { return m_inner->playingEffects(); }
+    bool isEffectPlaying(unsigned id) const override { return m_inner->isEffectPlaying(id); }
     void advance(double seconds) override { m_inner->advance(seconds); }
 
 private:

@@ -41,6 +41,15 @@ void removeUnusedTextures() { engine::Director::instance().textureCache().remove
 
 bool overlaps(const engine::Node& a, const engine::Node& b) { return a.boundingBox().intersects(b.boundingBox()); }
 
+// Whether sibling `a` is drawn after (above) sibling `b`.
+bool drawnAbove(const engine::Node& a, const engine::Node& b) {
+    for (const auto& child : a.parent()->children()) {
+        if (child.get() == &a) return false;
+        if (child.get() == &b) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // --- Building the scene ---------------------------------------------------------------------
@@ -214,6 +223,7 @@ void Bath::Reset_All_Data() {
     cat_dressup_sunglass = 0;
     cat_dressup_toy = 0;
     cat_dressup_scaf = 0;
+    cat_dressup_hat = 0;
     cat_dressup_shoes = 0;
 }
 
@@ -409,14 +419,20 @@ void Bath::keyBackClicked() {
 
 // --- The paint canvas -----------------------------------------------------------------------
 
+// The snapshot holds what the canvas covers, so that outside the rubbed places it shows the
+// scene under it: the bathroom, the pet (frozen while a cream is rubbed) and the dirt and
+// pimples the shower has not rinsed away (a rinsed overlay fades at the next tool press, for
+// good; one that is only creamed stays and must not vanish while the canvas lies over it).
+// The hair goes in only while it lies under the canvas (until the tools are first put away):
+// drawn under its live self as well, its soft edges would darken.
 void Bath::clearTexture() {
     removeUnusedTextures();
     paintCanvas->beginWithClear({0.0f, 0.0f, 0.0f, 1.0f});
     paintCanvas->drawNode(*bathBackground);
     paintCanvas->drawNode(*petSprite);
-    if (dirtCreamed != 1) paintCanvas->drawNode(*dirtOverlay);
-    if (pimpleCreamed != 1) paintCanvas->drawNode(*pimpleOverlay);
-    paintCanvas->drawNode(*hairOverlay);
+    if (dirtRinsed != 1) paintCanvas->drawNode(*dirtOverlay);
+    if (pimpleRinsed != 1) paintCanvas->drawNode(*pimpleOverlay);
+    if (!drawnAbove(*hairOverlay, *paintCanvas)) paintCanvas->drawNode(*hairOverlay);
     paintCanvas->end();
 }
 
@@ -450,8 +466,11 @@ void Bath::drawStroke(std::span<const engine::Vec2> stamps) {
 
 // --- Touches --------------------------------------------------------------------------------
 
+// The finger in the layer's own coordinates, where the valve, the tools and the brush live: a
+// touch on the drawn valve hits it and a dragged tool sits under the finger also while the
+// scene is squeezed around the banner.
 engine::Vec2 Bath::touchLocation(const std::vector<engine::Touch>& touches) const {
-    return engine::Director::instance().convertToGL(touches.front().locationInView);
+    return convertToNodeSpace(touches.front().location);
 }
 
 void Bath::onTouchesBegan(const std::vector<engine::Touch>& touches) {

@@ -88,8 +88,6 @@ struct DressUpProfile {
     bool hatRemoveAllFirst;
     // Going back to column page 1 puts the third button frame back (penguin); the panda's stays away.
     bool previousRestoresThirdFrame;
-    // Restoring the remembered items also restores the glasses and the background (penguin).
-    bool restoresGlassesAndBackground;
 };
 
 inline constexpr DressUpProfile kPenguinDressUp{
@@ -125,7 +123,6 @@ inline constexpr DressUpProfile kPenguinDressUp{
                      {16, 3, {555, 445, 335}}}}},
     .hatRemoveAllFirst = true,
     .previousRestoresThirdFrame = true,
-    .restoresGlassesAndBackground = true,
 };
 
 inline constexpr DressUpProfile kPandaDressUp{
@@ -157,7 +154,6 @@ inline constexpr DressUpProfile kPandaDressUp{
     .scarfPages = evenPages(5, 4, {555, 445, 335, 225}),
     .hatRemoveAllFirst = false,
     .previousRestoresThirdFrame = false,
-    .restoresGlassesAndBackground = false,
 };
 
 // The pages of a category in a room.

@@ -51,6 +51,10 @@ void FrontScreen::storeLocation(const std::vector<engine::Touch>& touches) {
     location = engine::Director::instance().convertToGL(touches.front().locationInView);
 }
 
+void FrontScreen::storeLayerLocation(const std::vector<engine::Touch>& touches) {
+    location = convertToNodeSpace(touches.front().location);
+}
+
 void FrontScreen::faceMethod() {
     const bool blink = faceToggle == 1;
     if (!blink) faceToggle = 1;

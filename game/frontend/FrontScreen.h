@@ -58,6 +58,9 @@ protected:
     void startFacesAndLeaves();
     // The touch of the set that the screen answers, in scene coordinates, kept in `location`.
     void storeLocation(const std::vector<engine::Touch>& touches);
+    // The same touch in the layer's own coordinates, where its sprites are placed: a touch on a
+    // drawn sprite hits it also while the scene is squeezed around the banner.
+    void storeLayerLocation(const std::vector<engine::Touch>& touches);
 
     engine::Size winSize{};
     float scale_x{};

@@ -67,7 +67,7 @@ bool level_sel::init() {
 
 void level_sel::onTouchesBegan(const std::vector<engine::Touch>& touches) {
     if (touches.empty()) return;
-    storeLocation(touches);
+    storeLayerLocation(touches);
     engine::log("X:%f,Y:%f", static_cast<double>(location.x), static_cast<double>(location.y));
 
     // Independent tests, in this order: a touch inside several boxes asks for each move.
@@ -78,7 +78,7 @@ void level_sel::onTouchesBegan(const std::vector<engine::Touch>& touches) {
 
 void level_sel::onTouchesMoved(const std::vector<engine::Touch>& touches) {
     if (touches.empty()) return;
-    storeLocation(touches);
+    storeLayerLocation(touches);
 }
 
 void level_sel::onTouchesEnded(const std::vector<engine::Touch>& /*touches*/) {}

@@ -342,29 +342,42 @@ void Salon::spawnFallingHair(int i) {
     const StrandMembers& m = strand();
     if (const std::string* picture = hair::longPicture(m.strandStyle[k] != hair::kStraight, m.strandColor[k]))
         fallingHairTexture = engine::Director::instance().textureCache().addImage(*picture);
-    auto emitter = engine::ParticleSystem::createSnow(1);
-    emitter->setName("fallingHair");
+    engine::ParticleSystemPtr emitter;
+    if (spareFallingHair.empty()) {
+        emitter = engine::ParticleSystem::createSnow(1);
+        emitter->setName("fallingHair");
+    } else {
+        emitter = std::move(spareFallingHair.back());
+        spareFallingHair.pop_back();
+        emitter->resetSystem();
+    }
     emitter->setTexture(fallingHairTexture);
     emitter->setPosition(touchDot->position());
     const hair::Root root = hair::kRoots[k];
     const salon::Point gravity = salon::fallingHairGravity({static_cast<float>(root.x), static_cast<float>(root.y)});
     emitter->setGravity({gravity.x, gravity.y});
     emitter->setDuration(2.0f);
-    const float scale = salon::fallingHairScale(strandScaleY(i));
-    if (scale != 1.0f) emitter->setScale(scale);
+    emitter->setScale(salon::fallingHairScale(strandScaleY(i)));
     addChild(emitter, 4);
     fallingHair.push_back(std::move(emitter));
     if (!isScheduled("sweepFallingHair")) schedule("sweepFallingHair", 0.0f, [this](float) { sweepFallingHair(); });
 }
 
 // An emitter whose emission is over and whose hair has fallen draws nothing and never will:
-// it leaves the layer, so a long spell of cutting does not pile up idle emitters.
+// it leaves the layer, so a long spell of cutting does not pile up idle emitters, and waits
+// off it for the next cut.
 void Salon::sweepFallingHair() {
-    std::erase_if(fallingHair, [](const engine::ParticleSystemPtr& emitter) {
-        if (emitter->isActive()) return false;
+    size_t kept = 0;
+    for (engine::ParticleSystemPtr& emitter : fallingHair) {
+        if (emitter->isActive()) {
+            fallingHair[kept++].swap(emitter);
+            continue;
+        }
         emitter->removeFromParent();
-        return true;
-    });
+        emitter->setTexture(nullptr);  // holds no picture that the texture purge could release
+        spareFallingHair.push_back(std::move(emitter));
+    }
+    fallingHair.resize(kept);
     if (fallingHair.empty()) unschedule("sweepFallingHair");
 }
 

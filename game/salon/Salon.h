@@ -173,6 +173,9 @@ private:
     void fan(float step);
 
     std::vector<engine::ParticleSystemPtr> fallingHair;
+    // Emitters whose hair has landed, off the layer and kept for the next cut: cutting makes
+    // no new objects once the first strands have fallen.
+    std::vector<engine::ParticleSystemPtr> spareFallingHair;
     // The picture of the last falling hair, which a strand of a colour without pictures sheds.
     engine::TexturePtr fallingHairTexture;
 };

@@ -28,6 +28,7 @@ inline constexpr int kHairStrandCount = 95;
     SCALAR(int32_t, cat_dressup_sunglass, 0)   /* chosen sunglasses, 0 = none */                              \
     SCALAR(int32_t, cat_dressup_toy, 0)        /* chosen toy, 0 = none */                                     \
     SCALAR(int32_t, cat_dressup_scaf, 0)       /* chosen scarf, 0 = none */                                   \
+    SCALAR(int32_t, cat_dressup_hat, 0)        /* hat worn, 0 = none */                                       \
     SCALAR(int32_t, cat_dressup_shoes, 0)      /* only ever reset to 0 */                                     \
     SCALAR(float, ScalePixels, 100.0f)         /* last view-scale value from the Java side */                 \
     SCALAR(int32_t, deviceCheck, 0)            /* device-class selector; never changed */

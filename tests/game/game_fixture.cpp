@@ -225,6 +225,21 @@ engine::Node* GameTest::screen() const {
     return scene->children().front().get();
 }
 
+void squeezeLaterScenes(const BannerSqueeze& squeeze) {
+    auto& defaults = engine::UserDefaults::instance();
+    defaults.setFloat("Scale_Ratio", squeeze.scaleY);
+    defaults.setBool("Ad_Gravity_Bottom", squeeze.bannerAtBottom);
+}
+
+std::vector<engine::Vec2> pointsAllOver(const engine::Rect& box) {
+    const float inX = box.width / 10, inY = box.height / 10;
+    return {{box.x + box.width / 2, box.y + box.height / 2},
+            {box.minX() + inX, box.minY() + inY},
+            {box.maxX() - inX, box.minY() + inY},
+            {box.minX() + inX, box.maxY() - inY},
+            {box.maxX() - inX, box.maxY() - inY}};
+}
+
 engine::Node* findNode(engine::Node& root, const std::string& name) {
     if (root.name() == name) return &root;
     for (const auto& child : root.children())
@@ -249,11 +264,15 @@ engine::Vec2 GameTest::centreOf(const std::string& name) const {
     return {box.x + box.width / 2, box.y + box.height / 2};
 }
 
-engine::Vec2 GameTest::onScreenCentreOf(const std::string& name) const {
+engine::Rect GameTest::onScreenBoxOf(const std::string& name) const {
     engine::Node* node = find(name);
     EXPECT_NE(node, nullptr) << name;
     if (!node || !node->parent()) return {};
-    const engine::Rect box = node->parent()->nodeToWorldTransform().applyToRect(node->boundingBox());
+    return node->parent()->nodeToWorldTransform().applyToRect(node->boundingBox());
+}
+
+engine::Vec2 GameTest::onScreenCentreOf(const std::string& name) const {
+    const engine::Rect box = onScreenBoxOf(name);
     return {box.x + box.width / 2, box.y + box.height / 2};
 }
 

@@ -95,7 +95,8 @@ protected:
     engine::Node* find(const std::string& name) const;
     // The centre of the named node's box in the running scene's coordinates.
     engine::Vec2 centreOf(const std::string& name) const;
-    // The centre of the named node as the player sees it (through the scene's squeeze).
+    // The named node's box and its centre as the player sees them (through the scene's squeeze).
+    engine::Rect onScreenBoxOf(const std::string& name) const;
     engine::Vec2 onScreenCentreOf(const std::string& name) const;
 
     // Every outgoing Java call that a handler answered, as "method(arg,...)".
@@ -110,6 +111,20 @@ private:
     std::set<std::string> m_missing;
     bool m_missingAssetsExpected = false;
 };
+
+// How the Java side frames the game around its banner: the scenes' y squeeze and the edge the
+// banner sits at (the scenes pivot on the other one).
+struct BannerSqueeze {
+    const char* name;
+    float scaleY;
+    bool bannerAtBottom;
+};
+inline constexpr BannerSqueeze kBannerSqueezes[] = {
+    {"NoSqueeze", 1.0f, true}, {"BannerAtTheBottom", 0.92f, true}, {"BannerAtTheTop", 0.92f, false}};
+// The scenes built from now on take that framing, as the view-scale callback leaves it.
+void squeezeLaterScenes(const BannerSqueeze& squeeze);
+// Places all over a box: its centre and a point 10 % in from each corner.
+std::vector<engine::Vec2> pointsAllOver(const engine::Rect& box);
 
 // Finds a node by member name in a tree (depth first), or null.
 engine::Node* findNode(engine::Node& root, const std::string& name);

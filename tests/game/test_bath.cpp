@@ -268,6 +268,46 @@ TEST_P(BathTest, ValveTouchNeverArmsTheBottle) {
     EXPECT_EQ(find("showerItem")->position(), (engine::Vec2{-480, 150}));
 }
 
+// --- Under the banner's squeeze ---------------------------------------------------------
+
+// Squeezed around the banner the bath is drawn shorter: a touch anywhere on the drawn valve
+// turns the shower, and every tool the finger drives is drawn right under the finger.
+TEST_P(BathTest, UnderEverySqueezeTheValveIsHitWhereDrawnAndToolsSitUnderTheFinger) {
+    struct DrivenTool {
+        const char* button;
+        const char* tool;
+    };
+    const DrivenTool tools[] = {
+        {"shampooItem", "shampooBottle"},
+        {"towelItem", "towelSprite"},
+        {"tissueItem", "tissueSprite"},
+        {"cream1Item", "brush"},  // the brush is never seen, but its stamps open the canvas there
+    };
+    const engine::Vec2 from{700, 150}, finger{300, 250};
+    for (const BannerSqueeze& squeeze : kBannerSqueezes) {
+        SCOPED_TRACE(squeeze.name);
+        squeezeLaterScenes(squeeze);
+        enterBath();
+        ASSERT_FLOAT_EQ(running()->scaleY(), squeeze.scaleY);
+        Bath& b = bath();
+        for (engine::Vec2 at : pointsAllOver(onScreenBoxOf("valve"))) {
+            const int wasOn = b.showerOn;
+            tap(at);
+            EXPECT_NE(b.showerOn, wasOn) << "valve missed at " << at.x << ", " << at.y;
+        }
+        for (const DrivenTool& t : tools) {
+            SCOPED_TRACE(t.tool);
+            tap(onScreenCentreOf(t.button));
+            down(from);
+            move(finger);
+            const engine::Vec2 drawnAt = onScreenCentreOf(t.tool);
+            EXPECT_NEAR(drawnAt.x, finger.x, 1e-3);
+            EXPECT_NEAR(drawnAt.y, finger.y, 1e-3);
+            up(finger);
+        }
+    }
+}
+
 // --- Towel and tissue -------------------------------------------------------------------
 
 TEST_P(BathTest, TowelCountsRubsAndDriesTheHairAfterMoreThanTwoHundred) {
@@ -511,7 +551,8 @@ TEST_P(BathTest, EntryResetsTheSharedHairAndDressUpStateButNotLevelMaintain) {
     Character_HairScaleX[3] = 0.4f;
     Character_HairScaleY[3] = 0.0f;
     cat_dressup_background = 4;
-    cat_dressup_dress = cat_dressup_sunglass = cat_dressup_toy = cat_dressup_scaf = cat_dressup_shoes = 3;
+    cat_dressup_dress = cat_dressup_sunglass = cat_dressup_toy = cat_dressup_scaf = cat_dressup_hat =
+        cat_dressup_shoes = 3;
     Level_Maintain = 1;
     ASSERT_TRUE(quimbletoft::switchTo(profile().screen));
     frames(1);
@@ -523,7 +564,9 @@ TEST_P(BathTest, EntryResetsTheSharedHairAndDressUpStateButNotLevelMaintain) {
         ASSERT_EQ(Character_HairScaleY[i], 1.0f);
     }
     EXPECT_EQ(cat_dressup_background, 1);
-    EXPECT_EQ(cat_dressup_dress + cat_dressup_sunglass + cat_dressup_toy + cat_dressup_scaf + cat_dressup_shoes, 0);
+    EXPECT_EQ(cat_dressup_dress + cat_dressup_sunglass + cat_dressup_toy + cat_dressup_scaf + cat_dressup_hat +
+                  cat_dressup_shoes,
+              0);
     EXPECT_EQ(Level_Maintain, 1);
 }
 

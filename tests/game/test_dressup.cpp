@@ -449,10 +449,12 @@ TEST_F(DressUpTest, MovingAFingerNeverMovesAHat) {
 
 TEST_F(DressUpTest, NothingIsRestoredWithoutACarriedHairdo) {
     cat_dressup_dress = 3;
+    cat_dressup_hat = 2;
     Level_Maintain = 0;
     enterPenguin();
     EXPECT_EQ(picture("dressSprite"), "dress0_character_ipad.png");
     EXPECT_EQ(picture("dressupBackground"), "dress-Bg1.png");
+    EXPECT_EQ(find("hatSprite"), nullptr);
 }
 
 // --- The hair ------------------------------------------------------------------------------
@@ -659,48 +661,90 @@ TEST_F(DressUpTest, PandasCameraTakesThePhotoAsThePenguinsDoes) {
 
 // --- Through the real bath and salon ---------------------------------------------------------
 
-TEST_F(DressUpTest, ItemsComeBackAfterAVisitToTheSalon) {
-    struct Case {
-        ScreenClass bath;
-        const char* salon;
-        // What each room puts back: the penguin also its glasses and background.
-        const char* glasses;
-        const char* background;
+// Everything the child put on comes back after a visit to the salon, on both pets; a hat
+// taken off stays off.
+TEST_F(DressUpTest, EveryItemComesBackAfterAVisitToTheSalon) {
+    struct Item {
+        const char* what;
+        void (DressUpRoom::*open)();
+        std::vector<const char*> presses;  // after opening the category
+        const char* sprite;
+        const char* penguin;  // the picture shown on coming back
+        const char* panda;
     };
-    const Case cases[] = {
-        {ScreenClass::Level3_Dog_Bath, "santa_female", "sunglass3_character_ipad.png", "background_7.png"},
-        {ScreenClass::Level4_Cat_Bath, "Level4_Cat_HairCut", "sunglass0_character_ipad.png", "dress-Bg1.png"},
+    const Item items[] = {
+        {"dress",
+         &DressUpRoom::DressAction,
+         {"dressPanelItems[1]"},
+         "dressSprite",
+         "dress2_character_ipad.png",
+         "dress2_character_ipad.png"},
+        {"toy",
+         &DressUpRoom::ToyAction,
+         {"toyPanelItems[4]"},
+         "toySprite",
+         "toy4_character_ipad.png",
+         "toy4_character_ipad.png"},
+        {"background",
+         &DressUpRoom::BackgroundAction,
+         {"pageDownArrow", "backgroundPanelItems[6]"},
+         "dressupBackground",
+         "background_7.png",
+         "background_7.png"},
+        {"glasses",
+         &DressUpRoom::SunglassAction,
+         {"glassPanelItems[3]"},
+         "glassesSprite",
+         "sunglass3_character_ipad.png",
+         "sunglass3_character_ipad.png"},
+        {"scarf",
+         &DressUpRoom::ScafAction,
+         {"scarfPanelItems[2]"},
+         "scarfSprite",
+         "penguine_scaf_wear2.png",
+         "panda_sacf_wear_2.png"},
+        {"hat",
+         &DressUpRoom::HatAction,
+         {"hatPanelItems[1]"},
+         "hatSprite",
+         "Lady_santa_hair band_wear (1).png",
+         "santa_hairband_wear1.png"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.salon);
-        enter(c.bath);
+    for (ScreenClass bath : {ScreenClass::Level3_Dog_Bath, ScreenClass::Level4_Cat_Bath}) {
+        const bool penguin = bath == ScreenClass::Level3_Dog_Bath;
+        SCOPED_TRACE(penguin ? "penguin" : "panda");
+        enter(bath);
         press("dressupItem");
         frames(1);
-        room().DressAction();
-        press("dressPanelItems[1]");
-        room().ToyAction();
-        press("toyPanelItems[4]");
-        room().BackgroundAction();
-        press("pageDownArrow");
-        press("backgroundPanelItems[6]");
-        room().SunglassAction();
-        press("glassPanelItems[3]");
-        room().ScafAction();
-        press("scarfPanelItems[2]");
-        room().HatAction();
-        press("hatPanelItems[1]");
+        for (const Item& item : items) {
+            (room().*item.open)();
+            for (const char* name : item.presses) press(name);
+        }
+        const quimbletoft::DressUpProfile& profile = room().profile();
         press("saloonItem");
         frames(1);
-        ASSERT_EQ(runningClass(), c.salon);
+        ASSERT_EQ(runningClass(), std::string(quimbletoft::screenClassName(profile.saloon)));
         press("dressupItem");
         frames(1);
-        EXPECT_EQ(Level_Maintain, 1);
-        EXPECT_EQ(picture("dressSprite"), "dress2_character_ipad.png");
-        EXPECT_EQ(picture("toySprite"), "toy4_character_ipad.png");
-        EXPECT_EQ(picture("glassesSprite"), c.glasses);
-        EXPECT_EQ(picture("dressupBackground"), c.background);
-        EXPECT_EQ(picture("scarfSprite"), room().profile().scarfStart);  // scarves and hats are not remembered
+        ASSERT_EQ(Level_Maintain, 1);
+        for (const Item& item : items) {
+            SCOPED_TRACE(item.what);
+            ASSERT_NE(find(item.sprite), nullptr);
+            EXPECT_EQ(picture(item.sprite), penguin ? item.penguin : item.panda);
+        }
+        // The hat sits where a picked one does, over everything worn, and comes off as one does.
+        EXPECT_EQ(at("hatSprite"), profile.hatPosition);
+        EXPECT_GT(find("hatSprite")->drawOrder(), find("glassesSprite")->drawOrder());
+        tap(centreOf("hatPanelItems[0]"));
+        EXPECT_EQ(at("hatSprite"), (engine::Vec2{100000, 100000}));
+
+        // Taken off, it stays off.
+        press("saloonItem");
+        frames(1);
+        press("dressupItem");
+        frames(1);
         EXPECT_EQ(find("hatSprite"), nullptr);
+        EXPECT_EQ(picture("scarfSprite"), penguin ? items[4].penguin : items[4].panda);
     }
 }
 
@@ -717,7 +761,10 @@ TEST_F(DressUpTest, ABathBeforeTheRoomBringsNaturalHairBack) {
         EXPECT_EQ(picture(item("hairSprite", i)), "Character_Hair2_ipad.png");
         EXPECT_EQ(find(item("hairSprite", i))->rotation(), 0.0f);
     }
-    EXPECT_EQ(picture("dressupBackground"), "dress-Bg1.png");
+    // The items the bath reset: background 1 (the room's own picture) and nothing worn.
+    EXPECT_EQ(picture("dressupBackground"), "background_1.png");
+    EXPECT_EQ(picture("scarfSprite"), "panda_sacf_wear_0.png");
+    EXPECT_EQ(find("hatSprite"), nullptr);
 }
 
 // The bath and the salon have the room's pictures read while they are open, so that the room
@@ -758,6 +805,37 @@ TEST_F(DressUpTest, TheRoomOpensOnPicturesReadWhileTheBathOrSalonWasOpen) {
         EXPECT_EQ(cache.decodeCount() - decodes, cache.decodedAheadCount() - ahead) << "the room read a file itself";
         press("homeItem");
         frames(1);
+    }
+}
+
+// What a room lists to be read ahead is exactly what it asks for as it opens: nothing missing
+// (the room would read a file while the child waits) and nothing more.
+TEST_F(DressUpTest, TheListedPicturesAreThePicturesTheRoomOpensOn) {
+    engine::TextureCache& cache = engine::Director::instance().textureCache();
+    startGame();
+    for (ScreenClass room : {ScreenClass::Level3_Dog_DressUp, ScreenClass::Level4_Cat_DressUp}) {
+        for (int32_t carried : {0, 1}) {
+            SCOPED_TRACE(std::string(quimbletoft::screenClassName(room)) + (carried ? ", carried" : ", fresh"));
+            quimbletoft::resetGameState();
+            sound_On_Off = 0;  // the sound button then shows both its pictures
+            for (int i = 0; i < kHairStrandCount; ++i) {
+                Character_HairColor[i] = 1 + i % 18;
+                Character_HairStyle[i] = i % 2;
+            }
+            cat_dressup_dress = 3;
+            cat_dressup_sunglass = 5;
+            cat_dressup_background = 7;
+            cat_dressup_toy = 2;
+            cat_dressup_scaf = 4;
+            cat_dressup_hat = 6;
+            Level_Maintain = carried;
+            const std::vector<std::string> listed = DressUpRoom::openingPictures(room, carried);
+            cache.removeAllTextures();
+            const engine::ScenePtr built = quimbletoft::screenRow(room).build();
+            ASSERT_NE(built, nullptr);
+            for (const std::string& name : listed) EXPECT_NE(cache.find(name), nullptr) << name << " is not used";
+            EXPECT_EQ(cache.size(), listed.size()) << "the room uses pictures it does not list";
+        }
     }
 }
 

@@ -271,9 +271,9 @@ TEST_F(PlayerRun, DumpHasItsShape) {
     EXPECT_EQ(menu["scene"], "HelloWorld");
     EXPECT_EQ(menu["animating"], true);
     const Json& g = menu["globals"];
-    for (const char* name :
-         {"sound_On_Off", "Level_Maintain", "cat_dressup_background", "cat_dressup_dress", "cat_dressup_sunglass",
-          "cat_dressup_toy", "cat_dressup_scaf", "cat_dressup_shoes", "ScalePixels", "deviceCheck"}) {
+    for (const char* name : {"sound_On_Off", "Level_Maintain", "cat_dressup_background", "cat_dressup_dress",
+                             "cat_dressup_sunglass", "cat_dressup_toy", "cat_dressup_scaf", "cat_dressup_hat",
+                             "cat_dressup_shoes", "ScalePixels", "deviceCheck"}) {
         EXPECT_TRUE(g[name].is_number()) << name;
     }
     for (const char* name : {"Character_HairStyle", "Character_HairColor", "Character_HairRotate",

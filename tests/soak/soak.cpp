@@ -891,6 +891,7 @@ void Player::checkState() {
     within("cat_dressup_sunglass", cat_dressup_sunglass, 0, 19);
     within("cat_dressup_toy", cat_dressup_toy, 0, 19);
     within("cat_dressup_scaf", cat_dressup_scaf, 0, 19);
+    within("cat_dressup_hat", cat_dressup_hat, 0, 19);
     within("cat_dressup_shoes", cat_dressup_shoes, 0, 0);
     within("deviceCheck", deviceCheck, 0, 0);
     for (int i = 0; i < kHairStrandCount && !failed(); ++i) {

@@ -64,6 +64,11 @@ public:
         return out;
     }
 
+    bool isEffectPlaying(unsigned id) const override {
+        const auto it = m_effects.find(id);
+        return it != m_effects.end() && isLive(it->first, it->second);
+    }
+
 protected:
     void startEffect(unsigned id, const std::string& name, bool loop) override {
         forgetFinished();

@@ -42,6 +42,10 @@ public:
         return out;
     }
 
+    bool isEffectPlaying(unsigned id) const override {
+        return std::any_of(m_effects.begin(), m_effects.end(), [id](const Effect& e) { return e.id == id; });
+    }
+
     void advance(double seconds) override {
         if (!(seconds > 0.0)) return;
         for (auto it = m_effects.begin(); it != m_effects.end();) {
@@ -95,23 +99,28 @@ private:
         double remaining;  // seconds left of a one-shot effect
     };
 
-    // The file's length, read once per name; nothing (and one report) when it cannot be read.
+    // The file's length, read once per name and asset folder; nothing (and one report) when it
+    // cannot be read. Known names cost no allocation.
     std::optional<double> lengthOf(const std::string& name) {
-        const std::string path = assetPath(name);
-        auto it = m_lengths.find(path);
+        if (m_lengthsRoot != assetRoot()) {
+            m_lengths.clear();
+            m_lengthsRoot = assetRoot();
+        }
+        auto it = m_lengths.find(name);
         if (it == m_lengths.end()) {
             std::string bytes;
             std::string why;
             std::optional<double> length;
             if (readSound(name, bytes, why)) length = soundLength(bytes, why);
             if (!length) reportMissing(name, why);
-            it = m_lengths.emplace(path, length).first;
+            it = m_lengths.emplace(name, length).first;
         }
         return it->second;
     }
 
     std::vector<Effect> m_effects;                           // in the order they started
-    std::map<std::string, std::optional<double>> m_lengths;  // by path
+    std::map<std::string, std::optional<double>> m_lengths;  // by name, in m_lengthsRoot
+    std::string m_lengthsRoot;
     std::string m_music;
     bool m_musicLoop = true;
     bool m_musicPlaying = false;

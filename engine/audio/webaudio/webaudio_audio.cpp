@@ -125,6 +125,10 @@ public:
         return out;
     }
 
+    bool isEffectPlaying(unsigned id) const override {
+        return m_effects.count(id) != 0 && qt_audio_effect_playing(id) != 0;
+    }
+
 protected:
     void startEffect(unsigned id, const std::string& name, bool loop) override {
         std::erase_if(m_effects, [](const auto& entry) { return qt_audio_effect_playing(entry.first) == 0; });

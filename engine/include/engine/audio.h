@@ -48,8 +48,9 @@ public:
 
     // Effects playing now (looping ones until stopped, others until they end).
     virtual std::vector<PlayingEffect> playingEffects() const = 0;
-    // Whether the effect of that id is playing now (false for an id that names nothing).
-    bool isEffectPlaying(unsigned id) const;
+    // Whether the effect of that id is playing now (false for an id that names nothing). The
+    // backends answer without allocating: a tool asks it on every move of the finger.
+    virtual bool isEffectPlaying(unsigned id) const;
     // Lets time pass for a backend that tracks effect lengths itself (the silent one).
     virtual void advance(double /*seconds*/) {}
 };

@@ -173,6 +173,9 @@ private:
     void setParent(Node* p) { m_parent = p; }
     void addInputNodes(long delta);
     bool treeLeftForGood() const;
+    std::shared_ptr<Timer> newTimer();
+    void dropTimer(std::shared_ptr<Timer>&& timer);
+    void clearSpareTimer();
 
     uint64_t m_serial;
     std::string m_name;
@@ -200,6 +203,9 @@ private:
 
     std::vector<ActionPtr> m_actions;  // empty slots only while being stepped
     std::vector<std::shared_ptr<Timer>> m_timers;
+    // One timer that ended, kept for the next schedule: a node that stops and starts a timer
+    // again and again (an emitter taken back into play) allocates nothing for it.
+    std::shared_ptr<Timer> m_spareTimer;
     bool m_steppingActions = false;
     bool m_actionsToCompact = false;
     bool m_steppingTimers = false;

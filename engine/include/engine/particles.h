@@ -47,6 +47,9 @@ public:
     size_t particleCount() const { return m_particles.size(); }
     // False once emission is over and every particle has died; the emitter then costs nothing per frame.
     bool isActive() const { return m_active || !m_particles.empty(); }
+    // Starts the emitter over as it was made: no particles, emission from the beginning and the
+    // same random numbers, so an emitter kept for reuse plays exactly as a new one would.
+    void resetSystem();
 
     void onEnter() override;
     // Advances the particles by dt seconds (the emitter schedules this itself while it is active).
@@ -68,7 +71,8 @@ private:
     bool m_active = true;
     double m_elapsed = 0.0;
     double m_emitCounter = 0.0;
-    std::minstd_rand m_rng{12345};
+    static constexpr std::minstd_rand::result_type kSeed = 12345;
+    std::minstd_rand m_rng{kSeed};
 };
 
 using ParticleSystemPtr = std::shared_ptr<ParticleSystem>;

@@ -168,4 +168,33 @@ TEST_F(ParticlesTest, EmittersAreDeterministic) {
     EXPECT_TRUE(a.pixels == b.pixels);
 }
 
+// An emitter started over after it has finished, off the scene and back (as the salon keeps
+// its falling hair), plays frame by frame exactly as a new emitter does.
+TEST_F(ParticlesTest, AnEmitterStartedOverPlaysAsANewOne) {
+    const auto play = [&](const ParticleSystemPtr& snow) {
+        snow->setTexture(Director::instance().textureCache().addImage("hair.png"));
+        snow->setPosition(160, 200);
+        snow->setDuration(0.5f);
+        scene->addChild(snow, 4);
+        std::vector<std::vector<uint8_t>> shots;
+        for (int f = 0; f < 50; ++f) {  // longer than the last particle's life
+            frames(5);
+            shots.push_back(readWindow().pixels);
+        }
+        EXPECT_FALSE(snow->isActive()) << "it has finished";
+        snow->removeFromParent();
+        return shots;
+    };
+    const auto fresh = [] {
+        auto snow = ParticleSystem::createSnow(3);
+        snow->setGravity({5, -30});
+        return snow;
+    };
+    const std::vector<std::vector<uint8_t>> first = play(fresh());
+    auto reused = fresh();
+    play(reused);
+    reused->resetSystem();
+    EXPECT_TRUE(first == play(reused));
+}
+
 }  // namespace

@@ -172,3 +172,47 @@ TEST_F(EngineFixture, TimersFireOnTimeAndCanBeUnscheduled) {
     EXPECT_EQ(every.size(), 2u);
     EXPECT_FALSE(scene->isScheduled("every"));
 }
+
+// A timer that ends, however it ends, lets go of what its function holds at once, and a timer
+// scheduled again afterwards (the node reuses the ended one's storage) starts from nothing:
+// its full interval, its own function.
+TEST_F(EngineFixture, AnEndedTimerLetsGoOfItsFunctionAndANewOneStartsAfresh) {
+    struct Case {
+        const char* name;
+        std::function<void(Node&)> start;  // schedules "t", which is to end by the next call
+        std::function<void(Node&)> end;
+    };
+    const auto every = [](Node& n, std::shared_ptr<int> held) { n.schedule("t", 0.0f, [held](float) {}); };
+    std::weak_ptr<int> watched;
+    const auto held = [&watched] {
+        auto p = std::make_shared<int>(0);
+        watched = p;
+        return p;
+    };
+    const Case cases[] = {
+        {"unscheduled between frames", [&](Node& n) { every(n, held()); }, [](Node& n) { n.unschedule("t"); }},
+        {"unscheduled from its own call",
+         [&](Node& n) { n.schedule("t", 0.0f, [&n, h = held()](float) { n.unschedule("t"); }); }, [](Node&) {}},
+        {"a one-shot that has fired", [&](Node& n) { n.scheduleOnce("t", 0.0f, [h = held()](float) {}); },
+         [](Node&) {}},
+        {"all timers unscheduled", [&](Node& n) { every(n, held()); }, [](Node& n) { n.unscheduleAllTimers(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scene = Scene::create();
+        run(scene);
+        c.start(*scene);
+        frames(2);
+        c.end(*scene);
+        frames(1);
+        EXPECT_FALSE(scene->isScheduled("t"));
+        EXPECT_TRUE(watched.expired()) << "the ended timer still holds its function's captures";
+
+        std::vector<uint64_t> fired;
+        scene->schedule("t", 1.0f, [&](float) { fired.push_back(Director::instance().frameCount()); });
+        const uint64_t from = Director::instance().frameCount();
+        frames(130);
+        // The frame count goes up after a frame has run: the 60th frame from here reads from + 59.
+        EXPECT_EQ(fired, (std::vector<uint64_t>{from + 59, from + 119}));
+    }
+}
