@@ -148,6 +148,12 @@ class PageTest(unittest.TestCase):
                                     "\n".join(page.console[-20:]))
                     self.assertTrue(page.wait_for(lambda _: page.evaluate("Module.qtAudio.context.state") == "running",
                                                   5))
+                    # A tab out of sight is silent, and sounds again once it is seen.
+                    for hidden, state in ((True, "suspended"), (False, "running")):
+                        page.evaluate("Object.defineProperty(document, 'hidden', {value: %s, configurable: true});"
+                                      "document.dispatchEvent(new Event('visibilitychange'))" % str(hidden).lower())
+                        self.assertTrue(page.wait_for(
+                            lambda _, s=state: page.evaluate("Module.qtAudio.context.state") == s, 5), state)
                 finally:
                     browser.close()
 
