@@ -19,6 +19,7 @@
 #include "install_paths.h"
 #include "java_host.h"
 #include "sound_switch.h"
+#include "user_dirs.h"
 
 namespace player {
 namespace fs = std::filesystem;

@@ -62,4 +62,8 @@ std::string picturesFolder() {
     return withoutTrailingSlash(pictures);
 }
 
+std::string defaultGalleryFolder() { return picturesFolder() + "/Quimbletoft/"; }
+
+std::string defaultScreenshotFolder() { return defaultGalleryFolder() + "Screenshots/"; }
+
 }  // namespace player

@@ -15,4 +15,10 @@ std::string xdgBaseFolder(const char* variable, const char* fallbackInHome);
 // answers with the home folder when no pictures folder is set).
 std::string picturesFolder();
 
+// The default gallery folder: "Quimbletoft/" in the user's pictures folder, which is
+// ~/Pictures when no pictures folder is set.
+std::string defaultGalleryFolder();
+// Where F12 screenshots go when no --out is given: "Screenshots/" in the gallery folder.
+std::string defaultScreenshotFolder();
+
 }  // namespace player

@@ -6,8 +6,6 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -63,23 +61,6 @@ private:
     bool m_wrote = false;
 };
 
-std::tm localNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm out{};
-    ::localtime_r(&now, &out);
-    return out;
-}
-
-// The script runner's clock for picture names, as the desktop runner's: the virtual time
-// since 2000-01-01 00:00:00 UTC, so a script names its photos the same way every run.
-std::tm virtualNow() {
-    constexpr std::time_t kStart = 946684800;
-    const std::time_t now = kStart + static_cast<std::time_t>(engine::Director::instance().time());
-    std::tm out{};
-    ::gmtime_r(&now, &out);
-    return out;
-}
-
 class Page {
 public:
     bool start();
@@ -126,7 +107,9 @@ bool Page::start() {
     }
     engine::setAudio(audio ? std::move(audio) : engine::createNullAudio());
 
-    m_gallery = std::make_unique<player::Gallery>("/gallery/", m_scripted ? virtualNow : localNow);
+    // A script names its photos by the virtual clock, as the desktop runner does, so it names
+    // them the same way every run.
+    m_gallery = std::make_unique<player::Gallery>("/gallery/", m_scripted ? player::virtualNow : player::localNow);
     registerJavaHost(*m_gallery);
 
     EmscriptenWebGLContextAttributes attributes;

@@ -2,14 +2,17 @@
 #       -DICONS=<icon folder> -P make_site.cmake
 # Puts the page's own files, every asset the manifest names and the icons into the site
 # folder, and writes assets/index.txt (one asset name a line) for the page's background
-# loading. Only files that changed are copied.
+# loading. Only files that changed are copied. The service worker is named after the
+# assets' contents, so that browsers which kept the old ones take the new ones.
 file(MAKE_DIRECTORY ${SITE}/assets ${SITE}/icons)
 file(GLOB page_files ${PAGE}/*)
+list(REMOVE_ITEM page_files ${PAGE}/sw.js)
 file(COPY ${page_files} DESTINATION ${SITE})
 
 file(STRINGS ${MANIFEST} lines)
 set(files)
 set(names "")
+set(sums "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^#" OR line STREQUAL "")
     continue()
@@ -20,7 +23,12 @@ foreach(line IN LISTS lines)
   endif()
   list(APPEND files ${ASSETS}/${name})
   string(APPEND names "${name}\n")
+  file(MD5 ${ASSETS}/${name} sum)
+  string(APPEND sums "${name} ${sum}\n")
 endforeach()
+string(SHA256 version "${sums}")
+string(SUBSTRING ${version} 0 16 QT_SITE_VERSION)
+configure_file(${PAGE}/sw.js ${SITE}/sw.js @ONLY)
 file(COPY ${files} DESTINATION ${SITE}/assets)
 file(WRITE ${SITE}/assets/index.txt.new "${names}")
 file(COPY_FILE ${SITE}/assets/index.txt.new ${SITE}/assets/index.txt ONLY_IF_DIFFERENT)

@@ -160,10 +160,14 @@ EM_JS(void, qt_page_serve_assets, (const char* folder), {
     // site does not have it: reading it fails the same way a missing file does).
     const files = new Map();
     let arrived = 0;
+    // Addresses fetched before the service worker was in charge: it has not kept them.
+    const unkept = [];
     const fetchFile = (path) => {
         if (files.has(path)) return files.get(path);
         const name = path.slice(root.length);
-        const promise = fetch('assets/' + name.split('/').map(encodeURIComponent).join('/'))
+        const address = 'assets/' + name.split('/').map(encodeURIComponent).join('/');
+        if (!navigator.serviceWorker || !navigator.serviceWorker.controller) unkept.push(address);
+        const promise = fetch(address)
             .then((response) => response.ok ? response.arrayBuffer() : null)
             .catch(() => null)
             .then((data) => {
@@ -186,6 +190,7 @@ EM_JS(void, qt_page_serve_assets, (const char* folder), {
         atHand: (path) => typeof files.get(path) === 'boolean',
         fetchFile: fetchFile,
         arrived: () => arrived,
+        takeUnkept: () => unkept.splice(0),
     };
 });
 

@@ -34,6 +34,9 @@ constexpr int kFirstHatTag = 1000;
 // hair does not cover. All other nodes share z 0.
 constexpr int kTopZ = 10;
 constexpr int kTopButtonsZ = 1;
+// The sound button's two pictures.
+constexpr const char* kSoundOnPicture = "bath_soundon.png";
+constexpr const char* kSoundOffPicture = "bath_soundoff.png";
 constexpr float kPanelX = 955;
 constexpr float kArrowX = 945;
 constexpr float kDownArrowHigh = 130, kDownArrowLow = 30;
@@ -75,11 +78,6 @@ engine::SpritePtr DressUpRoom::place(const char* picture, const char* name, engi
     return placeSprite(*this, picture, name, at, sceneScaleX, sceneScaleY, z);
 }
 
-std::shared_ptr<engine::MenuItemImage> DressUpRoom::button(const char* picture, const char* name, engine::Vec2 offset,
-                                                           void (DressUpRoom::*action)()) {
-    return imageButton(picture, name, design(offset), sceneScaleX, sceneScaleY, [this, action] { (this->*action)(); });
-}
-
 bool DressUpRoom::init() {
     if (!Layer::init()) return false;
 
@@ -101,69 +99,14 @@ bool DressUpRoom::init() {
     sceneScaleX = windowSize.width / 1024.0f;
     sceneScaleY = windowSize.height / 768.0f;
 
-    dressupBackground = place("dress-Bg1.png", "dressupBackground", design(512, 384));
-
-    homeItem = button("level.png", "homeItem", {-450, 330}, &DressUpRoom::HomeAction);
-    homeItem->setScale(m_profile.homeItemScaleX * sceneScaleX, sceneScaleY);
-    soundItem = button("bath_soundon.png", "soundItem", {100000000, 100000000}, &DressUpRoom::SoundAction);
-    saloonItem = button("hairsaloon.png", "saloonItem", {450, 330}, &DressUpRoom::SaloonAction);
-    saloonItem->setScale(0.8f * sceneScaleX, sceneScaleY);
-    bathItem = button("bathroom.png", "bathItem", {320, 330}, &DressUpRoom::BathtubAction);
-    bathItem->setScale(0.8f * sceneScaleX, sceneScaleY);
-    dressupMenu = engine::Menu::create({homeItem, soundItem, saloonItem, bathItem});
-    dressupMenu->setName("dressupMenu");
-    addChild(dressupMenu, kTopButtonsZ);
-
-    shareFrame = place("bgsharepopup.png", "shareFrame", kOffScreen, kTopZ);
-    buttonFrame[0] = place("dressup_btn_ipad.png", "buttonFrame[0]", design(102, 530));
-    buttonFrame[1] = place("dressup_btn_ipad.png", "buttonFrame[1]", design(102, 380));
-    buttonFrame[2] = place("dressup_btn_ipad.png", "buttonFrame[2]", design(102, 230));
-
-    hatItem = button("dressup_hat_ipad.png", "hatItem", {-430, 210}, &DressUpRoom::HatAction);
-    sunglassItem = button("dressup_sunglass_ipad.png", "sunglassItem", {-430, 40}, &DressUpRoom::SunglassAction);
-    scarfItem = button("dressup_scarf_ipad.png", "scarfItem", {-430, -100}, &DressUpRoom::ScafAction);
-    dressItem = button("dressup_dress_ipad.png", "dressItem", {-411130, -211130}, &DressUpRoom::DressAction);
-    toyItem = button("dressup_bowl_ipad.png", "toyItem", kOffScreen, &DressUpRoom::ToyAction);
-    backgroundsItem =
-        button("dressup_backgrounds_ipad.png", "backgroundsItem", {-11430, 11210}, &DressUpRoom::BackgroundAction);
-    cameraItem = button("dressup_camera_ipad.png", "cameraItem", {-11430, 1140}, &DressUpRoom::CameraAction);
-    categoryMenu =
-        engine::Menu::create({hatItem, sunglassItem, backgroundsItem, cameraItem, toyItem, scarfItem, dressItem});
-    categoryMenu->setName("categoryMenu");
-    addChild(categoryMenu, 0);
-
-    menuNextArrow = place("dressup_menu_next_ipad.png", "menuNextArrow", design(137, 150));
-    menuNextArrow->setOpacity(kArrowBright);
-    menuPreviousArrow = place("dressup_menu_previous_ipad.png", "menuPreviousArrow", design(47, 150));
-    menuPreviousArrow->setOpacity(kArrowDim);
-    panelFrame = place("dressup_pannel_ipad.png", "panelFrame", design(948, 370));
-    createThumbnails();
-    pageDownArrow = place("dressup_down_ipad.png", "pageDownArrow", design(kArrowX, kDownArrowHigh));
-    pageUpArrow = place("dressup_up_ipad.png", "pageUpArrow", kOffScreen);
-    petBase = place("dressup_base_ipad.png", "petBase", design(512, 54));
-    petSprite = place(m_profile.petPicture, "petSprite", design(m_profile.petPosition));
-
-    setCharacterShortHair();
-    setCharacterHair();
-    NormalAnimation();
-
-    dressSprite = place("dress0_character_ipad.png", "dressSprite", design(kDressPosition));
-    hatToolFrame = place("ClipArt_uppannel.png", "hatToolFrame", kOffScreen);
-    hatDeleteButton = place("delete.png", "hatDeleteButton", kOffScreen);
-    hatRotateLeftButton = place("roatateleft.png", "hatRotateLeftButton", kOffScreen);
-    hatRotateRightButton = place("roateright.png", "hatRotateRightButton", kOffScreen);
-    glassesSprite = place(m_profile.glassesStart, "glassesSprite", design(m_profile.glassesPosition));
-    toySprite = place("toy0_character_ipad.png", "toySprite", design(kToyPosition));
-    scarfSprite = place(m_profile.scarfStart, "scarfSprite", design(m_profile.scarfPosition));
-    flashSprite = place("flash.png", "flashSprite", design(512, 384), kTopZ);
-    flashSprite->setScale(0.0f);
+    for (const Piece& piece : layout(m_profile)) build(piece);
 
     if (Level_Maintain != 0) {
         Reset_Hair();
         Reset_Dress();
     }
 
-    soundItem->setNormalImage(sound_On_Off == 1 ? "bath_soundon.png" : "bath_soundoff.png");
+    soundItem->setNormalImage(sound_On_Off == 1 ? kSoundOnPicture : kSoundOffPicture);
 
     hatOn = 1;
     hatPage = 1;
@@ -180,68 +123,25 @@ std::vector<std::string> DressUpRoom::openingPictures(ScreenClass room, int32_t 
     for (const PetProfile* pet : kPets)
         if (pet->dressUp->screen == room) profile = pet->dressUp;
     if (profile == nullptr) return {};
-    const DressUpProfile& p = *profile;
-    // What init() places, in its order; a test checks that the room decodes nothing else.
-    std::vector<std::string> names = {"dress-Bg1.png",
-                                      "level.png",
-                                      "bath_soundon.png",
-                                      "bath_soundoff.png",
-                                      "hairsaloon.png",
-                                      "bathroom.png",
-                                      "bgsharepopup.png",
-                                      "dressup_btn_ipad.png",
-                                      "dressup_hat_ipad.png",
-                                      "dressup_sunglass_ipad.png",
-                                      "dressup_scarf_ipad.png",
-                                      "dressup_dress_ipad.png",
-                                      "dressup_bowl_ipad.png",
-                                      "dressup_backgrounds_ipad.png",
-                                      "dressup_camera_ipad.png",
-                                      "dressup_menu_next_ipad.png",
-                                      "dressup_menu_previous_ipad.png",
-                                      "dressup_pannel_ipad.png"};
-    for (int i = 0; i < kItemsPerCategory; ++i) {
-        names.push_back(numbered("dress%d_pannel_ipad.png", i + 1));
-        names.push_back(numbered(p.hatThumbnail, i));
-        names.push_back(numbered(p.scarfThumbnail, i));
-        names.push_back(numbered(p.glassesThumbnail, i));
-        names.push_back(numbered("toy%d_pannel_ipad.png", i));
-        names.push_back(numbered("background%d.png", i + 1));
+    std::vector<std::string> names;
+    for (const Piece& piece : layout(*profile)) {
+        switch (piece.kind) {
+            case Piece::Kind::Sprite:
+            case Piece::Kind::Button:
+                names.push_back(piece.picture);
+                if (piece.otherPicture != nullptr) names.emplace_back(piece.otherPicture);
+                break;
+            case Piece::Kind::Menu: break;
+            // The strands are made natural, then given the carried hairdo's pictures.
+            case Piece::Kind::Hair: HairStrands::appendPictures(levelMaintain, names); break;
+            case Piece::Kind::Mood: appendMoodPictures(profile->screen, names); break;
+        }
     }
-    names.insert(names.end(), {"dressup_down_ipad.png", "dressup_up_ipad.png", "dressup_base_ipad.png", p.petPicture});
-    // The strands are made natural, then given the carried hairdo's pictures.
-    HairStrands::appendPictures(levelMaintain, names);
-    appendMoodPictures(p.screen, names);
-    names.insert(names.end(), {"dress0_character_ipad.png", "ClipArt_uppannel.png", "delete.png", "roatateleft.png",
-                               "roateright.png", p.glassesStart, "toy0_character_ipad.png", p.scarfStart, "flash.png"});
-    if (levelMaintain != 0) {
-        names.push_back(numbered("dress%d_character_ipad.png", cat_dressup_dress));
-        names.push_back(numbered("sunglass%d_character_ipad.png", cat_dressup_sunglass));
-        names.push_back(numbered("background_%d.png", cat_dressup_background));
-        names.push_back(numbered("toy%d_character_ipad.png", cat_dressup_toy));
-        names.push_back(numbered(p.scarfWorn, cat_dressup_scaf));
-        if (cat_dressup_hat != 0) names.push_back(numbered(p.hatWorn, cat_dressup_hat));
-    }
+    if (levelMaintain != 0)
+        for (const Remembered& item : remembered(*profile)) names.push_back(item.picture);
     std::unordered_set<std::string> seen;
     std::erase_if(names, [&](const std::string& n) { return !seen.insert(n).second; });
     return names;
-}
-
-void DressUpRoom::createThumbnails() {
-    auto thumbnail = [this](const std::string& picture, const char* array, int i) {
-        const std::string name = indexedName(array, i);
-        return place(picture.c_str(), name.c_str(), kOffScreen);
-    };
-    for (int i = 0; i < kItemsPerCategory; ++i) {
-        dressPanelItems[i] = thumbnail(numbered("dress%d_pannel_ipad.png", i + 1), "dressPanelItems", i);
-        hatPanelItems[i] = thumbnail(numbered(m_profile.hatThumbnail, i), "hatPanelItems", i);
-        // Thumbnail 0 is the "no hat" card: a touch anywhere on it takes off every hat.
-        hatPanelItems[i]->setTag(i);
-        scarfPanelItems[i] = thumbnail(numbered(m_profile.scarfThumbnail, i), "scarfPanelItems", i);
-        glassPanelItems[i] = thumbnail(numbered(m_profile.glassesThumbnail, i), "glassPanelItems", i);
-        toyPanelItems[i] = thumbnail(numbered("toy%d_pannel_ipad.png", i), "toyPanelItems", i);
-        backgroundPanelItems[i] = thumbnail(numbered("background%d.png", i + 1), "backgroundPanelItems", i);
-    }
 }
 
 void DressUpRoom::NormalAnimation() {
@@ -256,12 +156,180 @@ void DressUpRoom::setCharacterHair() { strands.setCharacterHair(*this, sceneScal
 void DressUpRoom::Reset_Hair() { strands.Reset_Hair(); }
 
 void DressUpRoom::Reset_Dress() {
-    dressSprite->setPicture(numbered("dress%d_character_ipad.png", cat_dressup_dress));
-    glassesSprite->setPicture(numbered("sunglass%d_character_ipad.png", cat_dressup_sunglass));
-    dressupBackground->setPicture(numbered("background_%d.png", cat_dressup_background));
-    toySprite->setPicture(numbered("toy%d_character_ipad.png", cat_dressup_toy));
-    scarfSprite->setPicture(numbered(m_profile.scarfWorn, cat_dressup_scaf));
-    if (cat_dressup_hat != 0) wearHat(cat_dressup_hat);
+    for (const Remembered& item : remembered(m_profile)) {
+        if (item.sprite != nullptr) {
+            (this->*item.sprite)->setPicture(item.picture);
+        } else {
+            wearHat(item.picture);
+        }
+    }
+}
+
+// --- The layout -------------------------------------------------------------------------
+
+std::vector<DressUpRoom::Piece> DressUpRoom::layout(const DressUpProfile& p) {
+    using Room = DressUpRoom;
+    using Button = std::shared_ptr<engine::MenuItemImage> Room::*;
+    using Panel = std::array<engine::SpritePtr, kItemsPerCategory> Room::*;
+    auto sprite = [](engine::SpritePtr Room::*member, std::string picture, std::string name, engine::Vec2 at,
+                     int z = 0) {
+        Piece piece{.kind = Piece::Kind::Sprite, .name = std::move(name), .picture = std::move(picture)};
+        piece.at = at;
+        piece.z = z;
+        piece.sprite = [member](Room& r) -> engine::SpritePtr& { return r.*member; };
+        return piece;
+    };
+    // Out of sight: a plain point far off the screen, not a place in design units.
+    auto away = [](Piece piece) {
+        piece.at = kOffScreen;
+        piece.inDesignUnits = false;
+        return piece;
+    };
+    auto button = [](Button member, const char* picture, const char* name, engine::Vec2 offset, void (Room::*action)(),
+                     float widthShare = 1.0f) {
+        Piece piece{.kind = Piece::Kind::Button, .name = name, .picture = picture};
+        piece.at = offset;
+        piece.widthShare = widthShare;
+        piece.button = member;
+        piece.action = action;
+        return piece;
+    };
+    auto menu = [](std::shared_ptr<engine::Menu> Room::*member, const char* name, std::vector<Button> items, int z) {
+        Piece piece{.kind = Piece::Kind::Menu, .name = name};
+        piece.menu = member;
+        piece.items = std::move(items);
+        piece.z = z;
+        return piece;
+    };
+    auto frame = [](size_t k, engine::Vec2 at) {
+        Piece piece{.kind = Piece::Kind::Sprite,
+                    .name = indexedName("buttonFrame", static_cast<int>(k)),
+                    .picture = "dressup_btn_ipad.png"};
+        piece.at = at;
+        piece.sprite = [k](Room& r) -> engine::SpritePtr& { return r.buttonFrame[k]; };
+        return piece;
+    };
+    auto thumbnail = [&](Panel panel, const char* array, size_t i, std::string picture) {
+        Piece piece = away({.kind = Piece::Kind::Sprite,
+                            .name = indexedName(array, static_cast<int>(i)),
+                            .picture = std::move(picture)});
+        piece.sprite = [panel, i](Room& r) -> engine::SpritePtr& { return (r.*panel)[i]; };
+        return piece;
+    };
+
+    std::vector<Piece> pieces;
+    auto add = [&](Piece piece) -> Piece& { return pieces.emplace_back(std::move(piece)); };
+
+    add(sprite(&Room::dressupBackground, "dress-Bg1.png", "dressupBackground", {512, 384}));
+
+    add(button(&Room::homeItem, "level.png", "homeItem", {-450, 330}, &Room::HomeAction, p.homeItemScaleX));
+    // The sound button shows the other picture while the sound is off.
+    add(button(&Room::soundItem, kSoundOnPicture, "soundItem", {100000000, 100000000}, &Room::SoundAction))
+        .otherPicture = kSoundOffPicture;
+    add(button(&Room::saloonItem, "hairsaloon.png", "saloonItem", {450, 330}, &Room::SaloonAction, 0.8f));
+    add(button(&Room::bathItem, "bathroom.png", "bathItem", {320, 330}, &Room::BathtubAction, 0.8f));
+    add(menu(&Room::dressupMenu, "dressupMenu", {&Room::homeItem, &Room::soundItem, &Room::saloonItem, &Room::bathItem},
+             kTopButtonsZ));
+
+    add(away(sprite(&Room::shareFrame, "bgsharepopup.png", "shareFrame", {}, kTopZ)));
+    add(frame(0, {102, 530}));
+    add(frame(1, {102, 380}));
+    add(frame(2, {102, 230}));
+
+    add(button(&Room::hatItem, "dressup_hat_ipad.png", "hatItem", {-430, 210}, &Room::HatAction));
+    add(button(&Room::sunglassItem, "dressup_sunglass_ipad.png", "sunglassItem", {-430, 40}, &Room::SunglassAction));
+    add(button(&Room::scarfItem, "dressup_scarf_ipad.png", "scarfItem", {-430, -100}, &Room::ScafAction));
+    add(button(&Room::dressItem, "dressup_dress_ipad.png", "dressItem", {-411130, -211130}, &Room::DressAction));
+    add(button(&Room::toyItem, "dressup_bowl_ipad.png", "toyItem", kOffScreen, &Room::ToyAction));
+    add(button(&Room::backgroundsItem, "dressup_backgrounds_ipad.png", "backgroundsItem", {-11430, 11210},
+               &Room::BackgroundAction));
+    add(button(&Room::cameraItem, "dressup_camera_ipad.png", "cameraItem", {-11430, 1140}, &Room::CameraAction));
+    add(menu(&Room::categoryMenu, "categoryMenu",
+             {&Room::hatItem, &Room::sunglassItem, &Room::backgroundsItem, &Room::cameraItem, &Room::toyItem,
+              &Room::scarfItem, &Room::dressItem},
+             0));
+
+    add(sprite(&Room::menuNextArrow, "dressup_menu_next_ipad.png", "menuNextArrow", {137, 150})).opacity = kArrowBright;
+    add(sprite(&Room::menuPreviousArrow, "dressup_menu_previous_ipad.png", "menuPreviousArrow", {47, 150})).opacity =
+        kArrowDim;
+    add(sprite(&Room::panelFrame, "dressup_pannel_ipad.png", "panelFrame", {948, 370}));
+
+    // Item by item, the six categories' cards; a hat card carries its hat's number as its tag.
+    for (size_t i = 0; i < kItemsPerCategory; ++i) {
+        const int n = static_cast<int>(i);
+        add(thumbnail(&Room::dressPanelItems, "dressPanelItems", i, numbered("dress%d_pannel_ipad.png", n + 1)));
+        add(thumbnail(&Room::hatPanelItems, "hatPanelItems", i, numbered(p.hatThumbnail, n))).tag = n;
+        add(thumbnail(&Room::scarfPanelItems, "scarfPanelItems", i, numbered(p.scarfThumbnail, n)));
+        add(thumbnail(&Room::glassPanelItems, "glassPanelItems", i, numbered(p.glassesThumbnail, n)));
+        add(thumbnail(&Room::toyPanelItems, "toyPanelItems", i, numbered("toy%d_pannel_ipad.png", n)));
+        add(thumbnail(&Room::backgroundPanelItems, "backgroundPanelItems", i, numbered("background%d.png", n + 1)));
+    }
+
+    add(sprite(&Room::pageDownArrow, "dressup_down_ipad.png", "pageDownArrow", {kArrowX, kDownArrowHigh}));
+    add(away(sprite(&Room::pageUpArrow, "dressup_up_ipad.png", "pageUpArrow", {})));
+    add(sprite(&Room::petBase, "dressup_base_ipad.png", "petBase", {512, 54}));
+    add(sprite(&Room::petSprite, p.petPicture, "petSprite", p.petPosition));
+    add({.kind = Piece::Kind::Hair});
+    add({.kind = Piece::Kind::Mood});
+
+    add(sprite(&Room::dressSprite, "dress0_character_ipad.png", "dressSprite", kDressPosition));
+    add(away(sprite(&Room::hatToolFrame, "ClipArt_uppannel.png", "hatToolFrame", {})));
+    add(away(sprite(&Room::hatDeleteButton, "delete.png", "hatDeleteButton", {})));
+    add(away(sprite(&Room::hatRotateLeftButton, "roatateleft.png", "hatRotateLeftButton", {})));
+    add(away(sprite(&Room::hatRotateRightButton, "roateright.png", "hatRotateRightButton", {})));
+    add(sprite(&Room::glassesSprite, p.glassesStart, "glassesSprite", p.glassesPosition));
+    add(sprite(&Room::toySprite, "toy0_character_ipad.png", "toySprite", kToyPosition));
+    add(sprite(&Room::scarfSprite, p.scarfStart, "scarfSprite", p.scarfPosition));
+    // The flash waits at scale 0 for a photo.
+    add(sprite(&Room::flashSprite, "flash.png", "flashSprite", {512, 384}, kTopZ)).shrunk = true;
+    return pieces;
+}
+
+void DressUpRoom::build(const Piece& piece) {
+    switch (piece.kind) {
+        case Piece::Kind::Sprite: {
+            engine::SpritePtr& sprite = piece.sprite(*this);
+            sprite = place(piece.picture.c_str(), piece.name.c_str(), piece.inDesignUnits ? design(piece.at) : piece.at,
+                           piece.z);
+            if (piece.opacity) sprite->setOpacity(*piece.opacity);
+            if (piece.tag) sprite->setTag(*piece.tag);
+            if (piece.shrunk) sprite->setScale(0.0f);
+            break;
+        }
+        case Piece::Kind::Button: {
+            void (DressUpRoom::*action)() = piece.action;
+            this->*piece.button =
+                imageButton(piece.picture.c_str(), piece.name.c_str(), design(piece.at), piece.widthShare * sceneScaleX,
+                            sceneScaleY, [this, action] { (this->*action)(); });
+            break;
+        }
+        case Piece::Kind::Menu: {
+            std::vector<std::shared_ptr<engine::MenuItem>> items;
+            for (auto member : piece.items) items.push_back(this->*member);
+            std::shared_ptr<engine::Menu>& menu = this->*piece.menu;
+            menu = engine::Menu::create(std::move(items));
+            menu->setName(piece.name);
+            addChild(menu, piece.z);
+            break;
+        }
+        case Piece::Kind::Hair:
+            setCharacterShortHair();
+            setCharacterHair();
+            break;
+        case Piece::Kind::Mood: NormalAnimation(); break;
+    }
+}
+
+std::vector<DressUpRoom::Remembered> DressUpRoom::remembered(const DressUpProfile& p) {
+    std::vector<Remembered> items = {
+        {&DressUpRoom::dressSprite, numbered("dress%d_character_ipad.png", cat_dressup_dress)},
+        {&DressUpRoom::glassesSprite, numbered("sunglass%d_character_ipad.png", cat_dressup_sunglass)},
+        {&DressUpRoom::dressupBackground, numbered("background_%d.png", cat_dressup_background)},
+        {&DressUpRoom::toySprite, numbered("toy%d_character_ipad.png", cat_dressup_toy)},
+        {&DressUpRoom::scarfSprite, numbered(p.scarfWorn, cat_dressup_scaf)},
+    };
+    if (cat_dressup_hat != 0) items.push_back({nullptr, numbered(p.hatWorn, cat_dressup_hat)});
+    return items;
 }
 
 // --- Categories and pages ---------------------------------------------------------------
@@ -560,12 +628,12 @@ void DressUpRoom::removeAllHats() {
 
 void DressUpRoom::placeHat(int i) {
     cat_dressup_hat = hatPanelItems[i]->tag();
-    wearHat(cat_dressup_hat);
+    wearHat(numbered(m_profile.hatWorn, cat_dressup_hat));
 }
 
-void DressUpRoom::wearHat(int number) {
+void DressUpRoom::wearHat(const std::string& picture) {
     if (hatSprite) removeChild(hatSprite.get());
-    hatSprite = engine::Sprite::create(numbered(m_profile.hatWorn, number));
+    hatSprite = engine::Sprite::create(picture);
     hatSprite->setName("hatSprite");
     hatSprite->setPosition(design(m_profile.hatPosition));
     hatSprite->setTag(kFirstHatTag + hatCount);
@@ -661,9 +729,9 @@ void DressUpRoom::takePhoto() {
 void DressUpRoom::SoundAction() {
     if (sound_On_Off != 0) {
         sound_On_Off = 0;
-        soundItem->setNormalImage("bath_soundoff.png");
+        soundItem->setNormalImage(kSoundOffPicture);
     } else {
-        soundItem->setNormalImage("bath_soundon.png");
+        soundItem->setNormalImage(kSoundOnPicture);
         sound_On_Off = 1;
     }
 }

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,9 +113,39 @@ private:
     engine::Vec2 design(float x, float y) const { return {x * sceneScaleX, y * sceneScaleY}; }
     engine::Vec2 design(engine::Vec2 p) const { return design(p.x, p.y); }
     engine::SpritePtr place(const char* picture, const char* name, engine::Vec2 at, int z = 0);
-    std::shared_ptr<engine::MenuItemImage> button(const char* picture, const char* name, engine::Vec2 offset,
-                                                  void (DressUpRoom::*action)());
-    void createThumbnails();
+
+    // One step of building the room: a node with the picture it opens on, a menu of buttons
+    // made before it, or the hair or the idle mood.
+    struct Piece {
+        enum class Kind { Sprite, Button, Menu, Hair, Mood };
+        Kind kind = Kind::Sprite;
+        std::string name{};
+        std::string picture{};
+        const char* otherPicture = nullptr;  // a button's other picture, shown instead at times
+        engine::Vec2 at{};                   // design units; a button's from its menu's centre
+        bool inDesignUnits = true;           // false: `at` is a plain point far off the screen
+        int z = 0;
+        float widthShare = 1.0f;  // a button's width as a share of the scene factor
+        std::optional<uint8_t> opacity{};
+        std::optional<int> tag{};
+        bool shrunk = false;  // scale 0 until needed
+        std::function<engine::SpritePtr&(DressUpRoom&)> sprite{};
+        std::shared_ptr<engine::MenuItemImage> DressUpRoom::*button = nullptr;
+        void (DressUpRoom::*action)() = nullptr;
+        std::shared_ptr<engine::Menu> DressUpRoom::*menu = nullptr;
+        std::vector<std::shared_ptr<engine::MenuItemImage> DressUpRoom::*> items{};
+    };
+    // The room as init() builds it, piece by piece in the order the nodes are added. The same
+    // list gives openingPictures, so what is read ahead is what the room shows.
+    static std::vector<Piece> layout(const DressUpProfile& profile);
+    void build(const Piece& piece);
+    // What Reset_Dress puts back, from the shared numbers: a worn sprite's picture, or the
+    // hat to wear (no sprite).
+    struct Remembered {
+        engine::SpritePtr DressUpRoom::*sprite;
+        std::string picture;
+    };
+    static std::vector<Remembered> remembered(const DressUpProfile& profile);
 
     // The open category's flag and page members, and its thumbnails.
     int& flagOf(Category category);
@@ -135,8 +167,8 @@ private:
     void hatPass(int i);
     void removeAllHats();
     void placeHat(int i);
-    // A new hat of that number on the pet, in place of the one it wears.
-    void wearHat(int number);
+    // A new hat with that picture on the pet, in place of the one it wears.
+    void wearHat(const std::string& picture);
     void buttonSound();
 
     // The photo's steps after the flash: draw, read back, save, hand over.

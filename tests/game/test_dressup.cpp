@@ -808,6 +808,37 @@ TEST_F(DressUpTest, TheRoomOpensOnPicturesReadWhileTheBathOrSalonWasOpen) {
     }
 }
 
+// What a room lists to be read ahead is exactly what it asks for as it opens: nothing missing
+// (the room would read a file while the child waits) and nothing more.
+TEST_F(DressUpTest, TheListedPicturesAreThePicturesTheRoomOpensOn) {
+    engine::TextureCache& cache = engine::Director::instance().textureCache();
+    startGame();
+    for (ScreenClass room : {ScreenClass::Level3_Dog_DressUp, ScreenClass::Level4_Cat_DressUp}) {
+        for (int32_t carried : {0, 1}) {
+            SCOPED_TRACE(std::string(quimbletoft::screenClassName(room)) + (carried ? ", carried" : ", fresh"));
+            quimbletoft::resetGameState();
+            sound_On_Off = 0;  // the sound button then shows both its pictures
+            for (int i = 0; i < kHairStrandCount; ++i) {
+                Character_HairColor[i] = 1 + i % 18;
+                Character_HairStyle[i] = i % 2;
+            }
+            cat_dressup_dress = 3;
+            cat_dressup_sunglass = 5;
+            cat_dressup_background = 7;
+            cat_dressup_toy = 2;
+            cat_dressup_scaf = 4;
+            cat_dressup_hat = 6;
+            Level_Maintain = carried;
+            const std::vector<std::string> listed = DressUpRoom::openingPictures(room, carried);
+            cache.removeAllTextures();
+            const engine::ScenePtr built = quimbletoft::screenRow(room).build();
+            ASSERT_NE(built, nullptr);
+            for (const std::string& name : listed) EXPECT_NE(cache.find(name), nullptr) << name << " is not used";
+            EXPECT_EQ(cache.size(), listed.size()) << "the room uses pictures it does not list";
+        }
+    }
+}
+
 // --- Sound button and the ways out ----------------------------------------------------------
 
 TEST_F(DressUpTest, SoundButtonFlipsTheFlagAndPictureSilently) {

@@ -189,6 +189,41 @@ class PageTest(unittest.TestCase):
         self.assertFalse([line for line in page.console if "UserDefault.txt" in line], page.console)
         self.assertEqual(page.evaluate("FS.readFile('/data/UserDefault.txt', {encoding: 'utf8'})"), stored)
 
+    def test_after_one_visit_the_game_starts_and_plays_with_the_server_gone(self):
+        # A server of its own, stopped half way: the reload finds nothing at the address. It
+        # is slow to give the service worker, as a far server is, so the first screen's files
+        # arrive before the worker is in charge to keep them.
+        class SlowWorker(TestSite):
+            def do_GET(self):
+                if self.path.startswith("/sw.js"):
+                    time.sleep(2)
+                super().do_GET()
+
+        server = serve_web.make_server(ARGS.site, 0, SlowWorker)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            page = self.browser.open(f"http://127.0.0.1:{server.server_address[1]}/?trace=1")
+            self.assertTrue(page.wait_for_line("[web] first picture", 30), "\n".join(page.console[-20:]))
+            self.assertTrue(page.wait_for_line("[web] every file is kept for playing offline", 240),
+                            "\n".join(page.console[-20:]))
+        finally:
+            server.shutdown()
+            server.server_close()
+        page.console.clear()
+        page.call("Page.reload")
+        self.assertTrue(page.wait_for_line("[web] first picture", 30), "\n".join(page.console[-20:]))
+        self.assertIn("SplashActivity", str(trace_of(page.console)))
+        width, _, pixels = pictures.decode_png(base64.b64decode(page.call("Page.captureScreenshot", format="png")["data"]))
+        x, y = design_to_css(page, 512, 384)
+        centre = (int(y) * width + int(x)) * 4
+        self.assertNotEqual(pixels[centre:centre + 3], b"\x00\x00\x00", "the middle of the game is black")
+        time.sleep(0.3)
+        page.touch(*design_to_css(page, 538, 203))
+        self.assertTrue(page.wait_for(lambda _: "HelloWorld" in str(trace_of(page.console)), 10),
+                        "\n".join(page.console[-20:]))
+        page.wait_for(lambda _: False, 1)  # the main menu's pictures load
+        self.assertEqual([e for e in trace_of(page.console) if e["kind"] == "missing"], [])
+
     def test_a_missing_asset_is_reported_as_on_the_desktop_and_the_game_goes_on(self):
         script = "frames 10\ntap 538 203\nwait 1.0\ndump menu.json\n"
         with open(os.path.join(ARGS.out, "missing.txt"), "w") as f:

@@ -1,5 +1,6 @@
-// The desktop stand-in for the device gallery: a picture the game saved in its writable
-// folder is copied into the gallery folder under a new name, never over an earlier photo.
+// The stand-in for the device gallery on hosts that have none: a picture the game saved in
+// its writable folder is copied into the gallery folder under a new name, never over an
+// earlier photo. The host chooses the folder (the desktop's is in user_dirs.h).
 #pragma once
 
 #include <ctime>
@@ -50,12 +51,6 @@ private:
     std::string m_folder;
     std::function<std::tm()> m_clock;
 };
-
-// The default gallery folder: "Quimbletoft/" in the user's pictures folder (user_dirs.h),
-// which is ~/Pictures when no pictures folder is set.
-std::string defaultGalleryFolder();
-// Where F12 screenshots go when no --out is given: "Screenshots/" in the gallery folder.
-std::string defaultScreenshotFolder();
 
 // Whether `name` is one of the gallery's own temporary names (".Quimbletoft-" and six
 // letters or digits).

@@ -12,7 +12,6 @@
 #include <filesystem>
 
 #include "engine/director.h"
-#include "user_dirs.h"
 
 namespace player {
 namespace fs = std::filesystem;
@@ -181,10 +180,6 @@ bool isGalleryTempName(const std::string& name) {
     }
     return true;
 }
-
-std::string defaultGalleryFolder() { return picturesFolder() + "/Quimbletoft/"; }
-
-std::string defaultScreenshotFolder() { return defaultGalleryFolder() + "Screenshots/"; }
 
 std::tm localNow() {
     const std::time_t now = std::time(nullptr);
