@@ -412,6 +412,19 @@ TEST_F(ScriptRun, TheJourneyPlaysTheWholeLoopForBothPets) {
     const Json* hat = findNode(penguin["root"], "hatSprite");
     ASSERT_NE(hat, nullptr);
     EXPECT_NE(penguin["globals"]["Character_HairColor"], Json(std::vector<int>(95, 0)));
+
+    // Back from the salon, the panda wears all it had on before.
+    const Json before = dump("panda-03-dressed.json");
+    const Json back = dump("panda-05-back-from-the-salon.json");
+    for (const char* worn : {"hatSprite", "scarfSprite"}) {
+        const Json* was = findNode(before["root"], worn);
+        const Json* is = findNode(back["root"], worn);
+        ASSERT_TRUE(was != nullptr && is != nullptr) << worn;
+        EXPECT_EQ((*is)["picture"], (*was)["picture"]) << worn;
+    }
+    // The glasses come back as their restored picture: pair 2, drawn the same.
+    EXPECT_EQ((*findNode(before["root"], "glassesSprite"))["picture"], "santa_spec2.png");
+    EXPECT_EQ((*findNode(back["root"], "glassesSprite"))["picture"], "sunglass2_character_ipad.png");
 }
 
 }  // namespace
