@@ -223,7 +223,7 @@ void Director::stepTree(Node& root, float dt) {
     stepNodes(walk.nodes(), dt);
 }
 
-void Director::mainLoop(double dt) {
+void Director::mainLoop(double dt, bool draw) {
     runOffFrameCompletions(m_waitsForOffFrameWork);
     // By index: a handler may queue more input, which is handled in this frame too. The list
     // keeps its capacity, so steady input allocates nothing.
@@ -243,7 +243,10 @@ void Director::mainLoop(double dt) {
         stepNodes(walk.nodes(), step);
     }
     applyPendingScene();
-    drawScene();
+    if (draw)
+        drawScene();
+    else
+        RenderTexture::endOpenPasses();
     m_time += dt;
     ++m_frames;
 }

@@ -92,11 +92,11 @@ void HeadlessSession::start() {
     if (m_hooks.rendererInit) m_hooks.rendererInit(static_cast<int>(size.width), static_cast<int>(size.height));
 }
 
-void HeadlessSession::step() {
+void HeadlessSession::step(bool draw) {
     engine::Director& director = engine::Director::instance();
-    const bool draws = director.isAnimating();
+    const bool draws = draw && director.isAnimating();
     engine::audio().advance(kFrameSeconds);
-    director.mainLoop(kFrameSeconds);
+    director.mainLoop(kFrameSeconds, draw);
     if (draws && director.runningScene()) {
         m_frameShown = true;
         if (m_frameSums != nullptr) sumFrame();

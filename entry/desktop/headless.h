@@ -43,8 +43,9 @@ public:
     // when a shot or dump could not be written or the trace file failed (the message in
     // error()), or 128 + the signal number when a stop signal ended it early (stoppedBy()).
     int run(const Script& script);
-    // Runs one frame of the virtual clock.
-    void step();
+    // Runs one frame of the virtual clock; with `draw` false only its logic, nothing drawn
+    // (for a player that reads no pixels, such as the soak).
+    void step(bool draw = true);
     // Waits for the GL to finish every frame instead of every few (benchmarks that time frames).
     void setFinishEveryFrame(bool every) { m_finishEveryFrame = every; }
 

@@ -5,11 +5,13 @@
 //
 //   quimbletoft_soak [--events N] [--seed S] [--jobs J] [--work DIR] [--assets DIR]
 //                    [--shrink-seconds T] [--keep-going] [--seconds T] [--far-points]
+//                    [--draw-every N]
 //
 // With --keep-going a seed that found a fault hands the rest of its events to a new seed, so
 // a long run plays all its events and counts every fault; each kind is written up once.
 // --seconds T ends the run after T seconds (the summary counts what was played).
 // --far-points sends some wild touches to huge, tiny and limit coordinates.
+// --draw-every N draws one frame in N of those the events wait (default 8; 1 draws them all).
 //   quimbletoft_soak --replay FILE [--work DIR]       plays a script with every check
 #include <fcntl.h>
 #include <spawn.h>
@@ -58,13 +60,14 @@ struct Args {
     bool keepGoing = false;
     long seconds = 0;  // stop every worker after this long (0: play all events)
     bool farPoints = false;
+    long drawEvery = soak::Settings{}.drawEvery;
 };
 
 [[noreturn]] void usage(const char* problem) {
     std::fprintf(stderr,
                  "quimbletoft_soak: %s\n"
                  "usage: quimbletoft_soak [--events N] [--seed S] [--jobs J] [--work DIR] [--assets DIR] "
-                 "[--shrink-seconds T] [--keep-going] [--seconds T] [--far-points]\n"
+                 "[--shrink-seconds T] [--keep-going] [--seconds T] [--far-points] [--draw-every N]\n"
                  "       quimbletoft_soak --replay FILE [--work DIR]\n",
                  problem);
     std::exit(2);
@@ -110,6 +113,8 @@ Args parseArgs(int argc, char** argv) {
             a.seconds = number(1);
         else if (name == "--far-points")
             a.farPoints = true;
+        else if (name == "--draw-every")
+            a.drawEvery = number(1);
         else
             usage(("unknown argument " + name).c_str());
     }
@@ -142,6 +147,7 @@ int work(const Args& a) {
     settings.assetDir = a.assets;
     settings.seconds = static_cast<double>(a.seconds);
     settings.farPoints = a.farPoints;
+    settings.drawEvery = static_cast<int>(a.drawEvery);
     soak::Soak soak(settings);
     const int log = ::open((dir / "events.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     soak.onEventLines([log, crashAt = a.crashAt](long event, const std::string& lines) {
@@ -209,6 +215,7 @@ std::vector<std::string> workerArgs(const Args& a, uint64_t seed, long events, c
     if (!a.assets.empty()) v.insert(v.end(), {"--assets", a.assets});
     if (a.crashAt > 0) v.insert(v.end(), {"--crash-at", std::to_string(a.crashAt)});
     if (a.farPoints) v.push_back("--far-points");
+    v.insert(v.end(), {"--draw-every", std::to_string(a.drawEvery)});
     if (a.seconds > 0) {
         // A worker started later gets what is left of the time.
         const long left =
@@ -241,7 +248,8 @@ std::string replayKey(const Args& a, const std::string& script, const fs::path& 
     fs::remove_all(dir, ec);
     fs::create_directories(dir, ec);
     std::ofstream(dir / "candidate.txt") << script;
-    std::vector<std::string> args = {"--worker", "--replay", (dir / "candidate.txt").string(), "--work", dir.string()};
+    std::vector<std::string> args = {"--worker",   "--replay",     (dir / "candidate.txt").string(), "--work",
+                                     dir.string(), "--draw-every", std::to_string(a.drawEvery)};
     if (!a.assets.empty()) args.insert(args.end(), {"--assets", a.assets});
     if (a.crashAt > 0) args.insert(args.end(), {"--crash-at", std::to_string(a.crashAt)});
     const pid_t pid = spawnSelf(args, dir / "stderr.txt");

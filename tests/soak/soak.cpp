@@ -54,9 +54,26 @@ constexpr long kWarmUpEvents = 1000;
 constexpr long kFolderCheckEvery = 500;
 // The last log lines kept for a fault report.
 constexpr size_t kKeptLogLines = 12;
-// Events after entering a screen during which the child keeps to it while some control there
-// is still untouched (the ways out are left alone meanwhile).
-constexpr long kExploreEvents = 80;
+// While some control of a screen is still untouched (or a control that showed new ones may
+// show more), the child keeps to it and leaves the ways out alone: until it has found nothing
+// new for kStaleEvents events, and for kExploreEvents events after coming in at most.
+constexpr long kExploreEvents = 600;
+constexpr long kStaleEvents = 40;
+// How often a touch aims at an untouched control while some are left on the screen, and how
+// often it aims otherwise (at what showed new controls before).
+constexpr double kAimWhileNew = 0.85;
+constexpr double kAim = 0.6;
+// How often a child free to leave heads for the screen with the most left to touch.
+constexpr double kHeadForNew = 0.5;
+// How aimed touches weigh what is untouched on screen: a family of at most kFew members,
+// a larger one, and the controls that may show new ones.
+constexpr size_t kFew = 8;
+constexpr int kFewWeight = 4;
+constexpr int kUntriedWeight = 2;
+// What a way to a screen not reached yet counts for, in untouched controls.
+constexpr size_t kUnreachedWeight = 1000;
+// Views of one screen remembered with the controls tried in them (beyond, they are forgotten).
+constexpr size_t kMaxViews = 20000;
 
 // A figure of /proc/self/status in KiB: "VmHWM" (peak resident memory) or "VmRSS" (now).
 long statusKiB(const char* field) {
@@ -471,7 +488,7 @@ private:
     // --- running ---
     bool play(const std::string& lines);
     bool execute(const player::Command& c);
-    void frame();
+    void frame(bool draw);
     void fail(std::string key, std::string message);
     bool failed() const { return m_summary.fault.has_value(); }
 
@@ -491,6 +508,8 @@ private:
     std::vector<Target> targets();
     const Target* pick(const std::vector<Target>& ts, bool buttonsOnly);
     const Target* towardsRareScreen(const std::vector<Target>& ts);
+    const Target* towardsNewControls(const std::vector<Target>& ts);
+    size_t untouchedOn(const std::string& screen);
     const Target* aimed(const std::vector<Target>& ts);
     void noteOpener();
     float farValue();
@@ -524,12 +543,15 @@ private:
     Census m_entry;
     std::map<std::string, long> m_entryKinds;
     bool m_bathEntered = false;
-    long m_quietFrames = 0;  // frames since the last command that was not `frames`
+    long m_quietFrames = 0;    // frames played since the last command that was not `frames`
+    long m_undrawnFrames = 0;  // frames stepped without drawing since the last one drawn
 
     // Stay on a screen for a while: no buttons that were seen to leave it, no back key.
     long m_stayUntil = 0;
-    long m_visitEvent = 0;   // the event the screen was entered in
-    bool m_holding = false;  // staying now: for a long stay, or while something here is new
+    long m_visitEvent = 0;         // the event the screen was entered in
+    long m_newEvent = 0;           // the last event that entered, touched or showed something new here
+    bool m_holding = false;        // staying now: for a long stay, or while something here is new
+    bool m_untouchedHere = false;  // some control on the screen now is untouched
     std::map<std::string, std::set<std::string>> m_leaves;  // screen -> targets that moved away
     std::string m_lastTarget;
     std::string m_lastTouched;  // the control the event's touch began on, if any
@@ -537,7 +559,14 @@ private:
     // is touched, what showed new controls before (a category button, a page arrow).
     // screen -> control -> how many new controls it showed when last touched
     std::map<std::string, std::map<std::string, size_t>> m_openers;
+    // What the screen shows now, as a hash of the controls on it; per screen and such a view,
+    // the controls that showed others before and have been touched in it since. One not yet
+    // touched in the view now may show something new (the next page of whatever is open).
+    uint64_t m_view = 0;
+    std::map<std::string, std::map<uint64_t, std::set<std::string>>> m_tried;
+    bool m_untriedHere = false;                  // such a control is on the screen now
     std::string m_openerScreen, m_openerTarget;  // the last event's screen and touch
+    uint64_t m_openerView = 0;                   // and the view it was made in
     size_t m_openerSeen = 0;                     // controls seen there before it
     std::string m_eventScreen;                   // the screen the event began on
     std::vector<const Move*> m_moves;            // the moves the event asked for (null: to a screen not built yet)
@@ -702,7 +731,9 @@ bool Player::execute(const player::Command& c) {
     ++m_summary.commands;
     m_command = c.kind;
     if (c.kind == player::CommandKind::Frames) {
-        for (long i = 0; i < c.count && !failed(); ++i) frame();
+        // Nothing reads the window's pixels, so only every few frames is drawn (the drawing
+        // code is still played through, and the game's logic is the same either way).
+        for (long i = 0; i < c.count && !failed(); ++i) frame(++m_undrawnFrames >= m_settings.drawEvery);
         m_command = player::CommandKind::Frames;
         return !failed();
     }
@@ -717,11 +748,13 @@ bool Player::execute(const player::Command& c) {
     return !failed();
 }
 
-void Player::frame() {
+void Player::frame(bool draw) {
+    if (draw) m_undrawnFrames = 0;
     const auto t0 = std::chrono::steady_clock::now();
     const double cpu0 = processCpuMs();
-    m_session->step();
-    ++m_quietFrames;
+    // In the background (the director stopped) no effect moves on: those frames are not quiet ones.
+    if (engine::Director::instance().isAnimating()) ++m_quietFrames;
+    m_session->step(draw);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     const double cpu = processCpuMs() - cpu0;
     ++m_summary.frames;
@@ -825,9 +858,13 @@ void Player::noteScreen(engine::Scene& scene, const Census& now) {
     countKinds(scene, m_entryKinds);
     ++m_summary.visits[m_screen];
     if (m_screen == "Level3_Dog_Bath" || m_screen == "Level4_Cat_Bath") m_bathEntered = true;
-    // Now and then the child stays on a screen a long time, so that whatever piles up shows.
-    m_stayUntil = chance(0.08) ? m_event + range(200, 1500) : 0;
+    // Now and then the child stays on a screen a long time, so that whatever piles up shows:
+    // on a screen where it has touched all it saw before (until then its time goes to what
+    // is new there).
+    const bool explored = m_summary.visits[m_screen] > 1 && untouchedOn(m_screen) == 0;
+    m_stayUntil = chance(0.08) && explored ? m_event + range(200, 1500) : 0;
     m_visitEvent = m_event;
+    m_newEvent = m_event;
 }
 
 void Player::checkCarry() {
@@ -958,8 +995,23 @@ std::vector<Target> Player::targets() {
         for (const auto& child : n.children()) walk(*child, i++);
     };
     walk(*scene, 0);
-    // The child stays while it has something new to touch here, for a while after coming in.
-    m_holding = m_event < m_stayUntil || (untouched && m_event - m_visitEvent < kExploreEvents);
+    m_view = 14695981039346656037ull;  // FNV-1a over the names shown
+    for (const Target& t : out)
+        for (const char c : t.name + "\n") m_view = (m_view ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    auto& views = m_tried[m_screen];
+    if (views.size() > kMaxViews) views.clear();  // a screen whose views never repeat (cut hair)
+    const auto& tried = views[m_view];
+    // The child stays while it has something new to touch here, for a while after coming in:
+    // an untouched control, on screen or shown before, or a control that showed new ones and
+    // may show more (a page arrow, a category).
+    const auto& openers = m_openers[m_screen];
+    m_untriedHere = std::any_of(out.begin(), out.end(), [&openers, &tried](const Target& t) {
+        return openers.count(t.name) != 0 && tried.count(t.name) == 0;
+    });
+    m_untouchedHere = untouched;
+    const bool more = untouched || m_untriedHere || untouchedOn(m_screen) > 0;
+    m_holding = m_event < m_stayUntil ||
+                (more && m_event - m_visitEvent < kExploreEvents && m_event - m_newEvent < kStaleEvents);
     if (m_holding) std::erase_if(out, [&leaves](const Target& t) { return leaves.count(t.name) != 0; });
     return out;
 }
@@ -997,30 +1049,45 @@ float Player::farValue() {
 }
 
 const Target* Player::aimed(const std::vector<Target>& ts) {
-    // A family not yet wholly touched, each as likely as the next (so the 95 strands of a
-    // hairdo weigh no more than one button), then one of its untouched members. The controls
-    // that showed others before (category buttons, page arrows) weigh as one more family, so
-    // what they show is reached while other families are still being worked through; among
+    // A family not yet wholly touched, then one of its untouched members. A family of a few
+    // on screen (a button, a page of thumbnails, which may soon go) weighs kFewWeight, a
+    // larger one (the 95 strands of a hairdo, which stay) 1. Once no small family is left
+    // untouched, so that a page is finished before the next is shown, the controls that
+    // showed others before (category buttons, page arrows) come in: while some of them are
+    // untried in this view they weigh kUntriedWeight together, so each page of a panel is
+    // turned to in turn; once all are tried here they weigh as one more family, and among
     // them, the more one showed new controls last time, the likelier it is pressed again.
     const auto& touched = m_summary.touched[m_screen];
     const auto& openers = m_openers[m_screen];
+    const auto& tried = m_tried[m_screen][m_view];
     std::map<std::string_view, std::vector<const Target*>> families;
+    std::vector<const Target*> untried;
     std::vector<std::pair<const Target*, size_t>> opening;
     size_t openingWeight = 0;
     for (const Target& t : ts) {
         if (!touched.count(t.name)) families[familyOf(t.name)].push_back(&t);
         if (const auto it = openers.find(t.name); it != openers.end()) {
+            if (!tried.count(t.name)) untried.push_back(&t);
             opening.emplace_back(&t, 1 + 4 * std::min<size_t>(it->second, 5));
             openingWeight += opening.back().second;
         }
     }
-    const int choices = static_cast<int>(families.size()) + (opening.empty() ? 0 : 1);
-    if (choices == 0) return nullptr;
-    const int choice = range(0, choices - 1);
-    if (choice < static_cast<int>(families.size())) {
-        const auto& members = std::next(families.begin(), choice)->second;
-        return members[static_cast<size_t>(range(0, static_cast<int>(members.size()) - 1))];
+    int familyWeight = 0;
+    bool few = false;
+    for (const auto& [family, members] : families) {
+        few = few || members.size() <= kFew;
+        familyWeight += members.size() <= kFew ? kFewWeight : 1;
     }
+    const int openerWeight = few ? 0 : !untried.empty() ? kUntriedWeight : opening.empty() ? 0 : 1;
+    if (familyWeight + openerWeight == 0) return nullptr;
+    int choice = range(0, familyWeight + openerWeight - 1);
+    if (choice < familyWeight) {
+        for (const auto& [family, members] : families) {
+            if ((choice -= members.size() <= kFew ? kFewWeight : 1) < 0)
+                return members[static_cast<size_t>(range(0, static_cast<int>(members.size()) - 1))];
+        }
+    }
+    if (!untried.empty()) return untried[static_cast<size_t>(range(0, static_cast<int>(untried.size()) - 1))];
     long roll = range(0, static_cast<int>(openingWeight) - 1);
     for (const auto& [t, weight] : opening)
         if ((roll -= static_cast<long>(weight)) < 0) return t;
@@ -1032,9 +1099,11 @@ void Player::noteOpener() {
     const size_t seenNow = m_summary.seen[m_screen].size();
     if (m_openerScreen == m_screen && !m_openerTarget.empty()) {
         auto& openers = m_openers[m_screen];
-        if (seenNow > m_openerSeen)
+        m_tried[m_screen][m_openerView].insert(m_openerTarget);
+        if (seenNow > m_openerSeen) {
             openers[m_openerTarget] = seenNow - m_openerSeen;
-        else if (auto it = openers.find(m_openerTarget); it != openers.end())
+            m_newEvent = m_event;
+        } else if (auto it = openers.find(m_openerTarget); it != openers.end())
             it->second = 0;
     }
     m_openerScreen = m_screen;
@@ -1057,12 +1126,64 @@ const Target* Player::towardsRareScreen(const std::vector<Target>& ts) {
     return best;
 }
 
+size_t Player::untouchedOn(const std::string& screen) {
+    const auto& seen = m_summary.seen[screen];
+    const auto& touched = m_summary.touched[screen];
+    const auto& leaves = m_leaves[screen];
+    size_t n = 0;
+    for (const std::string& name : seen)
+        if (!touched.count(name) && !leaves.count(name)) ++n;
+    return n;
+}
+
+const Target* Player::towardsNewControls(const std::vector<Target>& ts) {
+    // The first step, along the ways out found so far, to the screen with the most controls
+    // seen there and not touched yet (the nearest among equals). A screen that the table has
+    // a move from to a screen not reached yet comes first while it has untouched controls:
+    // one of them may be the way there.
+    std::vector<std::string_view> unreached;
+    for (std::string_view screen : screenClasses())
+        if (!m_summary.visits.count(std::string(screen))) unreached.push_back(screen);
+    const auto need = [&](const std::string& screen) {
+        size_t n = untouchedOn(screen);
+        if (n > 0)
+            for (std::string_view u : unreached)
+                if (isTarget(screen, u)) n += kUnreachedWeight;
+        return n;
+    };
+    std::map<std::string, std::string> firstStep;  // screen -> the target here that leads there
+    std::deque<std::string> queue;
+    for (const auto& [name, destination] : m_routes[m_screen]) {
+        const bool shown = std::any_of(ts.begin(), ts.end(), [&name](const Target& t) { return t.name == name; });
+        if (shown && destination != m_screen && firstStep.emplace(destination, name).second)
+            queue.push_back(destination);
+    }
+    std::string best;
+    size_t most = 0;
+    while (!queue.empty()) {
+        const std::string screen = queue.front();
+        queue.pop_front();
+        if (const size_t n = need(screen); n > most) {
+            most = n;
+            best = screen;
+        }
+        for (const auto& [name, destination] : m_routes[screen])
+            if (destination != m_screen && firstStep.emplace(destination, firstStep[screen]).second)
+                queue.push_back(destination);
+    }
+    if (best.empty()) return nullptr;
+    for (const Target& t : ts)
+        if (t.name == firstStep[best]) return &t;
+    return nullptr;
+}
+
 engine::Vec2 Player::startPoint(const std::vector<Target>& ts, std::string* touchedName) {
     const bool staying = m_holding;
     const Target* t = nullptr;
     bool onIt = false;
-    if (!staying && touchedName && chance(0.25)) t = towardsRareScreen(ts);
-    if (t || (touchedName && chance(0.7) && (t = aimed(ts)))) {
+    if (!staying && touchedName && chance(kHeadForNew)) t = towardsNewControls(ts);
+    if (!t && !staying && touchedName && chance(0.25)) t = towardsRareScreen(ts);
+    if (t || (touchedName && chance(m_untouchedHere ? kAimWhileNew : kAim) && (t = aimed(ts)))) {
         onIt = true;
     } else {
         t = chance(0.9) ? pick(ts, !staying && chance(0.35)) : nullptr;
@@ -1144,7 +1265,7 @@ std::string Player::nextEvent() {
             if (chance(0.3)) point("move", {p.x + range(-3, 3), p.y + range(-3, 3)});
             point("up", p);
             frames(range(0, 8));
-            if (chance(0.08)) {  // back soon after: often within a page turn that the tap began
+            if (chance(0.08) && !staying) {  // back soon after: often within a page turn that the tap began
                 frames(range(1, 29));
                 s << "back\n";
             }
@@ -1236,7 +1357,7 @@ std::string Player::nextEvent() {
             if (chance(0.9)) s << "background\n";
             frames(range(0, 60));
             if (chance(0.3)) point("tap", startPoint(ts, nullptr));
-            if (chance(0.2)) s << "back\n";
+            if (chance(0.2) && !staying) s << "back\n";
             if (chance(0.9)) s << "foreground\n";
             frames(range(0, 10));
             break;
@@ -1263,8 +1384,9 @@ std::string Player::nextEvent() {
             break;
         }
     }
-    if (!m_lastTouched.empty()) m_summary.touched[m_screen].insert(m_lastTouched);
+    if (!m_lastTouched.empty() && m_summary.touched[m_screen].insert(m_lastTouched).second) m_newEvent = m_event;
     m_openerTarget = m_lastTouched;
+    m_openerView = m_view;
     return s.str();
 }
 

@@ -33,6 +33,9 @@ struct Settings {
     // Wild touches also go to far points: huge and tiny finite coordinates, -0 and the float
     // limits, as a broken driver or a hand-written script may send them.
     bool farPoints = false;
+    // Of the frames that the events ask for, every this many is drawn and the others only
+    // stepped (1: all drawn). A drag's own frames are always drawn.
+    int drawEvery = 8;
 };
 
 // The first thing found wrong. `key` names the fault class and its subject (for instance

@@ -104,8 +104,10 @@ public:
     void stopAnimation() { m_animating = false; }
     bool isAnimating() const { return m_animating; }
     // Runs one frame of dt seconds (steps 0 to 5). Without animation only completions and
-    // input are handled.
-    void mainLoop(double dt);
+    // input are handled. With `draw` false step 5 is left out (open render-texture passes
+    // still end): the frame's logic is the same, and the next frame drawn shows everything
+    // that changed since the last one drawn.
+    void mainLoop(double dt, bool draw = true);
     // Whether each frame first waits for the off-frame work asked for before it, so that a
     // completion always comes in the frame after its work was asked for, as a scripted run
     // needs to play the same every time (the default). A host that plays in real time turns
