@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -94,9 +95,29 @@ void tap(Vec2 at) {
     touch(TouchPhase::Ended, at);
 }
 
+// The salon's nodes by the names its dump and the scripts use.
+Node& named(Node& root, const std::string& name) {
+    std::vector<Node*> open{&root};
+    while (!open.empty()) {
+        Node* n = open.back();
+        open.pop_back();
+        if (n->name() == name) return *n;
+        for (const auto& child : n->children()) open.push_back(child.get());
+    }
+    throw std::runtime_error("the salon has no node " + name);
+}
+Vec2 placeOf(Salon& s, const char* name) { return named(s, name).position(); }
+// The long strands in strand order.
+std::vector<Node*> strandsOf(Salon& s) {
+    std::vector<Node*> out;
+    for (int i = 0; i < hair::kStrandCount; ++i) out.push_back(&named(s, "hairSprite[" + std::to_string(i) + "]"));
+    return out;
+}
+
 // A third of the strands turned, the star on screen: the look of a salon in use.
 void dressForFrame(Salon& s) {
-    for (int i = 0; i < hair::kStrandCount; i += 3) s.hair.hairSprite[static_cast<size_t>(i)]->setRotation(-40.0f + i);
+    const std::vector<Node*> strands = strandsOf(s);
+    for (int i = 0; i < hair::kStrandCount; i += 3) strands[static_cast<size_t>(i)]->setRotation(-40.0f + i);
     s.Run_StarAnimation(300, 600);
 }
 
@@ -112,7 +133,7 @@ void BM_Engine_SalonFrame(benchmark::State& state) {
     Salon& s = openSalon();
     const bool flutter = state.range(0) != 0;
     if (flutter) {
-        tap(s.dryerSprite->position());
+        tap(placeOf(s, "dryerSprite"));
         touch(TouchPhase::Began, {512, 100});  // below the head: every strand blown upright, fluttering
     }
     dressForFrame(s);
@@ -230,7 +251,8 @@ private:
 
 void BM_ScissorsMove(benchmark::State& state) {
     Salon& s = openSalon();
-    tap(s.scissorsSprite->position());
+    const std::vector<Node*> strands = strandsOf(s);  // found once, outside the timing
+    tap(placeOf(s, "scissorsSprite"));
     const std::vector<Vec2> path = pathOverTheHead();
     touch(TouchPhase::Began, path[0]);
     DecodeWatch watch;
@@ -242,7 +264,7 @@ void BM_ScissorsMove(benchmark::State& state) {
             // Let the hair grow back and the falling hair land, out of the timing.
             state.PauseTiming();
             emitters += s.fallingHairCount();
-            for (auto& strand : s.hair.hairSprite) strand->setScaleY(1.0f);
+            for (Node* strand : strands) strand->setScaleY(1.0f);
             for (int f = 0; f < 240; ++f)
                 Director::stepTree(*Director::instance().runningScene(), static_cast<float>(kFrame));
             state.ResumeTiming();
@@ -259,7 +281,7 @@ BENCHMARK(BM_ScissorsMove)->Unit(benchmark::kMicrosecond);
 
 void BM_DryerMove(benchmark::State& state) {
     Salon& s = openSalon();
-    tap(s.dryerSprite->position());
+    tap(placeOf(s, "dryerSprite"));
     const std::vector<Vec2> path = pathOverTheHead();
     touch(TouchPhase::Began, path[0]);  // over the head: strand by strand, the fan, the flutter
     DecodeWatch watch;
@@ -278,7 +300,8 @@ BENCHMARK(BM_DryerMove)->Unit(benchmark::kMicrosecond);
 // counting what a frame allocates once the first falling hair has landed.
 void BM_Engine_CutFrame(benchmark::State& state) {
     Salon& s = openSalon();
-    tap(s.scissorsSprite->position());
+    const std::vector<Node*> strands = strandsOf(s);  // found once, outside the timing
+    tap(placeOf(s, "scissorsSprite"));
     s.Run_StarAnimation(300, 600);
     const std::vector<Vec2> path = pathOverTheHead();
     touch(TouchPhase::Began, path[0]);
@@ -287,7 +310,7 @@ void BM_Engine_CutFrame(benchmark::State& state) {
     const auto frame = [&] {
         touch(TouchPhase::Moved, path[k % path.size()]);
         if (++k % path.size() == 0)
-            for (auto& strand : s.hair.hairSprite) strand->setScaleY(1.0f);
+            for (Node* strand : strands) strand->setScaleY(1.0f);
         d.mainLoop(kFrame);
         audio().advance(kFrame);
         glFinish();
@@ -328,14 +351,18 @@ void BM_LongSession_TenMinutes(benchmark::State& state) {
         MinuteFigures first, last;
         size_t spawned = 0;
         int colour = 1;
+        // The places to tap, found once, outside the timing.
+        const Vec2 scissorsAt = placeOf(s, "scissorsSprite"), oilAt = placeOf(s, "oilSprite");
+        std::vector<Vec2> swatchAt(16);
+        for (size_t k = 1; k <= 15; ++k) swatchAt[k] = placeOf(s, ("colorSwatch[" + std::to_string(k) + "]").c_str());
         for (int frame = 0; frame < 10 * minute; ++frame) {
             const int phase = frame % 480;
             const auto t0 = std::chrono::steady_clock::now();
             const double c0 = qt_bench::processCpuMs();
             const size_t before = s.fallingHairCount();
-            if (phase == 0) tap(s.scissorsSprite->position());
-            if (phase == 240) tap(s.colorSwatch[static_cast<size_t>(colour = colour % 15 + 1)]->position());
-            if (phase == 360) tap(s.oilSprite->position());
+            if (phase == 0) tap(scissorsAt);
+            if (phase == 240) tap(swatchAt[static_cast<size_t>(colour = colour % 15 + 1)]);
+            if (phase == 360) tap(oilAt);
             if (phase % 120 == 1)
                 touch(TouchPhase::Began, path[0]);
             else if (phase % 120 == 119)

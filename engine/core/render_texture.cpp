@@ -8,6 +8,7 @@
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/off_frame.h"
 #include "engine/sprite.h"
 #include "engine/trace.h"
 
@@ -197,6 +198,16 @@ bool RenderTexture::saveToFile(const std::string& fileName) {
     const bool ok = savePng(readImage(), writablePath() + fileName);
     trace(TraceEvent{"file", {}}.with("path", fileName).with("ok", ok));
     return ok;
+}
+
+void RenderTexture::saveToFileOffFrame(const std::string& fileName, std::function<void(bool)> done) {
+    auto image = std::make_shared<Image>(readImage());
+    auto saved = std::make_shared<bool>(false);
+    runOffFrame([image, path = writablePath() + fileName, saved] { *saved = savePng(*image, path); },
+                [fileName, saved, done = std::move(done)] {
+                    trace(TraceEvent{"file", {}}.with("path", fileName).with("ok", *saved));
+                    if (done) done(*saved);
+                });
 }
 
 namespace {

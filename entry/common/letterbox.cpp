@@ -72,8 +72,11 @@ bool LetterboxRenderer::startFrame(int pixelWidth, int pixelHeight, bool keep) {
     m_inFrame = true;
     m_boxed = !m_box.fillsWindow(windowWidth, windowHeight);
     if (!m_boxed) {
+        // Just now the window showed bars and a copy: what it holds is not the game's last
+        // frame, so this one is drawn whole.
+        const bool wasBoxed = m_frame != nullptr;
         m_frame.reset();
-        if (keep) return m_inner->resumeFrame(windowWidth, windowHeight);
+        if (keep && !wasBoxed) return m_inner->resumeFrame(windowWidth, windowHeight);
         m_inner->beginFrame(windowWidth, windowHeight);
         return false;
     }

@@ -40,8 +40,8 @@ Letterbox fitLetterbox(int windowWidth, int windowHeight, engine::Size design);
 // A renderer that shows whatever the director draws letterboxed in the window. When the
 // frame is not the whole window, the frame is drawn into an off-screen picture of the frame's
 // pixel size and copied once, pixel for pixel, into its place on a black window; when it is
-// (the usual 1024 x 768 window), drawing goes straight to the window. Everything else is
-// handed to the real renderer as it is.
+// (the usual 1024 x 768 window), drawing goes straight to the window, and the first such
+// frame after bars is drawn whole. Everything else is handed to the real renderer as it is.
 class LetterboxRenderer final : public engine::Renderer {
 public:
     explicit LetterboxRenderer(std::unique_ptr<engine::Renderer> inner);

@@ -1,7 +1,8 @@
 // The web page's host: wires the browser's backends (WebGL, Web Audio, the kept folder in
 // IndexedDB, the assets fetched from the site) around the game, then runs its frames from
 // the browser's animation loop. With ?script=URL it plays a runner script instead, as
-// `quimbletoft --headless --script` does; with ?trace=1 every trace event goes to the console.
+// `quimbletoft --headless --script` does; with ?trace=1 every trace event goes to the console,
+// and with ?frametimes=1 the script's frames are timed (bench/web_screens.py).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -13,6 +14,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/files.h"
+#include "engine/frame_keeping.h"
 #include "engine/gl_window.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
@@ -129,6 +131,8 @@ bool Page::start() {
     }
     std::unique_ptr<engine::Renderer> renderer = engine::createGlesRenderer();
     engine::Director& director = engine::Director::instance();
+    // The canvas keeps its picture between frames: a frame redraws only what changed.
+    director.setFrameKeeping(engine::keepWindowBuffer());
 
     if (m_scripted) {
         std::string text, why;
@@ -148,7 +152,7 @@ bool Page::start() {
         m_canvas = fitCanvas(&design);
         director.setRenderer(std::move(renderer));
         if (m_hooks.rendererInit) m_hooks.rendererInit(kDesignWidth, kDesignHeight);
-        m_script.emplace(*parsed.script, m_hooks, kDesignWidth, kDesignHeight);
+        m_script.emplace(*parsed.script, m_hooks, kDesignWidth, kDesignHeight, queryValue("frametimes") == "1");
         return true;
     }
 

@@ -1,5 +1,8 @@
 #include "script_player.h"
 
+#include <GLES2/gl2.h>
+
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -19,8 +22,12 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 
 }  // namespace
 
-ScriptPlayer::ScriptPlayer(player::Script script, player::GameHooks hooks, int width, int height)
-    : m_script(std::move(script)), m_hooks(std::move(hooks)), m_width(width), m_height(height) {}
+ScriptPlayer::ScriptPlayer(player::Script script, player::GameHooks hooks, int width, int height, bool timeFrames)
+    : m_script(std::move(script)),
+      m_hooks(std::move(hooks)),
+      m_width(width),
+      m_height(height),
+      m_timeFrames(timeFrames) {}
 
 bool ScriptPlayer::play(double seconds) {
     const double until = now() + seconds;
@@ -40,10 +47,23 @@ bool ScriptPlayer::play(double seconds) {
 
 void ScriptPlayer::step() {
     engine::Director& director = engine::Director::instance();
+    const double start = m_timeFrames ? now() : 0.0;
     const bool draws = director.isAnimating();
     engine::audio().advance(kFrameSeconds);
     director.mainLoop(kFrameSeconds);
     if (draws && director.runningScene()) m_frameShown = true;
+    if (m_timeFrames) {
+        // The browser's finish() only flushes; reading a pixel back waits for the GL work.
+        // A second read, with nothing left to wait for, is what the wait itself costs.
+        unsigned char pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        const double done = now();
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        const long micros = std::lround((done - start) * 1e6);
+        const long waitMicros = std::lround((now() - done) * 1e6);
+        consoleLine("frame " + std::to_string(m_script.commands[m_next].line) + " " + std::to_string(micros) + " " +
+                    std::to_string(waitMicros));
+    }
 }
 
 void ScriptPlayer::touch(engine::TouchPhase phase, float x, float y) {

@@ -3,7 +3,10 @@
 // between the browser's frames, so the page stays alive during a long script; what a
 // script observes does not depend on how the slices fall. Shots and dumps go to the console
 // ("shot NAME.png <base64>", "dump NAME.json <json>"), and the end is "script done" or
-// "script failed: LINE: REASON".
+// "script failed: LINE: REASON". When frames are timed (benchmarks), each frame waits for
+// its GL work to be done and writes "frame LINE MICROSECONDS WAIT": the script line whose
+// command stepped it, the frame's wall time and what the wait alone costs (a second wait
+// with no work left).
 #pragma once
 
 #include <string>
@@ -16,7 +19,7 @@ namespace web {
 
 class ScriptPlayer {
 public:
-    ScriptPlayer(player::Script script, player::GameHooks hooks, int width, int height);
+    ScriptPlayer(player::Script script, player::GameHooks hooks, int width, int height, bool timeFrames = false);
     // Runs commands for about `seconds` of wall time. False once the script has ended.
     bool play(double seconds);
 
@@ -38,6 +41,7 @@ private:
     long m_progress = 0;  // frames of it done so far (and the touch-down of a drag)
     bool m_frameShown = false;
     bool m_ended = false;
+    bool m_timeFrames = false;
 };
 
 }  // namespace web

@@ -222,18 +222,22 @@ void HelloWorld::shareScreen() {
     capture->begin();
     if (wholeScene != nullptr) capture->drawNode(*wholeScene);
     capture->end();
-    const bool saved = capture->saveToFile(kShareFile);
-    if (saved) {
-        engine::log("Image Captured Successfully");
-    } else {
-        engine::log("Image Capture Failed: %s was not saved, nothing is shared", kShareFile);
-    }
+    // Encoding and writing the PNG takes longer than a frame, so it happens off the frame; the
+    // log line and the share come once the file is written, at the start of a later frame. They
+    // use nothing of the menu, which may be gone by then.
+    capture->saveToFileOffFrame(kShareFile, [](bool saved) {
+        if (saved) {
+            engine::log("Image Captured Successfully");
+        } else {
+            engine::log("Image Capture Failed: %s was not saved, nothing is shared", kShareFile);
+        }
+        // Only a picture that was saved is handed on; an old file would share an earlier capture.
+        if (saved) demoClass::Open_Share_Sheet();
+    });
 
     ShowSettingPanel();
     playSprite->setPosition(design(kPlayPosition.x, kPlayPosition.y));
 
-    // Only a picture that was saved is handed on; an old file would share an earlier capture.
-    if (saved) demoClass::Open_Share_Sheet();
     // The capture emptied the texture cache, and with it what was read ahead.
     quimbletoft::readAheadFrom(quimbletoft::ScreenClass::HelloWorld);
 }

@@ -83,6 +83,9 @@ public:
     // Falling-hair emitters on the layer now (each leaves once its hair has fallen).
     size_t fallingHairCount() const { return fallingHair.size(); }
 
+private:
+    // The members keep the names a dump shows; readers go through describeState() and the
+    // nodes' names.
     const SalonProfile& profile;
 
     float sceneScaleX{};
@@ -136,7 +139,6 @@ public:
     MoodAnimation moodAnimation{};
     std::array<engine::AnimationPtr, hair::kStrandCount> blowFrames{};
 
-private:
     struct Selectable {
         engine::Sprite* sprite;
         int* flag;

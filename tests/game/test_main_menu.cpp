@@ -219,6 +219,14 @@ TEST_F(MainMenuTest, ShareSavesThePictureThenHandsItOnAndLocksTheScreenForTwoSec
     trace.events.clear();
     press("shareButton");
 
+    // Everything is back in place before the next frame; the picture is written off the frame
+    // and handed on only once it is whole, at the start of the next one.
+    EXPECT_EQ(find("playSprite")->position(), (engine::Vec2{518, 350}));
+    for (const char* name : {"settingButton", "soundButton", "shareButton"}) EXPECT_TRUE(find(name)->isVisible());
+    EXPECT_FALSE(button("soundButton")->isEnabled());
+    EXPECT_FALSE(button("shareButton")->isEnabled());
+    EXPECT_EQ(javaCalls, (std::vector<std::string>{"hideMore()"}));
+    frames(1);
     const std::string file = dataDir + "Image_Save.png";
     ASSERT_TRUE(std::filesystem::exists(file));
     const engine::Image saved = engine::loadPng(file);
@@ -226,11 +234,6 @@ TEST_F(MainMenuTest, ShareSavesThePictureThenHandsItOnAndLocksTheScreenForTwoSec
     EXPECT_EQ(saved.height, 768);
     EXPECT_EQ(javaCalls, (std::vector<std::string>{"hideMore()", "SaveImageAndroidJNI(Image_Save.png)"}));
     EXPECT_NE(trace.indexOfLog("Image Captured Successfully"), -1);
-    // Everything is back in place before the next frame.
-    EXPECT_EQ(find("playSprite")->position(), (engine::Vec2{518, 350}));
-    for (const char* name : {"settingButton", "soundButton", "shareButton"}) EXPECT_TRUE(find(name)->isVisible());
-    EXPECT_FALSE(button("soundButton")->isEnabled());
-    EXPECT_FALSE(button("shareButton")->isEnabled());
 
     // The promotion button comes back after 0.5 s.
     wait(0.55);
@@ -257,6 +260,7 @@ TEST_F(MainMenuTest, FailedShareSaveIsLoggedAndNothingIsHandedOn) {
     javaCalls.clear();
     trace.events.clear();
     press("shareButton");
+    frames(1);
     EXPECT_EQ(javaCalls, (std::vector<std::string>{"hideMore()"}));
     EXPECT_EQ(trace.indexOfLog("Image Captured Successfully"), -1);
     EXPECT_NE(trace.indexOfLog("Image Capture Failed: Image_Save.png was not saved, nothing is shared"), -1);

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <engine/audio.h>
 #include <engine/director.h>
+#include <engine/menu.h>
 #include <engine/particles.h>
 
 #include "game_fixture.h"
@@ -24,9 +27,20 @@ namespace hair = quimbletoft::hair;
 
 class SalonTest : public GameTest {
 protected:
-    // Starts the game and opens the panda's (or the penguin's) salon.
-    Salon& open(bool penguin = false) {
+    // Starts the game and opens the panda's (or the penguin's) salon. `carry`, when given,
+    // edits the shared hair arrays first and the salon opens with that hairdo, as when the
+    // child comes back to it: every strand is natural, straight, upright and whole unless
+    // `carry` says otherwise.
+    Salon& open(bool penguin = false, const std::function<void()>& carry = {}) {
         startGame();
+        if (carry) {
+            for (int i = 0; i < hair::kStrandCount; ++i) {
+                Character_HairScaleX[i] = 1.0f;
+                Character_HairScaleY[i] = 1.0f;
+            }
+            carry();
+            Level_Maintain = 1;
+        }
         engine::Director::instance().replaceScene(penguin ? santa_female::scene() : Level4_Cat_HairCut::scene());
         frames(1);
         trace.events.clear();
@@ -34,7 +48,38 @@ protected:
         return salon();
     }
     Salon& salon() const { return dynamic_cast<Salon&>(*screen()); }
-    engine::Sprite& strand(int i) const { return *salon().hair.hairSprite[static_cast<size_t>(i)]; }
+
+    // The salon's nodes by name, and its members through its dump, as a reader of a run's
+    // dump sees them.
+    template <class T = engine::Sprite>
+    T& node(const std::string& name) const {
+        auto* n = dynamic_cast<T*>(find(name));
+        if (n == nullptr) throw std::runtime_error("no node " + name);
+        return *n;
+    }
+    static std::string indexed(const char* name, int i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
+    engine::Sprite& strand(int i) const { return node(indexed("hairSprite", i)); }
+    static double number(const engine::StateValue& v) {
+        switch (v.kind()) {
+            case engine::StateValue::Kind::Bool: return v.asBool() ? 1 : 0;
+            case engine::StateValue::Kind::Int: return static_cast<double>(v.asInt());
+            case engine::StateValue::Kind::Number: return v.asNumber();
+            default: throw std::runtime_error("not a number");
+        }
+    }
+    double state(const std::string& member) const {
+        const engine::StateValue all = salon().describeState();
+        const engine::StateValue* v = all.member(member);
+        if (v == nullptr) throw std::runtime_error("no member " + member);
+        return number(*v);
+    }
+    double state(const std::string& member, int i) const {
+        const engine::StateValue all = salon().describeState();
+        const engine::StateValue* v = all.member(member);
+        if (v == nullptr) throw std::runtime_error("no member " + member);
+        return number(v->asList().at(static_cast<size_t>(i)));
+    }
+    unsigned soundId(const std::string& member) const { return static_cast<unsigned>(state(member)); }
     engine::Vec2 root(int i) const {
         return {static_cast<float>(hair::kRoots[static_cast<size_t>(i)].x),
                 static_cast<float>(hair::kRoots[static_cast<size_t>(i)].y)};
@@ -44,10 +89,13 @@ protected:
         d.dispatchTouch(engine::TouchPhase::Cancelled, 0, d.convertToView(at));
     }
     // Selects a tool or swatch by touching it (the touch ends at once).
-    void select(engine::Sprite& item) { tap(item.parent()->convertToWorldSpace(item.position())); }
+    void select(const std::string& item) {
+        engine::Sprite& s = node(item);
+        tap(s.parent()->convertToWorldSpace(s.position()));
+    }
     // Which strands a finger at `at` reaches now.
     std::vector<int> reached(engine::Vec2 at) const {
-        engine::Sprite& dot = *salon().touchDot;
+        engine::Sprite& dot = node("touchDot");
         const engine::Vec2 was = dot.position();
         dot.setPosition(at);
         std::vector<int> out;
@@ -91,24 +139,24 @@ TEST_P(SalonPetTest, OpensWithTheCombSelectedAndEverythingInPlace) {
     EXPECT_EQ(runningClass(), pet.className);
     EXPECT_EQ(javaCalls, (std::vector<std::string>{"hideMore()", "mainScreenFalse()",
                                                    std::string("sendScreen(Quimbletoft_") + pet.className + ")"}));
-    Salon& s = salon();
-    EXPECT_EQ(s.homeItem->position(), pet.homeAt);
-    EXPECT_FLOAT_EQ(s.homeItem->scaleX(), pet.buttonScaleX);
-    EXPECT_FLOAT_EQ(s.dressupItem->scaleX(), pet.buttonScaleX);
-    EXPECT_EQ(s.petSprite->position(), pet.petAt);
-    EXPECT_EQ(s.petSprite->pictureName(), pet.petPicture);
-    EXPECT_EQ(s.petSprite->zOrder(), 6);
-    EXPECT_EQ(s.soundItem->pictureName(), "bath_soundon.png");
+    EXPECT_EQ(node<engine::MenuItemImage>("homeItem").position(), pet.homeAt);
+    EXPECT_FLOAT_EQ(node<engine::MenuItemImage>("homeItem").scaleX(), pet.buttonScaleX);
+    EXPECT_FLOAT_EQ(node<engine::MenuItemImage>("dressupItem").scaleX(), pet.buttonScaleX);
+    EXPECT_EQ(node("petSprite").position(), pet.petAt);
+    EXPECT_EQ(node("petSprite").pictureName(), pet.petPicture);
+    EXPECT_EQ(node("petSprite").zOrder(), 6);
+    EXPECT_EQ(node<engine::MenuItemImage>("soundItem").pictureName(), "bath_soundon.png");
 
     // Selection: the comb, bouncing; nothing else.
-    EXPECT_EQ(s.combOn, 1);
-    EXPECT_EQ(s.combSprite->numberOfRunningActions(), 1u);
-    for (engine::Sprite* other : {s.dryerSprite.get(), s.scissorsSprite.get(), s.colorSwatch[1].get()})
+    EXPECT_EQ(state("combOn"), 1);
+    EXPECT_EQ(node("combSprite").numberOfRunningActions(), 1u);
+    for (engine::Sprite* other : {&node("dryerSprite"), &node("scissorsSprite"), &node("colorSwatch[1]")})
         EXPECT_EQ(other->numberOfRunningActions(), 0u) << other->name();
-    EXPECT_EQ(s.dryerOn + s.scissorsOn + s.oilOn + s.curlerOn + s.straightenerOn, 0);
-    const unsigned ids[] = {s.normalSoundId, s.happySoundId, s.sadSoundId,      s.blowSoundId,
-                            s.weirdSoundId,  s.dryerSoundId, s.scissorsSoundId, s.oilSoundId,
-                            s.spraySoundId,  s.curlSoundId,  s.buttonSoundId};
+    EXPECT_EQ(state("dryerOn") + state("scissorsOn") + state("oilOn") + state("curlerOn") + state("straightenerOn"), 0);
+    const unsigned ids[] = {soundId("normalSoundId"),   soundId("happySoundId"), soundId("sadSoundId"),
+                            soundId("blowSoundId"),     soundId("weirdSoundId"), soundId("dryerSoundId"),
+                            soundId("scissorsSoundId"), soundId("oilSoundId"),   soundId("spraySoundId"),
+                            soundId("curlSoundId"),     soundId("buttonSoundId")};
     EXPECT_GT(ids[0], 1010u);  // the idle mood has played its sound
     for (unsigned k = 1; k < std::size(ids); ++k) EXPECT_EQ(ids[k], 1000 + k);
 
@@ -123,9 +171,9 @@ TEST_P(SalonPetTest, OpensWithTheCombSelectedAndEverythingInPlace) {
     for (const char* probe : {"touchDot", "dryerDot", "headArea"}) expected.push_back(probe);
     EXPECT_EQ(zeroOrder, expected);
     EXPECT_EQ(screen()->children().back()->name(), "starSprite");
-    EXPECT_EQ(s.colorSwatch[5]->position(), (engine::Vec2{950, 540}));
-    EXPECT_FALSE(s.headArea->isVisible());
-    EXPECT_EQ(s.headArea->position(), (engine::Vec2{512, 459}));
+    EXPECT_EQ(node("colorSwatch[5]").position(), (engine::Vec2{950, 540}));
+    EXPECT_FALSE(node("headArea").isVisible());
+    EXPECT_EQ(node("headArea").position(), (engine::Vec2{512, 459}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,74 +184,74 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SalonTest, ResetFlagTwiceLeavesEveryItemHomeAndStill) {
     Salon& s = open();
-    s.colorSwatch[7]->setPosition(1, 1);
+    node("colorSwatch[7]").setPosition(1, 1);
     s.Reset_Flag();
     s.Reset_Flag();
-    EXPECT_EQ(s.combOn, 0);
-    EXPECT_EQ(s.combSprite->numberOfRunningActions(), 0u);
-    EXPECT_EQ(s.colorSwatch[7]->position(), (engine::Vec2{900, 425}));
-    EXPECT_EQ(s.straightenerSprite->position(), (engine::Vec2{86, 93}));
+    EXPECT_EQ(state("combOn"), 0);
+    EXPECT_EQ(node("combSprite").numberOfRunningActions(), 0u);
+    EXPECT_EQ(node("colorSwatch[7]").position(), (engine::Vec2{900, 425}));
+    EXPECT_EQ(node("straightenerSprite").position(), (engine::Vec2{86, 93}));
 }
 
 TEST_F(SalonTest, StarFollowsTheOilUnscaledAndHides) {
     Salon& s = open();
     s.Run_StarAnimation(300, 400);
-    EXPECT_EQ(s.starSprite->position(), (engine::Vec2{300, 400}));
+    EXPECT_EQ(node("starSprite").position(), (engine::Vec2{300, 400}));
     s.Star_Hide();
-    EXPECT_EQ(s.starSprite->position(), (engine::Vec2{10000, 10000}));
+    EXPECT_EQ(node("starSprite").position(), (engine::Vec2{10000, 10000}));
 }
 
 TEST_F(SalonTest, SoundActionTwiceChangesNothing) {
     Salon& s = open();
     s.SoundAction();
     EXPECT_EQ(sound_On_Off, 0);
-    EXPECT_EQ(s.soundItem->pictureName(), "bath_soundoff.png");
+    EXPECT_EQ(node<engine::MenuItemImage>("soundItem").pictureName(), "bath_soundoff.png");
     s.SoundAction();
     EXPECT_EQ(sound_On_Off, 1);
-    EXPECT_EQ(s.soundItem->pictureName(), "bath_soundon.png");
+    EXPECT_EQ(node<engine::MenuItemImage>("soundItem").pictureName(), "bath_soundon.png");
 }
 
 // --- Picking --------------------------------------------------------------------------------
 
 TEST_F(SalonTest, TouchingTheSelectedToolDoesNothing) {
-    Salon& s = open();
-    tap(s.combSprite->position());
+    open();
+    tap(node("combSprite").position());
     EXPECT_EQ(plays("BtnpressSound.mp3"), 0u);
-    EXPECT_EQ(s.combOn, 1);
+    EXPECT_EQ(state("combOn"), 1);
 }
 
 TEST_F(SalonTest, AToolPickSoundsResetsAndBouncesOnlyTheNewTool) {
-    Salon& s = open();
-    select(*s.scissorsSprite);
+    open();
+    select("scissorsSprite");
     EXPECT_EQ(audio("play"), (std::vector<std::string>{"BtnpressSound.mp3"}));
-    EXPECT_EQ(s.scissorsOn, 1);
-    EXPECT_EQ(s.combOn, 0);
-    EXPECT_EQ(s.scissorsSprite->numberOfRunningActions(), 1u);
-    EXPECT_EQ(s.combSprite->numberOfRunningActions(), 0u);
-    EXPECT_EQ(s.combSprite->position(), (engine::Vec2{86, 630}));
+    EXPECT_EQ(state("scissorsOn"), 1);
+    EXPECT_EQ(state("combOn"), 0);
+    EXPECT_EQ(node("scissorsSprite").numberOfRunningActions(), 1u);
+    EXPECT_EQ(node("combSprite").numberOfRunningActions(), 0u);
+    EXPECT_EQ(node("combSprite").position(), (engine::Vec2{86, 630}));
 }
 
 TEST_F(SalonTest, WithOverlappingSwatchesTheLastOneWins) {
-    Salon& s = open();
-    s.colorSwatch[3]->setPosition(s.colorSwatch[5]->position());
-    down(s.colorSwatch[5]->position());
-    EXPECT_EQ(s.colorOn[5], 1);
-    EXPECT_EQ(s.colorOn[3], 0);
+    open();
+    node("colorSwatch[3]").setPosition(node("colorSwatch[5]").position());
+    down(node("colorSwatch[5]").position());
+    EXPECT_EQ(state("colorOn", 5), 1);
+    EXPECT_EQ(state("colorOn", 3), 0);
     EXPECT_EQ(plays("BtnpressSound.mp3"), 2u);
-    EXPECT_EQ(s.colorSwatch[3]->position(), (engine::Vec2{1000, 655}));  // sent home by the second pick
+    EXPECT_EQ(node("colorSwatch[3]").position(), (engine::Vec2{1000, 655}));  // sent home by the second pick
 }
 
 TEST_F(SalonTest, PickingTheDryerBlowsAtOnceFromItsPlace) {
-    Salon& s = open();
-    down(s.dryerSprite->position());  // (71, 540): left of the head, row 7
-    EXPECT_EQ(s.dryerOn, 1);
+    open();
+    down(node("dryerSprite").position());  // (71, 540): left of the head, row 7
+    EXPECT_EQ(state("dryerOn"), 1);
     for (int i : {0, 40, 94}) {
         EXPECT_EQ(strand(i).rotation(), 112.5f);
         EXPECT_EQ(strand(i).numberOfRunningActions(), 1u);
-        EXPECT_EQ(s.hair.salonMembers().appliedAngle[static_cast<size_t>(i)], 112.5f);
+        EXPECT_EQ(state("appliedAngle", i), 112.5f);
     }
     EXPECT_EQ(plays("Blow_cat.mp3"), 1u);
-    up(s.dryerSprite->position());
+    up(node("dryerSprite").position());
     EXPECT_EQ(strand(0).numberOfRunningActions(), 0u);
     EXPECT_EQ(strand(0).pictureName(), "Character_Hair2_ipad.png");
     EXPECT_EQ(plays("Happy_cat.mp3"), 1u);
@@ -222,27 +270,27 @@ TEST_F(SalonTest, CombTurnsStrandsAlongTheDragFromWhereTheTouchBegan) {
         {0, {0, 150}, {100, 0}, 90}, {0, {0, 150}, {100, -100}, 135}, {90, {150, 0}, {100, -100}, 135},
         {90, {150, 0}, {0, 0}, 0},   {0, {0, 150}, {0, 0}, 0},        {0, {0, 150}, {-100, 0}, -90},
     };
-    Salon& s = open();
     const int i = 80;  // root (500, 490), an inner strand
     for (const Case& c : cases) {
-        strand(i).setRotation(c.rotation);
-        s.hair.salonMembers().appliedAngle[i] = c.rotation;
+        open(false, [&] { Character_HairRotate[i] = c.rotation; });
         const engine::Vec2 at = root(i) + c.reach;
         down(at - c.drag);
         move(at);
         up(at);
         EXPECT_FLOAT_EQ(strand(i).rotation(), c.expected)
             << "from " << c.rotation << " drag " << c.drag.x << "," << c.drag.y;
-        EXPECT_FLOAT_EQ(s.hair.salonMembers().appliedAngle[i], c.expected);
+        EXPECT_FLOAT_EQ(state("appliedAngle", i), c.expected);
+        EXPECT_EQ(audio("play").size(), 0u);  // the comb is silent
+        TearDown();
+        SetUp();
     }
-    EXPECT_EQ(audio("play").size(), 0u);  // the comb is silent
 }
 
 // --- Scissors -------------------------------------------------------------------------------
 
 TEST_F(SalonTest, ScissorsCutByDistanceAndUpsetThePetOncePerTouch) {
-    Salon& s = open();
-    select(*s.scissorsSprite);
+    open();
+    select("scissorsSprite");
     const int i = 80;
     const engine::Vec2 at45 = root(i) + engine::Vec2{0, 45};
     ASSERT_NE(std::find(reached(at45).begin(), reached(at45).end(), i), reached(at45).end());
@@ -263,7 +311,7 @@ TEST_F(SalonTest, ScissorsCutByDistanceAndUpsetThePetOncePerTouch) {
     up(at15);
     EXPECT_FLOAT_EQ(strand(i).scaleY(), 0.1f);
     EXPECT_EQ(plays("Wierd_cat.mp3"), 1u);
-    EXPECT_EQ(s.petSprite->pictureName(), "panda_play_anger1.png");
+    EXPECT_EQ(node("petSprite").pictureName(), "panda_play_anger1.png");
 }
 
 // Squeezed around the banner, the scene is drawn shorter: every handler reads the finger in
@@ -272,18 +320,18 @@ TEST_F(SalonTest, ToolsWorkUnderTheFingerWhileTheSceneIsSqueezed) {
     Salon& s = open();
     running()->setAnchorPoint({0.5f, 1.0f});
     running()->setScaleY(0.92f);
-    select(*s.scissorsSprite);
+    select("scissorsSprite");
     const engine::Vec2 onScreen = s.convertToWorldSpace(root(80) + engine::Vec2{0, 45});
     down(onScreen);
     move(onScreen);
     up(onScreen);
     EXPECT_FLOAT_EQ(strand(80).scaleY(), 0.2f);
-    EXPECT_NEAR(s.touchNow.y, root(80).y + 45, 1e-3);
+    EXPECT_NEAR(state("touchNow", 1), root(80).y + 45, 1e-3);
 }
 
 TEST_F(SalonTest, ScissorsBetweenBandsCutNothingButStillSoundAndShed) {
-    Salon& s = open();
-    select(*s.scissorsSprite);
+    open();
+    select("scissorsSprite");
     const int i = 80;
     for (float e : {30.0f, 60.0f}) {
         const size_t before = fallingHairOnLayer();
@@ -295,14 +343,12 @@ TEST_F(SalonTest, ScissorsBetweenBandsCutNothingButStillSoundAndShed) {
         EXPECT_EQ(fallingHairOnLayer(), before + reached(at).size()) << e;
     }
     EXPECT_EQ(plays("Scissor.m4a"), 2u);
-    (void)s;
 }
 
 TEST_F(SalonTest, FallingHairIsOneParticleOfTheStrandThrownBySideAndLeavesOnceFallen) {
-    Salon& s = open();
-    select(*s.scissorsSprite);
-    s.hair.salonMembers().strandColor[0] = 6;
-    strand(0).setPicture("Character_Hair6_ipad.png");
+    Salon& s = open(false, [] { Character_HairColor[0] = 6; });
+    ASSERT_EQ(strand(0).pictureName(), "Character_Hair6_ipad.png");
+    select("scissorsSprite");
     const engine::Vec2 at = root(0) + engine::Vec2{0, 100};  // strand 0 is on the left (x 355)
     const std::vector<int> under = reached(at);
     ASSERT_FALSE(under.empty());
@@ -338,24 +384,24 @@ TEST_F(SalonTest, FallingHairIsOneParticleOfTheStrandThrownBySideAndLeavesOnceFa
 // --- Hair oil -------------------------------------------------------------------------------
 
 TEST_F(SalonTest, OilGrowsStrandsUnderTheStarUpToOneStepPastOnePointFive) {
-    Salon& s = open();
-    select(*s.oilSprite);
+    open();
+    select("oilSprite");
     const int i = 80;
     strand(i).setScaleY(1.45f);
     const engine::Vec2 at = root(i) + engine::Vec2{0, 100};
     trace.events.clear();
     down(at);
     move(at);
-    EXPECT_EQ(s.starSprite->position(), at);
+    EXPECT_EQ(node("starSprite").position(), at);
     EXPECT_FLOAT_EQ(strand(i).scaleY(), 1.55f);
     move(at);
     move(at);
     EXPECT_FLOAT_EQ(strand(i).scaleY(), 1.55f);
     EXPECT_EQ(plays("Happy_cat.mp3"), 1u);
     EXPECT_EQ(plays("DressUpBtn.mp3"), 1u);  // started once, not again while it plays
-    EXPECT_EQ(s.petSprite->pictureName(), "panda_play_normal1.png");
+    EXPECT_EQ(node("petSprite").pictureName(), "panda_play_normal1.png");
     up(at);
-    EXPECT_EQ(s.starSprite->position(), (engine::Vec2{10000, 10000}));
+    EXPECT_EQ(node("starSprite").position(), (engine::Vec2{10000, 10000}));
 }
 
 // --- Blow dryer -----------------------------------------------------------------------------
@@ -367,8 +413,8 @@ TEST_F(SalonTest, DryerAwayFromTheHeadTurnsTheWholeHead) {
     };
     const Case cases[] = {{{512, 100}, 0}, {{900, 730}, 225}, {{384, 100}, -1}};  // (900, 700) is on a swatch
     for (const Case& c : cases) {
-        Salon& s = open();
-        select(*s.dryerSprite);
+        open();
+        select("dryerSprite");
         for (int i = 0; i < hair::kStrandCount; ++i) strand(i).setRotation(7.0f);
         down(c.at);
         const float expected = c.angle < 0 ? 7.0f : c.angle;
@@ -382,26 +428,26 @@ TEST_F(SalonTest, DryerAwayFromTheHeadTurnsTheWholeHead) {
 }
 
 TEST_F(SalonTest, DryerOverTheHeadTurnsStrandsAwayAndFansThoseUnderIt) {
-    Salon& s = open();
-    select(*s.dryerSprite);                                 // blows from the dryer's place: every strand at 112.5
+    open();
+    select("dryerSprite");                                  // blows from the dryer's place: every strand at 112.5
     const engine::Vec2 d = root(80) + engine::Vec2{0, 60};  // over the head, straight above strand 80's root
     // The strands the fan reaches: those under the dryer once the quadrant rule has turned them.
     auto fanReach = [&] {
         std::vector<int> out;
         engine::Sprite probe;
-        probe.setTexture(s.dryerDot->texture());
+        probe.setTexture(node("dryerDot").texture());
         probe.setPosition(d);
         for (int i = 0; i < hair::kStrandCount; ++i) {
             const float was = strand(i).rotation();
             const engine::Vec2 r = root(i);
             if (r.x > d.x && r.y < d.y) strand(i).setRotation(135);
             if (r.x < d.x && r.y < d.y) strand(i).setRotation(225);
-            if (strand(i).boundingBox().intersects(s.dryerDot->boundingBox())) out.push_back(i);
+            if (strand(i).boundingBox().intersects(node("dryerDot").boundingBox())) out.push_back(i);
             strand(i).setRotation(was);
         }
         return out;
     };
-    s.dryerDot->setPosition(d);
+    node("dryerDot").setPosition(d);
     const std::vector<int> fanned = fanReach();
     ASSERT_GE(fanned.size(), 3u);
     down(d);
@@ -421,7 +467,7 @@ TEST_F(SalonTest, DryerOverTheHeadTurnsStrandsAwayAndFansThoseUnderIt) {
     for (int i : fanned) {  // the fan leaves the angles the quadrant rule gave
         const engine::Vec2 r = root(i);
         if (r.x > d.x && r.y < d.y) {
-            EXPECT_EQ(s.hair.salonMembers().appliedAngle[static_cast<size_t>(i)], 135.0f) << i;
+            EXPECT_EQ(state("appliedAngle", i), 135.0f) << i;
         }
     }
     EXPECT_EQ(strand(80).numberOfRunningActions(), 0u);  // the flutter of the pick ended with its touch
@@ -434,53 +480,54 @@ TEST_F(SalonTest, DryerOverTheHeadTurnsStrandsAwayAndFansThoseUnderIt) {
 }
 
 TEST_F(SalonTest, BlowDryFluttersInTheColoursFramesAndEndsStraight) {
-    Salon& s = open();
-    auto& m = s.hair.salonMembers();
-    m.strandColor[3] = 6;
-    m.strandStyle[3] = 1;
-    strand(3).setPicture("Character_CurlyHair6_ipad.png");
-    select(*s.dryerSprite);
+    open(false, [] {
+        Character_HairColor[3] = 6;
+        Character_HairStyle[3] = 1;
+    });
+    ASSERT_EQ(strand(3).pictureName(), "Character_CurlyHair6_ipad.png");
+    select("dryerSprite");
     down({512, 100});
-    ASSERT_NE(s.blowFrames[3], nullptr);
-    EXPECT_EQ(s.blowFrames[3]->delayPerUnit(), 0.03f);
-    std::vector<std::string> frames3, frames4;
-    for (const auto& f : s.blowFrames[3]->frames()) frames3.push_back(f->name());
-    for (const auto& f : s.blowFrames[4]->frames()) frames4.push_back(f->name());
-    EXPECT_EQ(frames3,
-              (std::vector<std::string>{"Color6_Blow_Animation1_ipad.png", "Color6_Blow_Animation2_ipad.png",
-                                        "Color6_Blow_Animation3_ipad.png", "Color6_Blow_Animation4_ipad.png"}));
-    EXPECT_EQ(frames4, std::vector<std::string>(4, "Character_Hair2_ipad.png"));
-    frames(2);
-    EXPECT_EQ(strand(3).pictureName(), "Color6_Blow_Animation2_ipad.png");
+    // Strand 3 flutters through its colour's frames, 0.03 s each; a natural strand has none.
+    std::vector<std::string> seen3, seen4;
+    for (int f = 0; f < 8; ++f) {
+        if (f == 2) {
+            EXPECT_EQ(strand(3).pictureName(), "Color6_Blow_Animation2_ipad.png");
+        }
+        if (seen3.empty() || seen3.back() != strand(3).pictureName()) seen3.push_back(strand(3).pictureName());
+        if (seen4.empty() || seen4.back() != strand(4).pictureName()) seen4.push_back(strand(4).pictureName());
+        frames(1);
+    }
+    EXPECT_EQ(seen3, (std::vector<std::string>{"Color6_Blow_Animation1_ipad.png", "Color6_Blow_Animation2_ipad.png",
+                                               "Color6_Blow_Animation3_ipad.png", "Color6_Blow_Animation4_ipad.png"}));
+    EXPECT_EQ(seen4, std::vector<std::string>{"Character_Hair2_ipad.png"});
     up({512, 100});
     EXPECT_EQ(strand(3).pictureName(), "Character_Hair6_ipad.png");
-    EXPECT_EQ(m.strandStyle[3], 0);
+    EXPECT_EQ(state("strandStyle", 3), 0);
     EXPECT_EQ(strand(3).rotation(), 0.0f);
 }
 
 // --- Roller, straightener, colours ----------------------------------------------------------
 
 TEST_F(SalonTest, RollerCurlsSwatchDyesStraightenerUncurls) {
-    Salon& s = open();
+    open();
     const int i = 80;
     const engine::Vec2 at = root(i) + engine::Vec2{0, 100};
-    auto stroke = [&](engine::Sprite& tool) {
+    auto stroke = [&](const char* tool) {
         select(tool);
         down(at);
         move(at);
         up(at);
     };
-    const auto& m = s.hair.salonMembers();
-    stroke(*s.curlerSprite);
+    stroke("curlerSprite");
     EXPECT_EQ(strand(i).pictureName(), "Character_CurlyHair2_ipad.png");
-    EXPECT_EQ(m.strandStyle[i], 1);
-    stroke(*s.colorSwatch[4]);
+    EXPECT_EQ(state("strandStyle", i), 1);
+    stroke("colorSwatch[4]");
     EXPECT_EQ(strand(i).pictureName(), "Character_CurlyHair4_ipad.png");
-    EXPECT_EQ(s.hair.shortHairSprite[i]->pictureName(), "Short_Hair4_ipad.png");
-    EXPECT_EQ(m.strandColor[i], 4);
-    stroke(*s.straightenerSprite);
+    EXPECT_EQ(node(indexed("shortHairSprite", i)).pictureName(), "Short_Hair4_ipad.png");
+    EXPECT_EQ(state("strandColor", i), 4);
+    stroke("straightenerSprite");
     EXPECT_EQ(strand(i).pictureName(), "Character_Hair4_ipad.png");
-    EXPECT_EQ(m.strandStyle[i], 0);
+    EXPECT_EQ(state("strandStyle", i), 0);
     EXPECT_EQ(strand(i).rotation(), 0.0f);
     EXPECT_EQ(strand(i).scaleY(), 1.0f);
     EXPECT_EQ(plays("CSC.m4a"), 2u);
@@ -488,8 +535,8 @@ TEST_F(SalonTest, RollerCurlsSwatchDyesStraightenerUncurls) {
 }
 
 TEST_F(SalonTest, EachMoodAtMostOncePerTouchAndAgainOnTheNext) {
-    Salon& s = open();
-    select(*s.colorSwatch[15]);
+    open();
+    select("colorSwatch[15]");
     const engine::Vec2 at = root(80) + engine::Vec2{0, 100};
     trace.events.clear();
     for (int touch = 0; touch < 2; ++touch) {
@@ -499,14 +546,13 @@ TEST_F(SalonTest, EachMoodAtMostOncePerTouchAndAgainOnTheNext) {
     }
     EXPECT_EQ(plays("Happy_cat.mp3"), 2u);
     EXPECT_EQ(plays("sprey.m4a"), 2u);  // once a touch
-    (void)s;
 }
 
 // --- Touch end and cancel -------------------------------------------------------------------
 
 TEST_F(SalonTest, TouchEndStopsTheToolAndPressSoundsButNotTheMoods) {
-    Salon& s = open();
-    select(*s.scissorsSprite);
+    open();
+    select("scissorsSprite");
     const engine::Vec2 at = root(80) + engine::Vec2{0, 45};
     down(at);
     move(at);  // a cut to 0.2: the sad mood
@@ -515,11 +561,12 @@ TEST_F(SalonTest, TouchEndStopsTheToolAndPressSoundsButNotTheMoods) {
     std::vector<int64_t> stopped;
     for (const auto* e : trace.ofKind("audio"))
         if (stringField(*e, "op") == "stop") stopped.push_back(static_cast<int64_t>(numberField(*e, "id")));
-    const std::vector<int64_t> ids = {s.dryerSoundId, s.scissorsSoundId, s.oilSoundId,
-                                      s.spraySoundId, s.curlSoundId,     s.buttonSoundId};
+    const std::vector<int64_t> ids = {soundId("dryerSoundId"), soundId("scissorsSoundId"), soundId("oilSoundId"),
+                                      soundId("spraySoundId"), soundId("curlSoundId"),     soundId("buttonSoundId")};
     EXPECT_EQ(stopped, ids);
     // The pet is still heard being upset (sad, or weird where a strand was cut shorter still).
-    EXPECT_TRUE(engine::audio().isEffectPlaying(s.sadSoundId) || engine::audio().isEffectPlaying(s.weirdSoundId));
+    EXPECT_TRUE(engine::audio().isEffectPlaying(soundId("sadSoundId")) ||
+                engine::audio().isEffectPlaying(soundId("weirdSoundId")));
 }
 
 // A steady drag plays the tool's sound through: a move does not restart a sound that is still
@@ -535,11 +582,11 @@ TEST_F(SalonTest, AToolSoundPlaysThroughADragInsteadOfRestartingAtEveryMove) {
     const Case cases[] = {{"scissorsSprite", "Scissor.m4a", 2}, {"oilSprite", "DressUpBtn.mp3", 1},
                           {"curlerSprite", "CSC.m4a", 1},       {"straightenerSprite", "CSC.m4a", 1},
                           {"colorSwatch[3]", "sprey.m4a", 1},   {"dryerSprite", "HairDryer.m4a", 2}};
-    Salon& s = open();
+    open();
     const engine::Vec2 at = root(80) + engine::Vec2{0, 100};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
-        select(*dynamic_cast<engine::Sprite*>(find(c.tool)));
+        select(c.tool);
         trace.events.clear();
         down(at);
         for (int k = 0; k < 8; ++k) {
@@ -555,34 +602,36 @@ TEST_F(SalonTest, AToolSoundPlaysThroughADragInsteadOfRestartingAtEveryMove) {
         for (const auto& e : engine::audio().playingEffects()) playing |= e.name == c.sound;
         EXPECT_FALSE(playing);
     }
-    (void)s;
 }
 
 TEST_F(SalonTest, ACancelledTouchRunsNoEndSteps) {
-    Salon& s = open();
-    select(*s.dryerSprite);
-    s.hair.salonMembers().strandStyle[5] = 1;
-    down({512, 100});
-    cancel({512, 100});
+    open(false, [] { Character_HairStyle[5] = 1; });
+    // Picking the dryer blows at once; that touch is cancelled, so the blow-dry never ends.
+    const engine::Vec2 dryer = node("dryerSprite").position();
+    down(dryer);
+    cancel(dryer);
     frames(3);
     EXPECT_EQ(strand(5).numberOfRunningActions(), 1u);  // still fluttering
-    EXPECT_EQ(s.hair.salonMembers().strandStyle[5], 1);
+    EXPECT_EQ(state("strandStyle", 5), 1);
 
-    select(*s.oilSprite);
+    select("oilSprite");
     const engine::Vec2 at = root(80) + engine::Vec2{0, 100};
     down(at);
     move(at);
     cancel(at);
-    EXPECT_EQ(s.starSprite->position(), at);
+    EXPECT_EQ(node("starSprite").position(), at);
 }
 
 // --- Buttons and the carried hairdo ---------------------------------------------------------
 
 TEST_F(SalonTest, DressUpCopiesTheHairdoAndRaisesLevelMaintain) {
-    Salon& s = open();
+    // The strand's colour is the salon's own (from a hairdo it opened with); the shared arrays
+    // are wiped after the opening, so what they hold afterwards is what the button copied.
+    Salon& s = open(false, [] { Character_HairColor[7] = 9; });
+    Level_Maintain = 0;
+    Character_HairColor[7] = 0;
     strand(7).setRotation(33.25f);
     strand(7).setScaleY(0.3f);
-    s.hair.salonMembers().strandColor[7] = 9;
     s.DressupAction();
     EXPECT_EQ(Level_Maintain, 1);
     EXPECT_EQ(Character_HairRotate[7], 33.25f);
@@ -594,9 +643,9 @@ TEST_F(SalonTest, DressUpCopiesTheHairdoAndRaisesLevelMaintain) {
     // A salon built now restores it (as when coming back from the dress-up room).
     engine::Director::instance().replaceScene(Level4_Cat_HairCut::scene());
     frames(1);
-    EXPECT_EQ(salon().hair.hairSprite[7]->rotation(), 33.25f);
-    EXPECT_EQ(salon().hair.salonMembers().dragAngle[7], 33.25f);
-    EXPECT_EQ(salon().hair.hairSprite[7]->pictureName(), "Character_Hair9_ipad.png");
+    EXPECT_EQ(strand(7).rotation(), 33.25f);
+    EXPECT_EQ(state("dragAngle", 7), 33.25f);
+    EXPECT_EQ(strand(7).pictureName(), "Character_Hair9_ipad.png");
 }
 
 TEST_F(SalonTest, NavigationRows) {
@@ -639,16 +688,16 @@ TEST_F(SalonTest, NavigationRows) {
 
 TEST_F(SalonTest, DumpStateNamesEveryMember) {
     Salon& s = open(true);
-    const engine::StateValue state = s.describeState();
+    const engine::StateValue dump = s.describeState();
     for (const char* name :
          {"sceneScaleX", "touchStart", "combOn", "straightenerOn", "colorOn", "happyOnce", "weirdOnce", "strandStyle",
           "strandColor", "appliedAngle", "dragAngle", "normalSoundId", "buttonSoundId"})
-        EXPECT_NE(state.member(name), nullptr) << name;
-    EXPECT_EQ(state.member("combOn")->asInt(), 1);
-    EXPECT_TRUE(state.member("colorOn")->asList()[0].isNull());
-    EXPECT_EQ(state.member("colorOn")->asList()[15].asInt(), 0);
-    EXPECT_EQ(state.member("strandColor")->asList().size(), 95u);
-    EXPECT_EQ(state.member("curlSoundId")->asInt(), 1009);
+        EXPECT_NE(dump.member(name), nullptr) << name;
+    EXPECT_EQ(dump.member("combOn")->asInt(), 1);
+    EXPECT_TRUE(dump.member("colorOn")->asList()[0].isNull());
+    EXPECT_EQ(dump.member("colorOn")->asList()[15].asInt(), 0);
+    EXPECT_EQ(dump.member("strandColor")->asList().size(), 95u);
+    EXPECT_EQ(dump.member("curlSoundId")->asInt(), 1009);
 }
 
 }  // namespace

@@ -57,9 +57,6 @@ TEST_F(ShareGlTest, SavedPictureShowsNeitherThePlaySpriteNorThePanel) {
     ASSERT_GT(play.width * play.height, 100.0f);
 
     tap(centreOf("shareButton"));
-    const engine::Image saved = engine::loadPng(dataDir + "Image_Save.png");
-    ASSERT_EQ(saved.width, 1024);
-    ASSERT_EQ(saved.height, 768);
 
     // The same moment drawn with everything on screen...
     const engine::Image onScreen = render();
@@ -71,6 +68,11 @@ TEST_F(ShareGlTest, SavedPictureShowsNeitherThePlaySpriteNorThePanel) {
     const engine::Image without = render();
     playSprite->setPosition(playAt);
     for (const char* name : {"settingButton", "soundButton", "shareButton"}) find(name)->setVisible(true);
+
+    frames(1);  // the picture is written off the frame and is whole by the next one
+    const engine::Image saved = engine::loadPng(dataDir + "Image_Save.png");
+    ASSERT_EQ(saved.width, 1024);
+    ASSERT_EQ(saved.height, 768);
 
     const engine::Rect whole{0, 0, 1024, 768};
     EXPECT_LE(differing(saved, without, whole, 2), 0);

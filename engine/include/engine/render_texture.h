@@ -13,6 +13,8 @@
 //    and ignore a second begin().
 #pragma once
 
+#include <functional>
+
 #include <memory>
 #include <span>
 #include <string>
@@ -73,6 +75,10 @@ public:
     // Saves the picture as a PNG with alpha under `fileName` in the writable folder, reporting a
     // "file" trace event. Returns whether the whole file was written.
     bool saveToFile(const std::string& fileName);
+    // The same, without holding the frame: the pixels are read now, the PNG is encoded and
+    // written off the main thread (off_frame.h), and at the start of a later frame the "file"
+    // event is reported and `done` hears whether the whole file was written.
+    void saveToFileOffFrame(const std::string& fileName, std::function<void(bool saved)> done);
 
     int pixelWidth() const { return m_width; }
     int pixelHeight() const { return m_height; }

@@ -149,10 +149,13 @@ uniform vec2 u_uvAt;   // texture coordinates at the stamp's own position
 uniform vec4 u_uvRect; // the brush's rectangle of texture coordinates: min u, min v, max u, max v
 uniform float u_alpha;
 varying vec2 v_local;
+// A stamp that does not cover the pixel keeps it exactly (1.0) without sampling the brush:
+// in a batch's box most pixels lie outside many of its stamps, and the samples are the cost.
+// Pictures have no mipmaps, so sampling under a branch gives what it gives outside one.
 float keepAt(vec2 offset) {
     vec2 uv = u_uvAt + offset.x * u_toUv.xy + offset.y * u_toUv.zw;
-    vec2 inside = step(u_uvRect.xy, uv) * step(uv, u_uvRect.zw);
-    return 1.0 - inside.x * inside.y * texture2D(u_texture, uv).a * u_alpha;
+    if (any(lessThan(uv, u_uvRect.xy)) || any(greaterThan(uv, u_uvRect.zw))) return 1.0;
+    return 1.0 - texture2D(u_texture, uv).a * u_alpha;
 }
 void main() {
     float keep = 1.0;

@@ -1,5 +1,6 @@
 """A small driver of headless Chromium through the DevTools protocol, for the web page's tests:
-start the browser, open a page, read its console, evaluate script, send real touches."""
+start the browser, open a page, read its console, evaluate script, send real touches and
+clicks."""
 import json
 import os
 import shutil
@@ -28,7 +29,6 @@ class Browser:
             "--no-first-run",
             "--no-default-browser-check",
             "--disable-gpu-sandbox",
-            "--autoplay-policy=no-user-gesture-required",
             "--remote-debugging-port=0",
             "--user-data-dir=" + self.profile,
             "--window-size=1024,768",
@@ -137,6 +137,12 @@ class Page:
         point = [{"x": x, "y": y, "id": 1}]
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def click(self, x, y):
+        """A real left mouse button pressed and released at CSS pixel (x, y) of the page."""
+        self.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", buttons=1, clickCount=1)
 
     def close(self):
         try:

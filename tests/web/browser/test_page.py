@@ -125,20 +125,47 @@ class PageTest(unittest.TestCase):
         end = page.wait_for_line("script ", timeout)
         self.assertEqual(end, "script done", "\n".join(l[:200] for l in page.console[-20:]))
 
-    def test_first_screen_shows_and_a_touch_on_play_opens_the_main_menu(self):
+    def test_first_screen_shows_and_a_touch_or_a_click_on_play_opens_the_main_menu_with_sound(self):
+        for press in ("touch", "click"):
+            with self.subTest(press=press):
+                browser = cdp.Browser()  # a first visit each, its sound not yet allowed
+                try:
+                    page = browser.open(self.base + "?trace=1")
+                    self.assertTrue(page.wait_for_line("[web] first picture", 30), "\n".join(page.console))
+                    shot = base64.b64decode(page.call("Page.captureScreenshot", format="png")["data"])
+                    with open(os.path.join(ARGS.out, "first-screen.png"), "wb") as f:
+                        f.write(shot)
+                    width, height, pixels = pictures.decode_png(shot)
+                    x, y = design_to_css(page, 512, 384)
+                    centre = (int(y) * width + int(x)) * 4
+                    self.assertNotEqual(pixels[centre:centre + 3], b"\x00\x00\x00", "the middle of the game is black")
+                    self.assertIn("SplashActivity", str(trace_of(page.console)))
+                    # Browsers let a page sound only after the player's first touch or click.
+                    self.assertEqual(page.evaluate("Module.qtAudio.context.state"), "suspended")
+                    time.sleep(0.3)
+                    getattr(page, press)(*design_to_css(page, 538, 203))
+                    self.assertTrue(page.wait_for(lambda _: "HelloWorld" in str(trace_of(page.console)), 10),
+                                    "\n".join(page.console[-20:]))
+                    self.assertTrue(page.wait_for(lambda _: page.evaluate("Module.qtAudio.context.state") == "running",
+                                                  5))
+                finally:
+                    browser.close()
+
+    def test_the_picture_stays_whole_as_the_window_changes_shape(self):
+        # The splash stands still, so no change of the game redraws it: only the page does.
         page = self.open_game()
-        shot = base64.b64decode(page.call("Page.captureScreenshot", format="png")["data"])
-        with open(os.path.join(ARGS.out, "first-screen.png"), "wb") as f:
-            f.write(shot)
-        width, height, pixels = pictures.decode_png(shot)
-        x, y = design_to_css(page, 512, 384)
-        centre = (int(y) * width + int(x)) * 4
-        self.assertNotEqual(pixels[centre:centre + 3], b"\x00\x00\x00", "the middle of the game is black")
-        self.assertIn("SplashActivity", str(trace_of(page.console)))
-        time.sleep(0.3)
-        page.touch(*design_to_css(page, 538, 203))
-        self.assertTrue(page.wait_for(lambda _: "HelloWorld" in str(trace_of(page.console)), 10),
-                        "\n".join(page.console[-20:]))
+        for width, height in ((1200, 768), (1024, 768), (800, 800), (1024, 768), (1400, 700)):
+            with self.subTest(window=(width, height)):
+                page.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+                          mobile=False)
+                page.wait_for(lambda _: page.evaluate("[innerWidth, innerHeight]") == [width, height], 5)
+                page.wait_for(lambda _: False, 0.5)
+                shot = base64.b64decode(page.call("Page.captureScreenshot", format="png")["data"])
+                shot_width, _, pixels = pictures.decode_png(shot)
+                for point in ((512, 384), (100, 100), (900, 650)):
+                    x, y = design_to_css(page, *point)
+                    at = (int(y) * shot_width + int(x)) * 4
+                    self.assertNotEqual(pixels[at:at + 3], b"\x00\x00\x00", f"black at {point}")
 
     def test_journey_plays_as_on_the_desktop_and_its_photo_is_a_download(self):
         with open(os.path.join(ROOT, "examples", "journey.txt")) as f:

@@ -77,11 +77,21 @@ public final class GameJniTest {
         frames(70);
         float shareX = 80 + 2 * (pictureWidth("share.png") * 0.8f + 15);
         tap(shareX, 160);
-        expect(Recorder.take(), "Quimbletoft.hideMore()", "AndroidJNI.SaveImageAndroidJNI(Image_Save.png)");
+        expect(Recorder.take(), "Quimbletoft.hideMore()");
+        // The picture is written off the frame and handed on at the start of a frame once whole.
+        List<String> handedOn = new ArrayList<>();
+        int waited = 0;
+        while (handedOn.isEmpty() && waited < 20) {
+            Thread.sleep(10);
+            frames(1);
+            ++waited;
+            handedOn = Recorder.take();
+        }
+        expect(handedOn, "AndroidJNI.SaveImageAndroidJNI(Image_Save.png)");
         BufferedImage shared = ImageIO.read(new File(data, "Image_Save.png"));
         check(shared != null && shared.getWidth() == 1024 && shared.getHeight() == 768,
               "Image_Save.png is a 1024 x 768 picture in the writable folder");
-        frames(35);
+        frames(35 - waited);
         expect(Recorder.take(), "Quimbletoft.showMore()");
         frames(100);  // the screen takes touches again after 2 s
 
