@@ -29,9 +29,10 @@ constexpr engine::Vec2 kOffScreen{10000, 10000};
 constexpr engine::Vec2 kHatToolsAway{100000000, 100000000};
 constexpr engine::Vec2 kRemovedHat{100000, 100000};
 constexpr int kFirstHatTag = 1000;
-// The share frame and the flash lie above everything else. The top buttons lie above the hair,
-// the worn items and the hats, so a touch on a button that the child sees is one that the
-// hair does not cover. All other nodes share z 0.
+// The share frame and the flash lie above everything else. The buttons (the top row, the
+// category column with its frames and arrows) lie above the hair, the worn items and the hats,
+// so a touch on a button that the child sees is one that the hair does not cover. The item
+// panel stays below: a hat pulled out of it is seen above it. All other nodes share z 0.
 constexpr int kTopZ = 10;
 constexpr int kTopButtonsZ = 1;
 // The sound button's two pictures.
@@ -206,6 +207,7 @@ std::vector<DressUpRoom::Piece> DressUpRoom::layout(const DressUpProfile& p) {
                     .name = indexedName("buttonFrame", static_cast<int>(k)),
                     .picture = "dressup_btn_ipad.png"};
         piece.at = at;
+        piece.z = kTopButtonsZ;
         piece.sprite = [k](Room& r) -> engine::SpritePtr& { return r.buttonFrame[k]; };
         return piece;
     };
@@ -247,11 +249,13 @@ std::vector<DressUpRoom::Piece> DressUpRoom::layout(const DressUpProfile& p) {
     add(menu(&Room::categoryMenu, "categoryMenu",
              {&Room::hatItem, &Room::sunglassItem, &Room::backgroundsItem, &Room::cameraItem, &Room::toyItem,
               &Room::scarfItem, &Room::dressItem},
-             0));
+             kTopButtonsZ));
 
-    add(sprite(&Room::menuNextArrow, "dressup_menu_next_ipad.png", "menuNextArrow", {137, 150})).opacity = kArrowBright;
-    add(sprite(&Room::menuPreviousArrow, "dressup_menu_previous_ipad.png", "menuPreviousArrow", {47, 150})).opacity =
-        kArrowDim;
+    add(sprite(&Room::menuNextArrow, "dressup_menu_next_ipad.png", "menuNextArrow", {137, 150}, kTopButtonsZ)).opacity =
+        kArrowBright;
+    add(sprite(&Room::menuPreviousArrow, "dressup_menu_previous_ipad.png", "menuPreviousArrow", {47, 150},
+               kTopButtonsZ))
+        .opacity = kArrowDim;
     add(sprite(&Room::panelFrame, "dressup_pannel_ipad.png", "panelFrame", {948, 370}));
 
     // Item by item, the six categories' cards; a hat card carries its hat's number as its tag.

@@ -599,7 +599,7 @@ TEST_F(DressUpTest, FailedPhotoSaveSaysSoAndKeepsTheGalleryOutOfIt) {
 // A strand combed towards the top right and grown long reaches over the Bath button. The
 // buttons lie above the hair (and above what the pet wears), so the button the child sees
 // there is the one a touch there presses.
-TEST_F(DressUpTest, TheTopButtonsAreDrawnAboveTheHairThatReachesThem) {
+TEST_F(DressUpTest, TheButtonsAreDrawnAboveTheHairThatReachesThem) {
     constexpr int kStrand = 21;  // rooted at (622, 491), on the right of the head
     constexpr float kAngle = 43, kLength = 1.5f;
     for (ScreenClass pet : {ScreenClass::Level3_Dog_DressUp, ScreenClass::Level4_Cat_DressUp}) {
@@ -624,17 +624,22 @@ TEST_F(DressUpTest, TheTopButtonsAreDrawnAboveTheHairThatReachesThem) {
         ASSERT_LT(std::abs(p.x - bath.x), 40.0f);  // the button is 80 x 100
         ASSERT_LT(std::abs(p.y - bath.y), 50.0f);
 
-        const int menu = find("dressupMenu")->drawOrder();
-        for (const char* above : {"hatSprite", "glassesSprite", "scarfSprite", "dressSprite"})
-            EXPECT_GT(menu, find(above)->drawOrder()) << above;
         int topStrand = 0;
         for (int i = 0; i < kHairStrandCount; ++i)
             topStrand = std::max(
                 {topStrand, find(item("hairSprite", i))->drawOrder(), find(item("shortHairSprite", i))->drawOrder()});
-        EXPECT_GT(menu, topStrand);
-        // Still below the flash and the share frame.
-        EXPECT_LT(menu, find("flashSprite")->drawOrder());
-        EXPECT_LT(menu, find("shareFrame")->drawOrder());
+        // Every button, the top row and the category column with its frames and arrows, is drawn
+        // above the hair and what the pet wears, and below the flash and the share frame.
+        for (const char* button : {"dressupMenu", "categoryMenu", "buttonFrame[0]", "buttonFrame[2]", "menuNextArrow",
+                                   "menuPreviousArrow"}) {
+            SCOPED_TRACE(button);
+            const int order = find(button)->drawOrder();
+            for (const char* above : {"hatSprite", "glassesSprite", "scarfSprite", "dressSprite"})
+                EXPECT_GT(order, find(above)->drawOrder()) << above;
+            EXPECT_GT(order, topStrand);
+            EXPECT_LT(order, find("flashSprite")->drawOrder());
+            EXPECT_LT(order, find("shareFrame")->drawOrder());
+        }
 
         const std::string bathClass(quimbletoft::screenClassName(room().profile().bath));
         tap(p);

@@ -1153,7 +1153,9 @@ const Target* Player::towardsNewControls(const std::vector<Target>& ts) {
     };
     std::map<std::string, std::string> firstStep;  // screen -> the target here that leads there
     std::deque<std::string> queue;
-    for (const auto& [name, destination] : m_routes[m_screen]) {
+    for (const auto& route : m_routes[m_screen]) {
+        const std::string& name = route.first;
+        const std::string& destination = route.second;
         const bool shown = std::any_of(ts.begin(), ts.end(), [&name](const Target& t) { return t.name == name; });
         if (shown && destination != m_screen && firstStep.emplace(destination, name).second)
             queue.push_back(destination);
