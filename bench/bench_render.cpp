@@ -6,10 +6,14 @@
 //   canvas of the window's size, plus the next frame showing the canvas over the scene,
 //   stamped one by one and in one pass, and the same with SDL2's renderer;
 //   a frame of the page turn between two such screens, forwards and backwards;
-//   building and releasing a scene of 300 sprites.
+//   building and releasing a scene of 300 sprites;
+//   keeping the last frame: a small change over a full scene, drawn into the window's own
+//   buffer and into an off-screen copy blitted to the window, beside the whole frame drawn;
+//   whether this machine's EGL offers buffer age is in the label.
 // The two frame cases also run with SDL2's own GL ES 2 renderer, so the ratio shows. Every
 // frame ends with glFinish, so the GPU's work is in the time.
 // Run: SDL_VIDEODRIVER=offscreen ./bench_render
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -19,12 +23,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/director.h"
 #include "engine/files.h"
+#include "engine/frame_keeping.h"
 #include "engine/gl_window.h"
 #include "engine/log.h"
 #include "engine/render_texture.h"
@@ -410,6 +417,60 @@ void BM_Engine_BuildAndRelease_300Sprites(benchmark::State& state) {
     Director::instance().textureCache().removeAllTextures();
 }
 BENCHMARK(BM_Engine_BuildAndRelease_300Sprites)->Unit(benchmark::kMicrosecond);
+
+// --- (g) keeping the last frame -------------------------------------------------------------
+
+// Whether the EGL display of the current context says it can tell a window buffer's age.
+bool eglOffersBufferAge() {
+    const EGLDisplay display = eglGetCurrentDisplay();
+    if (display == EGL_NO_DISPLAY) return false;
+    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+    return extensions != nullptr && std::strstr(extensions, "EGL_EXT_buffer_age") != nullptr;
+}
+
+// A full-screen picture and 200 still sprites, one 48 x 48 sprite moving a little each frame,
+// and the window swapped: 0 draws the damage into the window's own buffer, 1 into an
+// off-screen copy blitted whole to the window at the end of the frame, 2 draws the frame whole.
+void BM_Engine_FrameKeeping(benchmark::State& state) {
+    world().use();
+    const int how = static_cast<int>(state.range(0));
+    Director& d = Director::instance();
+    d.setFrameKeeping(how == 1 ? keepOffscreenCopy() : keepWindowBuffer());
+    d.setFullRedraw(how == 2);
+    auto scene = Scene::create();
+    auto background = Sprite::createWithTexture(texture("bath", opaquePicture(kWidth, kHeight, 2)));
+    background->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    scene->addChild(background);
+    const TexturePtr small = texture("sprite", makePicture(48, 48, 5));
+    for (int i = 0; i < 200; ++i) {
+        auto s = Sprite::createWithTexture(small);
+        s->setPosition(static_cast<float>(40 + (i * 97) % 940), static_cast<float>(40 + (i * 61) % 690));
+        scene->addChild(s);
+    }
+    auto moving = Sprite::createWithTexture(small);
+    scene->addChild(moving);
+    d.runWithScene(scene);
+    d.mainLoop(1.0 / 60.0);
+    float t = 0.0f;
+    double redrawn = 0.0;
+    for (auto _ : state) {
+        t += 1.0f;
+        moving->setPosition(512.0f + 100.0f * std::cos(t * 0.05f), 384.0f + 100.0f * std::sin(t * 0.05f));
+        d.drawScene();
+        world().window->swap();
+        glFinish();
+        redrawn += static_cast<double>(d.lastFrame().pixels) / (kWidth * kHeight);
+    }
+    state.counters["redrawn"] = redrawn / static_cast<double>(state.iterations());
+    state.SetLabel(std::string(how == 0   ? "window buffer"
+                               : how == 1 ? "off-screen copy"
+                                          : "whole frame") +
+                   (eglOffersBufferAge() ? "; EGL offers buffer age" : "; no EGL buffer age here"));
+    d.setFullRedraw(false);
+    d.setFrameKeeping(keepOffscreenCopy());
+    d.reset();
+}
+BENCHMARK(BM_Engine_FrameKeeping)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

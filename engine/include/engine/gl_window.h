@@ -87,7 +87,10 @@ private:
 //    opaque full-screen quad a frame;
 //  - browser: the canvas made with preserveDrawingBuffer keeps its picture (keepWindowBuffer()).
 // Where EGL reports EGL_EXT_buffer_age, keepByBufferAge() redraws the damage of as many
-// frames as the buffer is old, with no copy.
+// frames as the buffer is old, with no copy; no host asks for it yet (the desktop's SDL
+// window may be GLX, and Android's surface is made by the Java side's GLSurfaceView).
+// bench_render's BM_Engine_FrameKeeping sets the two ways side by side: on llvmpipe the copy
+// makes a frame of a small change cost about as much as drawing the whole frame.
 std::unique_ptr<Renderer> createGlesRenderer();
 
 }  // namespace engine
