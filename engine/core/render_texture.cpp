@@ -210,21 +210,81 @@ void RenderTexture::saveToFileOffFrame(const std::string& fileName, std::functio
                 });
 }
 
+namespace {
+constexpr int kShownTile = 64;
+}  // namespace
+
+void RenderTexture::showOnly(std::span<const Rect> areas) {
+    const int cols = (m_width + kShownTile - 1) / kShownTile, rows = (m_height + kShownTile - 1) / kShownTile;
+    m_shownTiles.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), false);
+    if (m_shownTiles.empty()) m_shownTiles.push_back(false);  // a picture of no pixels shows nothing
+    for (const Rect& area : areas) showAlso(area);
+}
+
+void RenderTexture::showAlso(const Rect& area) {
+    if (m_shownTiles.empty() || m_width <= 0 || m_height <= 0) return;
+    if (!(area.width > 0) || !(area.height > 0) || !std::isfinite(area.x) || !std::isfinite(area.y) ||
+        !std::isfinite(area.maxX()) || !std::isfinite(area.maxY()))
+        return;
+    const int cols = (m_width + kShownTile - 1) / kShownTile, rows = (m_height + kShownTile - 1) / kShownTile;
+    if (area.maxX() <= 0 || area.maxY() <= 0 || area.x >= static_cast<float>(m_width) ||
+        area.y >= static_cast<float>(m_height))
+        return;
+    // The tiles of the pixels the area reaches into: from the one holding its low edge to the
+    // one holding its high edge (an edge on a tile's border does not reach into the next tile).
+    const auto first = [](float v, int count) {
+        return std::clamp(static_cast<int>(std::floor(v / kShownTile)), 0, count - 1);
+    };
+    const auto last = [](float v, int count) {
+        return std::clamp(static_cast<int>(std::ceil(v / kShownTile)) - 1, 0, count - 1);
+    };
+    const int c0 = first(area.x, cols), c1 = std::max(c0, last(area.maxX(), cols));
+    const int r0 = first(area.y, rows), r1 = std::max(r0, last(area.maxY(), rows));
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) m_shownTiles[static_cast<size_t>(r * cols + c)] = true;
+}
+
+void RenderTexture::showAll() { m_shownTiles.clear(); }
+
 void RenderTexture::draw(DrawContext& ctx, const Affine& t) {
     if (!m_target) return;
     GpuTexture& tex = m_target->texture();
     const float w = static_cast<float>(m_width), h = static_cast<float>(m_height);
     float vTop = 0.0f, vBottom = 1.0f;
     if (tex.flippedY()) std::swap(vTop, vBottom);
-    const Vec2 bl = t.apply({0, 0}), br = t.apply({w, 0}), tl = t.apply({0, h}), tr = t.apply({w, h});
     const uint8_t a = opacity();
-    const Vertex quad[4] = {
-        {bl.x, bl.y, 0.0f, vBottom, 255, 255, 255, a},
-        {br.x, br.y, 1.0f, vBottom, 255, 255, 255, a},
-        {tl.x, tl.y, 0.0f, vTop, 255, 255, 255, a},
-        {tr.x, tr.y, 1.0f, vTop, 255, 255, 255, a},
+    if (m_shownTiles.empty()) {
+        const Vec2 bl = t.apply({0, 0}), br = t.apply({w, 0}), tl = t.apply({0, h}), tr = t.apply({w, h});
+        const Vertex quad[4] = {
+            {bl.x, bl.y, 0.0f, vBottom, 255, 255, 255, a},
+            {br.x, br.y, 1.0f, vBottom, 255, 255, 255, a},
+            {tl.x, tl.y, 0.0f, vTop, 255, 255, 255, a},
+            {tr.x, tr.y, 1.0f, vTop, 255, 255, 255, a},
+        };
+        ctx.renderer.drawQuads(&tex, quad, m_blend);
+        return;
+    }
+    // One quad a tile, in the same order every frame; a hidden tile is a quad of no area far
+    // outside any window, which draws nothing and damages nothing.
+    const int cols = (m_width + kShownTile - 1) / kShownTile, rows = (m_height + kShownTile - 1) / kShownTile;
+    const auto corner = [&](float x, float y) {
+        const Vec2 p = t.apply({x, y});
+        return Vertex{p.x, p.y, x / w, vBottom + (vTop - vBottom) * (y / h), 255, 255, 255, a};
     };
-    ctx.renderer.drawQuads(&tex, quad, m_blend);
+    constexpr Vertex kNowhere{-1e7f, -1e7f, 0.0f, 0.0f, 255, 255, 255, 0};
+    m_tileQuads.clear();
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            if (!m_shownTiles[static_cast<size_t>(r * cols + c)]) {
+                m_tileQuads.insert(m_tileQuads.end(), 4, kNowhere);
+                continue;
+            }
+            const float x0 = static_cast<float>(c * kShownTile), y0 = static_cast<float>(r * kShownTile);
+            const float x1 = std::min(x0 + kShownTile, w), y1 = std::min(y0 + kShownTile, h);
+            m_tileQuads.insert(m_tileQuads.end(), {corner(x0, y0), corner(x1, y0), corner(x0, y1), corner(x1, y1)});
+        }
+    }
+    ctx.renderer.drawQuads(&tex, m_tileQuads, m_blend);
 }
 
 void RenderTexture::saveContent() {

@@ -1,5 +1,7 @@
 #include "bath/Bath.h"
 
+#include <algorithm>
+
 #include <engine/actions.h>
 #include <engine/audio.h>
 #include <engine/director.h>
@@ -40,6 +42,20 @@ unsigned playPressSound() {
 void removeUnusedTextures() { engine::Director::instance().textureCache().removeUnusedTextures(); }
 
 bool overlaps(const engine::Node& a, const engine::Node& b) { return a.boundingBox().intersects(b.boundingBox()); }
+
+// Every place the brush's stamps at `stamps` cover, in its parent's coordinates.
+engine::Rect strokeBox(const engine::Sprite& brush, std::span<const engine::Vec2> stamps) {
+    float x0 = stamps.front().x, x1 = x0, y0 = stamps.front().y, y1 = y0;
+    for (engine::Vec2 p : stamps) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    const engine::Rect own = brush.boundingBox();
+    const engine::Vec2 at = brush.position();
+    return {x0 + own.x - at.x, y0 + own.y - at.y, x1 - x0 + own.width, y1 - y0 + own.height};
+}
 
 // Whether sibling `a` is drawn after (above) sibling `b`.
 bool drawnAbove(const engine::Node& a, const engine::Node& b) {
@@ -434,6 +450,12 @@ void Bath::clearTexture() {
     if (pimpleRinsed != 1) paintCanvas->drawNode(*pimpleOverlay);
     if (!drawnAbove(*hairOverlay, *paintCanvas)) paintCanvas->drawNode(*hairOverlay);
     paintCanvas->end();
+    // Elsewhere the canvas holds only the bathroom, the very picture under it: it is drawn only
+    // over what the snapshot holds besides it and what can lie under it (the cream mask),
+    // and over the places a stroke erases (drawStroke).
+    const engine::Rect covered[] = {petSprite->boundingBox(), hairOverlay->boundingBox(), dirtOverlay->boundingBox(),
+                                    pimpleOverlay->boundingBox(), creamMask->boundingBox()};
+    paintCanvas->showOnly(covered);
 }
 
 void Bath::drawTexture() {
@@ -462,6 +484,7 @@ void Bath::drawStroke(std::span<const engine::Vec2> stamps) {
     paintCanvas->eraseAlongStroke(*brush, stamps);
     paintCanvas->setColorMask({});
     paintCanvas->end();
+    paintCanvas->showAlso(strokeBox(*brush, stamps));
 }
 
 // --- Touches --------------------------------------------------------------------------------

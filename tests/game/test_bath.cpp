@@ -28,6 +28,35 @@ constexpr engine::Vec2 kOnHair{600, 560};   // over the hair overlay (and the pe
 constexpr engine::Vec2 kOnBelly{592, 200};  // over the pet, the towel clear of the hair
 constexpr engine::Vec2 kOnBackground{150, 150};
 
+// What each pet's bath must show, written out here rather than read back from the profile
+// under test, so a wrong profile value fails.
+struct PetBath {
+    bool panda;  // its cream and tissue buttons move when pressed; its pop-up call comes first
+    const char* cream1Mask;
+    const char* cream2Mask;
+    const char* cream2Hair;
+    const char* happyFrame;
+    engine::Vec2 shampooItemAt, tissueTarget, noseDropAt, noseDropTarget;
+};
+constexpr PetBath kPenguinExpected{false,
+                                   "dirt_mask.png",
+                                   "pimple_mask.png",
+                                   "santa_Dry_Hair_bath_ipad.png",
+                                   "penguin_happy_bath1.png",
+                                   {-470, -50},
+                                   {875, 100},
+                                   {605, 420},
+                                   {605, 415}};
+constexpr PetBath kPandaExpected{true,
+                                 "dirt_mask_panda.png",
+                                 "mask_panda2.png",
+                                 "Cat_Dry_Hair_bath_ipad.png",
+                                 "panda_happy1.png",
+                                 {-470, -30},
+                                 {875, 250},
+                                 {605, 350},
+                                 {605, 345}};
+
 class BathTest : public GameTest, public ::testing::WithParamInterface<const BathProfile*> {
 public:
     void SetUp() override {
@@ -52,6 +81,9 @@ public:
     }
 
     const BathProfile& profile() const { return *GetParam(); }
+    const PetBath& expected() const {
+        return profile().screen == quimbletoft::ScreenClass::Level4_Cat_Bath ? kPandaExpected : kPenguinExpected;
+    }
     Bath& bath() const { return *dynamic_cast<Bath*>(screen()); }
     engine::Sprite& sprite(const std::string& name) const { return *dynamic_cast<engine::Sprite*>(find(name)); }
     // Audio calls since the trace was last cleared, as "op:name" ("stop:" for a stop by id).
@@ -124,7 +156,7 @@ TEST_P(BathTest, EveryToolButtonSetsTheModesAndFlagsOfItsRow) {
         EXPECT_EQ(b.creamKind, c.creamKind < 0 ? 7 : c.creamKind);
         EXPECT_EQ(b.dirtCreamed, c.clearsCreamed ? 0 : 1);
         EXPECT_EQ(b.pimpleCreamed, c.clearsCreamed ? 0 : 1);
-        EXPECT_EQ(find(c.item)->position(), profile().creamAndTissueButtonsMove ? c.pandaAt : c.penguinAt);
+        EXPECT_EQ(find(c.item)->position(), expected().panda ? c.pandaAt : c.penguinAt);
         EXPECT_EQ(b.foamHand->position(), (engine::Vec2{-604, -100}));
         // Every tool puts the others away.
         EXPECT_EQ(b.towelSprite->position(), (engine::Vec2{-150, 100}));
@@ -145,19 +177,19 @@ TEST_P(BathTest, ToolButtonsBringTheirToolsAndPictures) {
     EXPECT_EQ(bath().towelSprite->position(), (engine::Vec2{210, 350}));
 
     press("cream1Item");
-    EXPECT_EQ(sprite("creamMask").pictureName(), profile().cream1Mask);
+    EXPECT_EQ(sprite("creamMask").pictureName(), expected().cream1Mask);
     EXPECT_EQ(sprite("hairOverlay").pictureName(), "santa_Dry_Hair_bath_ipad.png");
     EXPECT_EQ(sprite("petSprite").numberOfRunningActions(), 0u);  // frozen, no mood
     press("cream2Item");
-    EXPECT_EQ(sprite("creamMask").pictureName(), profile().cream2Mask);
-    EXPECT_EQ(sprite("hairOverlay").pictureName(), profile().cream2Hair);
+    EXPECT_EQ(sprite("creamMask").pictureName(), expected().cream2Mask);
+    EXPECT_EQ(sprite("hairOverlay").pictureName(), expected().cream2Hair);
 
     press("tissueItem");
     EXPECT_EQ(trace.audioNames("play").back(), "Sad_cat.mp3");
     wait(1.0);
-    EXPECT_EQ(bath().tissueSprite->position(), profile().tissueTarget);
+    EXPECT_EQ(bath().tissueSprite->position(), expected().tissueTarget);
     EXPECT_FLOAT_EQ(bath().noseDrop->scale(), 0.5f);
-    EXPECT_EQ(bath().noseDrop->position(), profile().noseDropTarget);
+    EXPECT_EQ(bath().noseDrop->position(), expected().noseDropTarget);
 }
 
 // A tool pressed while the one before is still coming in: the earlier tool is parked for good,
@@ -191,8 +223,8 @@ TEST_P(BathTest, PandaButtonsMoveTheFirstTimeAndNeverBack) {
     press("showerItem");
     press("tissueItem");
     EXPECT_EQ(find("tissueItem")->position(), after);
-    EXPECT_EQ(after == before, !profile().creamAndTissueButtonsMove);
-    EXPECT_EQ(find("shampooItem")->position(), profile().shampooItemAt);
+    EXPECT_EQ(after == before, !expected().panda);
+    EXPECT_EQ(find("shampooItem")->position(), expected().shampooItemAt);
     press("shampooItem");
     EXPECT_EQ(find("shampooItem")->position(), (engine::Vec2{-470, -50}));
     press("cream1Item");
@@ -328,9 +360,7 @@ TEST_P(BathTest, TowelCountsRubsAndDriesTheHairAfterMoreThanTwoHundred) {
     EXPECT_EQ(sprite("hairOverlay").pictureName(), "santa_Dry_Hair_bath_ipad.png");
     EXPECT_EQ(trace.audioNames("play"), (std::vector<std::string>{"Happy_cat.mp3"}));
     EXPECT_FALSE(b.happyPending);
-    EXPECT_EQ(
-        b.moodAnimation.animation->frames().front()->name(),
-        quimbletoft::findMood(quimbletoft::screenClassName(profile().screen), quimbletoft::Mood::Happy)->frames[0]);
+    EXPECT_EQ(b.moodAnimation.animation->frames().front()->name(), expected().happyFrame);
     up(kOnHair);
 }
 
@@ -350,7 +380,7 @@ TEST_P(BathTest, TissueWipesTheDropFromHalfScaleIn167MovesAndOneMore) {
     EXPECT_EQ(b.tissueSprite->position(), (engine::Vec2{1524, 250}));
     EXPECT_EQ(trace.audioNames("play"), (std::vector<std::string>{"Normal_cat.mp3"}));
     frames(1);
-    EXPECT_EQ(b.noseDrop->position(), profile().noseDropAt);
+    EXPECT_EQ(b.noseDrop->position(), expected().noseDropAt);
     up(drop);
 }
 
@@ -580,7 +610,7 @@ TEST_P(BathTest, EntryCallsComeInThePetsOrder) {
     }
     const std::vector<std::string> penguin = {"hideMore", "Normal_cat.mp3", "mainScreenFalse", "sendScreen"};
     const std::vector<std::string> panda = {"hideMore", "mainScreenFalse", "Normal_cat.mp3", "sendScreen"};
-    EXPECT_EQ(order, profile().popupBeforeLayout ? panda : penguin);
+    EXPECT_EQ(order, expected().panda ? panda : penguin);
     frames(1);
     const Bath& b = bath();
     EXPECT_EQ((std::vector<unsigned>{b.happySoundId, b.sadSoundId, b.blowSoundId, b.buttonSoundId, b.showerSoundId}),
@@ -609,7 +639,7 @@ TEST_P(BathTest, NavigationLeadsOnAndClearsLevelMaintainOnlyAfterASwitch) {
         frames(1);
         Level_Maintain = 1;
         trace.events.clear();
-        const ScreenClass target = profile().creamAndTissueButtonsMove ? c.pandaTarget : c.penguinTarget;
+        const ScreenClass target = expected().panda ? c.pandaTarget : c.penguinTarget;
         const std::string targetName(quimbletoft::screenClassName(target));
         if (c.item) {
             press(c.item);

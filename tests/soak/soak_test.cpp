@@ -105,4 +105,21 @@ TEST_F(SoakFaults, AGoodRunPassesAndSaysWhatItReached) {
     EXPECT_NE(output.find("touched: playSprite\n"), std::string::npos) << output;
 }
 
+TEST_F(SoakFaults, FramesLeftUndrawnPlayTheSameGame) {
+    // The soak draws one waited frame in eight; the game must not tell. Every event is chosen
+    // from what the screen shows at the time, so the same events mean the same game.
+    assetsWithout("");
+    std::string logs[2];
+    for (int i = 0; i < 2; ++i) {
+        const fs::path work = dir / ("draw-" + std::to_string(i));
+        ASSERT_EQ(run(std::string("'") + QT_SOAK_EXE + "' --worker --seed 4 --events 150 --assets '" +
+                      (dir / "assets").string() + "' --work '" + work.string() + "' --draw-every " + (i ? "8" : "1")),
+                  0)
+            << output;
+        logs[i] = read(work / "events.txt");
+    }
+    EXPECT_NE(logs[0].find("\n# event 150\n"), std::string::npos);
+    EXPECT_TRUE(logs[0] == logs[1]) << "the events differ when frames are left undrawn";
+}
+
 }  // namespace

@@ -2,7 +2,7 @@
 // (decodeAudioData) while the game goes on; a sound asked to play before its decoding ended
 // starts when it has. Effects play through one gain node and the music through another, so a
 // volume change reaches what plays now. The audio context starts suspended and is resumed by
-// the first touch, click or key on the page.
+// the first touch, click or key on the page; it is suspended while the page is out of sight.
 #include <emscripten.h>
 
 #include <map>
@@ -20,9 +20,23 @@ EM_JS(int, qt_audio_open, (), {
     audio.effectsGain.connect(audio.context.destination);
     audio.musicGain = audio.context.createGain();
     audio.musicGain.connect(audio.context.destination);
-    const resume = () => { if (audio.context.state !== 'running') audio.context.resume(); };
+    // Whether the player has let the page sound (a touch, click or key): until then the
+    // context stays suspended, and a tab coming back to sight does not start it either.
+    audio.allowed = false;
+    const resume = () => {
+        audio.allowed = true;
+        if (!globalThis.document || !document.hidden) audio.context.resume();
+    };
     for (const type of ['pointerdown', 'touchend', 'mousedown', 'keydown']) {
         globalThis.addEventListener(type, resume, true);
+    }
+    // A tab out of sight stops drawing, and so the game stands still: its sounds wait with it,
+    // where they were, and go on when the tab is seen again.
+    if (globalThis.document) {
+        document.addEventListener('visibilitychange', () => {
+            if (document.hidden) audio.context.suspend();
+            else if (audio.allowed) audio.context.resume();
+        });
     }
     // A sound: its buffer once decoded, and who waits for it until then.
     audio.sound = (name) => audio.buffers.get(name);

@@ -60,6 +60,16 @@ public:
     // coordinates. A stamp whose position lies outside changes nothing.
     Rect stampReach(const Sprite& brush) const;
 
+    // Where the picture is shown. By default draw() fills its whole rectangle. showOnly()
+    // limits it to the tiles of 64 x 64 picture pixels that `areas` touch (picture pixels,
+    // origin bottom left), for a picture that elsewhere shows exactly what lies under it: the
+    // screen stays the same, with fewer pixels filled. showAlso() adds an area; showAll() goes
+    // back to the whole rectangle. Every tile keeps its place among the picture's draws, so
+    // the frame's damage of a tile that comes or goes is that tile alone.
+    void showOnly(std::span<const Rect> areas);
+    void showAlso(const Rect& area);
+    void showAll();
+
     // The picture's content, upright (top row first).
     Image readImage();
     // Saves the picture as a PNG with alpha under `fileName` in the writable folder, reporting a
@@ -100,6 +110,8 @@ private:
     bool m_drawing = false;
     ColorMask m_mask;
     Image m_saved;
+    std::vector<bool> m_shownTiles;   // row by row from the bottom; empty: the whole picture
+    std::vector<Vertex> m_tileQuads;  // kept to reuse its memory
 };
 
 using RenderTexturePtr = std::shared_ptr<RenderTexture>;

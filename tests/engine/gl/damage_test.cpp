@@ -229,4 +229,32 @@ TEST_F(DamageTest, MovingParticlesAndAnOlderBufferGiveTheWholeFramesPicture) {
     }
 }
 
+TEST_F(DamageTest, FramesSteppedWithoutDrawingAreAllShownByTheNextFrameDrawn) {
+    Director& d = Director::instance();
+    for (const Keeping& keeping : kKeepings) {
+        SCOPED_TRACE(keeping.name);
+        d.setFrameKeeping(keeping.make());
+        build();
+        auto snow = ParticleSystem::createSnow(20);
+        snow->setTexture(d.textureCache().addImage("dot.png"));
+        snow->setPosition(160, 230);
+        scene->addChild(snow, 4);
+        d.mainLoop(kFrame);
+        const Image shown = readWindow();
+        const uint64_t frames = d.frameCount();
+        // Changes spread over frames that run but draw nothing: the window keeps its picture
+        // while the clock, the particles and the canvas move on.
+        a->setPosition(33.5f, 27.25f);
+        d.mainLoop(kFrame, false);
+        canvas->eraseAlongStroke(*brush, std::vector<Vec2>{{12, 9}, {30, 40}});
+        d.mainLoop(kFrame, false);
+        c->setVisible(false);
+        for (int i = 0; i < 10; ++i) d.mainLoop(kFrame, false);
+        EXPECT_EQ(d.frameCount(), frames + 12);
+        EXPECT_EQ(firstDifference(readWindow(), shown), "");
+        expectSameAsWhole(std::string(keeping.name) + " after undrawn frames");
+        d.reset();
+    }
+}
+
 }  // namespace

@@ -1,5 +1,11 @@
 // Render textures on real pixels: a new one is fully transparent whatever the graphics memory
-// held before, and a canvas keeps what was drawn and rubbed into it through a lost context.
+// held before, a canvas keeps what was drawn and rubbed into it through a lost context, and one
+// limited to some of its tiles draws those and nothing else.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/render_texture.h"
 #include "engine/sprite.h"
 #include "gl_fixture.h"
@@ -123,6 +129,73 @@ TEST_F(RenderTextureTest, CanvasKeepsWhatWasRubbedThroughALostContext) {
         savePng(screenAfter, "canvas_screen_after.png");
     }
     EXPECT_FALSE(canvas->hasSavedContent()) << "the copy goes once it is back on the graphics side";
+}
+
+// A red canvas of 5 x 4 tiles (the top row 48 pixels tall) over a green picture: the tiles the
+// areas reach into show red, every other place the green under it, and a frame whose tiles do
+// not change redraws nothing.
+struct ShownCase {
+    const char* name;
+    std::vector<Rect> areas;                 // given to showOnly()
+    std::vector<Rect> more;                  // then each given to showAlso()
+    std::vector<std::pair<int, int>> shown;  // (column, row) from the bottom left
+};
+
+TEST_F(RenderTextureTest, ACanvasShownOnlyOnSomeTilesDrawsThoseAndNothingElse) {
+    makePicture("live.png", kWidth, kHeight, {0, 160, 0, 255});
+    auto scene = Scene::create();
+    auto live = Sprite::create("live.png");
+    live->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    scene->addChild(live, 0);
+    auto canvas = RenderTexture::create(kWidth, kHeight);
+    canvas->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    canvas->beginWithClear({1, 0, 0, 1});
+    canvas->end();
+    scene->addChild(canvas, 1);
+    Director& d = Director::instance();
+    d.runWithScene(scene);
+    frames(1);
+
+    const ShownCase cases[] = {
+        {"none", {}, {}, {}},
+        {"one tile exactly", {{64, 64, 64, 64}}, {}, {{1, 1}}},
+        {"across four tiles", {{100, 50, 40, 20}}, {}, {{1, 0}, {2, 0}, {1, 1}, {2, 1}}},
+        {"partly outside, into the short top row", {{-30, 200, 60, 100}}, {}, {{0, 3}}},
+        {"wholly outside", {{-100, -100, 50, 50}, {kWidth, 0, 10, 10}}, {}, {}},
+        {"one, then one more", {{10, 10, 5, 5}}, {{300, 230, 5, 5}}, {{0, 0}, {4, 3}}},
+    };
+    for (const ShownCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas->showOnly(c.areas);
+        for (const Rect& r : c.more) canvas->showAlso(r);
+        frames(1);
+        const Image screen = readWindow();
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 5; ++col) {
+                const bool shown = std::find(c.shown.begin(), c.shown.end(), std::pair{col, row}) != c.shown.end();
+                const Rgba expected = shown ? Rgba{255, 0, 0, 255} : Rgba{0, 160, 0, 255};
+                // Each tile's corners, a pixel in: nothing bleeds over a tile's border.
+                for (const auto& [x, y] :
+                     {std::pair{col * 64 + 1, row * 64 + 1}, std::pair{col * 64 + 62, row * 64 + 1},
+                      std::pair{col * 64 + 1, std::min(row * 64 + 62, kHeight - 2)},
+                      std::pair{col * 64 + 62, std::min(row * 64 + 62, kHeight - 2)}})
+                    EXPECT_TRUE(near(screen, x, y, expected, std::string("shown_tiles_") + c.name, 0))
+                        << "tile " << col << ", " << row;
+            }
+        frames(1);
+        EXPECT_EQ(d.lastFrame().pixels, 0) << "nothing changed";
+    }
+    // A tile that comes is redrawn around it, not the whole frame.
+    canvas->showOnly(std::vector<Rect>{{64, 64, 64, 64}});
+    frames(2);
+    canvas->showAlso({200, 10, 4, 4});
+    frames(1);
+    EXPECT_GT(d.lastFrame().pixels, 0);
+    EXPECT_LT(d.lastFrame().pixels, kWidth * kHeight / 2);
+
+    canvas->showAll();
+    frames(1);
+    EXPECT_TRUE(near(readWindow(), 5, 5, {255, 0, 0, 255}, "shown_all", 0));
 }
 
 }  // namespace

@@ -148,6 +148,12 @@ class PageTest(unittest.TestCase):
                                     "\n".join(page.console[-20:]))
                     self.assertTrue(page.wait_for(lambda _: page.evaluate("Module.qtAudio.context.state") == "running",
                                                   5))
+                    # A tab out of sight is silent, and sounds again once it is seen.
+                    for hidden, state in ((True, "suspended"), (False, "running")):
+                        page.evaluate("Object.defineProperty(document, 'hidden', {value: %s, configurable: true});"
+                                      "document.dispatchEvent(new Event('visibilitychange'))" % str(hidden).lower())
+                        self.assertTrue(page.wait_for(
+                            lambda _, s=state: page.evaluate("Module.qtAudio.context.state") == s, 5), state)
                 finally:
                     browser.close()
 
@@ -216,7 +222,7 @@ class PageTest(unittest.TestCase):
         self.assertFalse([line for line in page.console if "UserDefault.txt" in line], page.console)
         self.assertEqual(page.evaluate("FS.readFile('/data/UserDefault.txt', {encoding: 'utf8'})"), stored)
 
-    def test_after_one_visit_the_game_starts_and_plays_with_the_server_gone(self):
+    def test_after_one_visit_the_page_can_be_installed_and_plays_with_the_server_gone(self):
         # A server of its own, stopped half way: the reload finds nothing at the address. It
         # is slow to give the service worker, as a far server is, so the first screen's files
         # arrive before the worker is in charge to keep them.
@@ -233,6 +239,9 @@ class PageTest(unittest.TestCase):
             self.assertTrue(page.wait_for_line("[web] first picture", 30), "\n".join(page.console[-20:]))
             self.assertTrue(page.wait_for_line("[web] every file is kept for playing offline", 240),
                             "\n".join(page.console[-20:]))
+            # What the browser asks of a page it offers to put on the home screen.
+            self.assertEqual(page.call("Page.getAppManifest")["errors"], [])
+            self.assertEqual(page.call("Page.getInstallabilityErrors")["installabilityErrors"], [])
         finally:
             server.shutdown()
             server.server_close()
