@@ -90,7 +90,8 @@ private:
 // frames as the buffer is old, with no copy; no host asks for it yet (the desktop's SDL
 // window may be GLX, and Android's surface is made by the Java side's GLSurfaceView).
 // bench_render's BM_Engine_FrameKeeping sets the two ways side by side: on llvmpipe the copy
-// makes a frame of a small change cost about as much as drawing the whole frame.
+// makes a frame of a small change cost many times the change itself, between half and nearly
+// all of what drawing the whole frame costs.
 std::unique_ptr<Renderer> createGlesRenderer();
 
 }  // namespace engine
