@@ -264,6 +264,7 @@ public:
         }
         glViewport(0, 0, width, height);
         m_viewport = {width, height};
+        applyScissor(std::nullopt);  // the whole picture starts transparent, not a frame's damage of it
         execClear({0, 0, 0, 0});
         return std::make_unique<GlesRenderTarget>(m_life, fbo, texture, width, height);
     }
@@ -662,11 +663,8 @@ private:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        std::vector<uint8_t> zeros;
-        if (pixels == nullptr) {
-            zeros.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-            pixels = zeros.data();
-        }
+        // Without pixels the content is undefined: a render target clears its own, in GL, rather
+        // than have a screen's worth of zeros made and copied while a screen opens.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         return id;
     }
