@@ -47,10 +47,6 @@ void FrontScreen::startFacesAndLeaves() {
     schedule("MyMethod", kLeafFallSeconds, [this](float) { MyMethod(); });
 }
 
-void FrontScreen::storeLocation(const std::vector<engine::Touch>& touches) {
-    location = engine::Director::instance().convertToGL(touches.front().locationInView);
-}
-
 void FrontScreen::storeLayerLocation(const std::vector<engine::Touch>& touches) {
     location = convertToNodeSpace(touches.front().location);
 }

@@ -56,10 +56,9 @@ protected:
     void placeLeaves();
     // Faces swap every 1.0 s; the leaves fall now and again every 10.0 s.
     void startFacesAndLeaves();
-    // The touch of the set that the screen answers, in scene coordinates, kept in `location`.
-    void storeLocation(const std::vector<engine::Touch>& touches);
-    // The same touch in the layer's own coordinates, where its sprites are placed: a touch on a
-    // drawn sprite hits it also while the scene is squeezed around the banner.
+    // The touch of the set that the screen answers, kept in `location` in the layer's own
+    // coordinates, where its sprites are placed: a touch on a drawn sprite hits it also while
+    // the scene is squeezed around the banner.
     void storeLayerLocation(const std::vector<engine::Touch>& touches);
 
     engine::Size winSize{};

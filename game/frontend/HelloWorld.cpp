@@ -101,14 +101,14 @@ void HelloWorld::create_SettingPanel() {
 
 void HelloWorld::onTouchesBegan(const std::vector<engine::Touch>& touches) {
     if (touches.empty()) return;
-    storeLocation(touches);
+    storeLayerLocation(touches);
     engine::log("X:%f,Y:%f", static_cast<double>(location.x), static_cast<double>(location.y));
     if (playSprite->boundingBox().containsPoint(location)) call_play();
 }
 
 void HelloWorld::onTouchesMoved(const std::vector<engine::Touch>& touches) {
     if (touches.empty()) return;
-    storeLocation(touches);
+    storeLayerLocation(touches);
 }
 
 void HelloWorld::onTouchesEnded(const std::vector<engine::Touch>& /*touches*/) {}

@@ -11,6 +11,7 @@
 #include "frontend/HelloWorld.h"
 #include "game_fixture.h"
 #include "shell/GameState.h"
+#include "shell/Screens.h"
 #include "shell/Startup.h"
 
 namespace qt_test {
@@ -107,6 +108,29 @@ TEST_F(MainMenuTest, PlaySpriteStopsTheTimersAndPageTurnsToThePetSelection) {
     EXPECT_EQ(numberField(*scenes[0], "backwards"), 1.0);
     wait(0.6);
     EXPECT_EQ(runningClass(), "level_sel");
+}
+
+// Squeezed around the banner the menu is drawn shorter: a touch anywhere on the drawn play
+// button still starts the game.
+TEST_F(GameTest, UnderEverySqueezeATouchOnTheDrawnPlayButtonStartsTheGame) {
+    startGame();
+    for (const BannerSqueeze& squeeze : kBannerSqueezes) {
+        SCOPED_TRACE(squeeze.name);
+        squeezeLaterScenes(squeeze);
+        ASSERT_TRUE(quimbletoft::switchTo(quimbletoft::ScreenClass::HelloWorld));
+        frames(1);
+        ASSERT_FLOAT_EQ(running()->scaleY(), squeeze.scaleY);
+        for (engine::Vec2 at : pointsAllOver(onScreenBoxOf("playSprite"))) {
+            ASSERT_TRUE(quimbletoft::switchTo(quimbletoft::ScreenClass::HelloWorld));  // a fresh menu each time
+            frames(1);
+            trace.events.clear();
+            down(at);
+            up(at);
+            const auto scenes = trace.ofKind("scene");
+            ASSERT_EQ(scenes.size(), 1u) << "at " << at.x << ", " << at.y;
+            EXPECT_EQ(stringField(*scenes[0], "scene"), "level_sel");
+        }
+    }
 }
 
 TEST_F(MainMenuTest, TouchThatBeginsOutsideThePlaySpriteDoesNotStartTheGame) {
