@@ -29,6 +29,11 @@ protected:
             std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + m_address},
             playertest::EnvChanges{}, m_dir / "dbus");
         ASSERT_TRUE(playertest::waitFor([&] { return fs::exists(m_dir / "bus"); }, 20)) << m_bus->err();
+        // The player gives the bus a second to answer; a daemon just started on a loaded machine
+        // can take longer than that before it answers its first caller.
+        ASSERT_TRUE(playertest::waitFor(
+            [&] { return sendNotification(m_address, "warming up", "") != NotifyResult::Failed; }, 20))
+            << m_bus->err();
     }
     void TearDown() override {
         if (m_service) {
