@@ -240,6 +240,39 @@ std::vector<engine::Vec2> pointsAllOver(const engine::Rect& box) {
             {box.maxX() - inX, box.maxY() - inY}};
 }
 
+void carryAStyledPet() {
+    for (int i = 0; i < kHairStrandCount; ++i) {
+        Character_HairColor[i] = 1 + i % 18;
+        Character_HairStyle[i] = i % 2;
+    }
+    cat_dressup_dress = 3;
+    cat_dressup_sunglass = 5;
+    cat_dressup_background = 7;
+    cat_dressup_toy = 2;
+}
+
+void GameTest::expectTapsAllOverOpen(quimbletoft::ScreenClass screen, const std::string& sprite,
+                                     const std::string& opens) {
+    SCOPED_TRACE(sprite);
+    for (const BannerSqueeze& squeeze : kBannerSqueezes) {
+        SCOPED_TRACE(squeeze.name);
+        squeezeLaterScenes(squeeze);
+        ASSERT_TRUE(quimbletoft::switchTo(screen));
+        frames(1);
+        ASSERT_FLOAT_EQ(running()->scaleY(), squeeze.scaleY);
+        for (engine::Vec2 at : pointsAllOver(onScreenBoxOf(sprite))) {
+            ASSERT_TRUE(quimbletoft::switchTo(screen));  // a fresh screen each time
+            frames(1);
+            trace.events.clear();
+            down(at);
+            up(at);
+            const auto scenes = trace.ofKind("scene");
+            ASSERT_EQ(scenes.size(), 1u) << "at " << at.x << ", " << at.y;
+            EXPECT_EQ(stringField(*scenes[0], "scene"), opens);
+        }
+    }
+}
+
 engine::Node* findNode(engine::Node& root, const std::string& name) {
     if (root.name() == name) return &root;
     for (const auto& child : root.children())

@@ -17,6 +17,8 @@
 #include <engine/scene.h>
 #include <engine/trace.h>
 
+#include "shell/Screens.h"
+
 namespace qt_test {
 
 // The trace events of a run, with small readers for the kinds the tests look at.
@@ -98,6 +100,9 @@ protected:
     // The named node's box and its centre as the player sees them (through the scene's squeeze).
     engine::Rect onScreenBoxOf(const std::string& name) const;
     engine::Vec2 onScreenCentreOf(const std::string& name) const;
+    // Under every framing around the banner, a tap anywhere on the drawn `sprite` of a fresh
+    // `screen` opens the screen of class `opens`, and nothing else.
+    void expectTapsAllOverOpen(quimbletoft::ScreenClass screen, const std::string& sprite, const std::string& opens);
 
     // Every outgoing Java call that a handler answered, as "method(arg,...)".
     std::vector<std::string> javaCalls;
@@ -125,6 +130,8 @@ inline constexpr BannerSqueeze kBannerSqueezes[] = {
 void squeezeLaterScenes(const BannerSqueeze& squeeze);
 // Places all over a box: its centre and a point 10 % in from each corner.
 std::vector<engine::Vec2> pointsAllOver(const engine::Rect& box);
+// A hairdo and items a child brought from a salon, so that the rooms and salons restore them.
+void carryAStyledPet();
 
 // Finds a node by member name in a tree (depth first), or null.
 engine::Node* findNode(engine::Node& root, const std::string& name);

@@ -789,14 +789,7 @@ TEST_F(DressUpTest, TheRoomOpensOnPicturesReadWhileTheBathOrSalonWasOpen) {
     engine::TextureCache& cache = engine::Director::instance().textureCache();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int i = 0; i < kHairStrandCount; ++i) {
-            Character_HairColor[i] = 1 + i % 18;
-            Character_HairStyle[i] = i % 2;
-        }
-        cat_dressup_dress = 3;
-        cat_dressup_sunglass = 5;
-        cat_dressup_background = 7;
-        cat_dressup_toy = 2;
+        carryAStyledPet();
         Level_Maintain = c.levelMaintain;
         cache.removeAllTextures();  // nothing left from the case before
         enter(c.from);
@@ -823,14 +816,7 @@ TEST_F(DressUpTest, TheListedPicturesAreThePicturesTheRoomOpensOn) {
             SCOPED_TRACE(std::string(quimbletoft::screenClassName(room)) + (carried ? ", carried" : ", fresh"));
             quimbletoft::resetGameState();
             sound_On_Off = 0;  // the sound button then shows both its pictures
-            for (int i = 0; i < kHairStrandCount; ++i) {
-                Character_HairColor[i] = 1 + i % 18;
-                Character_HairStyle[i] = i % 2;
-            }
-            cat_dressup_dress = 3;
-            cat_dressup_sunglass = 5;
-            cat_dressup_background = 7;
-            cat_dressup_toy = 2;
+            carryAStyledPet();
             cat_dressup_scaf = 4;
             cat_dressup_hat = 6;
             Level_Maintain = carried;

@@ -114,23 +114,7 @@ TEST_F(MainMenuTest, PlaySpriteStopsTheTimersAndPageTurnsToThePetSelection) {
 // button still starts the game.
 TEST_F(GameTest, UnderEverySqueezeATouchOnTheDrawnPlayButtonStartsTheGame) {
     startGame();
-    for (const BannerSqueeze& squeeze : kBannerSqueezes) {
-        SCOPED_TRACE(squeeze.name);
-        squeezeLaterScenes(squeeze);
-        ASSERT_TRUE(quimbletoft::switchTo(quimbletoft::ScreenClass::HelloWorld));
-        frames(1);
-        ASSERT_FLOAT_EQ(running()->scaleY(), squeeze.scaleY);
-        for (engine::Vec2 at : pointsAllOver(onScreenBoxOf("playSprite"))) {
-            ASSERT_TRUE(quimbletoft::switchTo(quimbletoft::ScreenClass::HelloWorld));  // a fresh menu each time
-            frames(1);
-            trace.events.clear();
-            down(at);
-            up(at);
-            const auto scenes = trace.ofKind("scene");
-            ASSERT_EQ(scenes.size(), 1u) << "at " << at.x << ", " << at.y;
-            EXPECT_EQ(stringField(*scenes[0], "scene"), "level_sel");
-        }
-    }
+    expectTapsAllOverOpen(quimbletoft::ScreenClass::HelloWorld, "playSprite", "level_sel");
 }
 
 TEST_F(MainMenuTest, TouchThatBeginsOutsideThePlaySpriteDoesNotStartTheGame) {

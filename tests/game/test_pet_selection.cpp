@@ -110,33 +110,10 @@ INSTANTIATE_TEST_SUITE_P(Pets, PetTapTest,
 // Squeezed around the banner the screen is drawn shorter: a touch anywhere on a drawn pet or
 // on the drawn back sprite still opens what it shows, and nothing else.
 TEST_F(GameTest, UnderEverySqueezeATouchOnADrawnSpriteOpensItsScreen) {
-    struct Target {
-        const char* sprite;
-        const char* opens;
-    };
-    const Target targets[] = {
-        {"pandaSprite", "Level4_Cat_Bath"}, {"penguinSprite", "Level3_Dog_Bath"}, {"backSprite", "HelloWorld"}};
     startGame();
-    for (const BannerSqueeze& squeeze : kBannerSqueezes) {
-        SCOPED_TRACE(squeeze.name);
-        squeezeLaterScenes(squeeze);
-        for (const Target& t : targets) {
-            SCOPED_TRACE(t.sprite);
-            ASSERT_TRUE(quimbletoft::switchTo(quimbletoft::ScreenClass::level_sel));
-            frames(1);
-            ASSERT_FLOAT_EQ(running()->scaleY(), squeeze.scaleY);
-            for (engine::Vec2 at : pointsAllOver(onScreenBoxOf(t.sprite))) {
-                ASSERT_TRUE(quimbletoft::switchTo(quimbletoft::ScreenClass::level_sel));  // a fresh screen each time
-                frames(1);
-                trace.events.clear();
-                down(at);
-                up(at);
-                const auto scenes = trace.ofKind("scene");
-                ASSERT_EQ(scenes.size(), 1u) << "at " << at.x << ", " << at.y;
-                EXPECT_EQ(stringField(*scenes[0], "scene"), t.opens);
-            }
-        }
-    }
+    expectTapsAllOverOpen(quimbletoft::ScreenClass::level_sel, "pandaSprite", "Level4_Cat_Bath");
+    expectTapsAllOverOpen(quimbletoft::ScreenClass::level_sel, "penguinSprite", "Level3_Dog_Bath");
+    expectTapsAllOverOpen(quimbletoft::ScreenClass::level_sel, "backSprite", "HelloWorld");
 }
 
 TEST_F(PetSelectionTest, BackSpriteStopsTheTimersFirstTheBackKeyDoesNot) {

@@ -13,20 +13,9 @@
 
 namespace {
 
+using qt_test::carryAStyledPet;
 using qt_test::GameTest;
 using quimbletoft::ScreenClass;
-
-// A hairdo and items a child brought from a salon, so that the rooms and salons restore them.
-void carryAStyledPet() {
-    for (int i = 0; i < kHairStrandCount; ++i) {
-        Character_HairColor[i] = 1 + i % 18;
-        Character_HairStyle[i] = i % 2;
-    }
-    cat_dressup_dress = 3;
-    cat_dressup_sunglass = 5;
-    cat_dressup_background = 7;
-    cat_dressup_toy = 2;
-}
 
 TEST_F(GameTest, EveryMoveOpensItsScreenAndItsMoodsOnPicturesReadAhead) {
     startGame();
