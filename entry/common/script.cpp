@@ -330,4 +330,19 @@ ParseResult parseScript(std::string_view text) {
     return {std::move(script), std::nullopt};
 }
 
+void receiveJavaCall(const GameHooks& hooks, const std::string& method, const std::string& argument) {
+    auto call = [](const std::function<void()>& fn) {
+        if (fn) fn();
+    };
+    if (method == "ScaleMyView") {
+        if (hooks.scaleMyView) hooks.scaleMyView(argument);
+    } else if (method == "isAdColonyAdAvailable") {
+        call(hooks.isAdColonyAdAvailable);
+    } else if (method == "AdColonyVideoShown") {
+        call(hooks.adColonyVideoShown);
+    } else if (method == "saveShareCallback") {
+        call(hooks.saveShareCallback);
+    }
+}
+
 }  // namespace player

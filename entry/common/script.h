@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game_hooks.h"
+
 namespace player {
 
 enum class CommandKind {
@@ -70,5 +72,9 @@ ParseResult parseScript(std::string_view text);
 
 // The incoming Java calls a script may make.
 bool isKnownJavaCallback(std::string_view method);
+
+// Hands an incoming Java call, as a script names it, to its hook; a method without one is
+// ignored, as the Java side ignores calls it does not know.
+void receiveJavaCall(const GameHooks& hooks, const std::string& method, const std::string& argument);
 
 }  // namespace player

@@ -225,17 +225,7 @@ bool HeadlessSession::execute(const Command& c) {
             if (m_hooks.rendererInit) m_hooks.rendererInit(window.pixelWidth(), window.pixelHeight());
             return true;
         }
-        case CommandKind::Java:
-            if (c.text == "ScaleMyView") {
-                if (m_hooks.scaleMyView) m_hooks.scaleMyView(c.argument);
-            } else if (c.text == "isAdColonyAdAvailable") {
-                call(m_hooks.isAdColonyAdAvailable);
-            } else if (c.text == "AdColonyVideoShown") {
-                call(m_hooks.adColonyVideoShown);
-            } else if (c.text == "saveShareCallback") {
-                call(m_hooks.saveShareCallback);
-            }
-            return true;
+        case CommandKind::Java: receiveJavaCall(m_hooks, c.text, c.argument); return true;
         case CommandKind::Shot: return shot(c);
         case CommandKind::Dump: return dump(c);
         case CommandKind::Quit: m_quit = true; return true;

@@ -151,17 +151,7 @@ bool ScriptPlayer::advance(const player::Command& c) {
         case CommandKind::Background: call(m_hooks.enterBackground); return true;
         case CommandKind::Foreground: call(m_hooks.enterForeground); return true;
         case CommandKind::GlLost: fail(c.line, "a lost GL context cannot be played in the browser"); return true;
-        case CommandKind::Java:
-            if (c.text == "ScaleMyView") {
-                if (m_hooks.scaleMyView) m_hooks.scaleMyView(c.argument);
-            } else if (c.text == "isAdColonyAdAvailable") {
-                call(m_hooks.isAdColonyAdAvailable);
-            } else if (c.text == "AdColonyVideoShown") {
-                call(m_hooks.adColonyVideoShown);
-            } else if (c.text == "saveShareCallback") {
-                call(m_hooks.saveShareCallback);
-            }
-            return true;
+        case CommandKind::Java: player::receiveJavaCall(m_hooks, c.text, c.argument); return true;
         case CommandKind::Shot: shot(c); return true;
         case CommandKind::Dump: dump(c); return true;
         case CommandKind::Quit: m_next = m_script.commands.size(); return false;
