@@ -72,6 +72,7 @@ public:
     using GameTest::press;
     using GameTest::stroke;
     using GameTest::up;
+    using GameTest::wait;
     // A fresh bath of the pet, with nothing playing and nothing recorded yet.
     void enterBath() {
         engine::audio().stopAllEffects();
@@ -80,6 +81,18 @@ public:
         ASSERT_EQ(runningClass(), quimbletoft::screenClassName(profile().screen));
         javaCalls.clear();
         trace.events.clear();
+    }
+
+    // Picks the shampoo, drags the bottle onto the hair and squeezes it three times: the foam
+    // hand is out, following the finger.
+    void squeezeThreeTimes() {
+        press("shampooItem");
+        wait(0.5);
+        stroke(kOnBackground, kOnHair, 4);
+        for (int squeeze = 1; squeeze <= 3; ++squeeze) {
+            tap(kOnHair);
+            wait(0.7);
+        }
     }
 
     const BathProfile& profile() const { return *GetParam(); }
@@ -165,33 +178,79 @@ const ToolCase kTools[] = {
     {"tissueItem", ShampooStep::None, 0, 1, false, -1, true, {470, -220}, {480, -270}},
 };
 
+// Where a child may be when pressing a tool button, reached by touches: between them every tool
+// mode is on, the creams have left their kind and both creamed flags, and the foam hand is out
+// in the bath.
+struct BusyCase {
+    const char* name;
+    std::function<void(BathTest&)> reach;
+};
+
 TEST_P(BathTest, EveryToolButtonSetsTheModesAndFlagsOfItsRow) {
-    for (const ToolCase& c : kTools) {
-        SCOPED_TRACE(c.item);
-        Bath& b = bath();
-        b.shampooStep = ShampooStep::Dragged;
-        b.towelMode = b.handMode = b.tissueMode = 1;
-        b.creamMode = true;
-        b.creamKind = 7;
-        b.dirtCreamed = b.pimpleCreamed = 1;
-        sprite("foamHand").setPosition(300, 300);
-        press(c.item);
-        EXPECT_EQ(shampooStep(), c.shampooStep);
-        EXPECT_EQ(state("towelMode"), c.towelMode);
-        EXPECT_EQ(state("handMode"), 0);
-        EXPECT_EQ(state("tissueMode"), c.tissueMode);
-        EXPECT_EQ(flag("creamMode"), c.creamMode);
-        EXPECT_EQ(state("creamKind"), c.creamKind < 0 ? 7 : c.creamKind);
-        EXPECT_EQ(state("dirtCreamed"), c.clearsCreamed ? 0 : 1);
-        EXPECT_EQ(state("pimpleCreamed"), c.clearsCreamed ? 0 : 1);
-        EXPECT_EQ(find(c.item)->position(), expected().panda ? c.pandaAt : c.penguinAt);
-        EXPECT_EQ(sprite("foamHand").position(), (engine::Vec2{-604, -100}));
-        // Every tool puts the others away.
-        EXPECT_EQ(sprite("towelSprite").position(), (engine::Vec2{-150, 100}));
-        EXPECT_EQ(sprite("tissueSprite").position(), (engine::Vec2{1524, 100}));
-        if (state("showerOn")) press("showerItem");
-        wait(1.1);
+    const BusyCase busy[] = {
+        {"bottle dragged",
+         [](BathTest& t) {
+             t.press("shampooItem");
+             t.wait(0.5);
+             t.stroke(kOnBackground, kOnHair, 4);
+         }},
+        {"hand rubbing",
+         [](BathTest& t) {
+             t.squeezeThreeTimes();
+             t.stroke(kOnHair, {300, 300}, 2);
+         }},
+        {"towel out",
+         [](BathTest& t) {
+             t.press("towelItem");
+             t.wait(0.5);
+         }},
+        {"tissue out",
+         [](BathTest& t) {
+             t.press("tissueItem");
+             t.wait(1.1);
+         }},
+        {"both creams rubbed",
+         [](BathTest& t) {
+             t.press("cream1Item");
+             t.stroke({500, 300}, {560, 300}, 3);
+             t.press("cream2Item");
+             t.stroke({500, 300}, {560, 300}, 3);
+         }},
+    };
+    bool dragged = false, towel = false, hand = false, tissue = false, cream = false, creamed = false;
+    bool handOut = false;
+    for (const BusyCase& from : busy) {
+        for (const ToolCase& c : kTools) {
+            SCOPED_TRACE(std::string(from.name) + ", then " + c.item);
+            enterBath();
+            from.reach(*this);
+            dragged |= shampooStep() == ShampooStep::Dragged;
+            towel |= state("towelMode") == 1;
+            hand |= state("handMode") == 1;
+            tissue |= state("tissueMode") == 1;
+            cream |= flag("creamMode") && state("creamKind") != 0;
+            creamed |= state("dirtCreamed") == 1 && state("pimpleCreamed") == 1;
+            handOut |= sprite("foamHand").position() == engine::Vec2{300, 300};
+            const int64_t creamKind = state("creamKind"), dirtCreamed = state("dirtCreamed"),
+                          pimpleCreamed = state("pimpleCreamed");
+            press(c.item);
+            EXPECT_EQ(shampooStep(), c.shampooStep);
+            EXPECT_EQ(state("towelMode"), c.towelMode);
+            EXPECT_EQ(state("handMode"), 0);
+            EXPECT_EQ(state("tissueMode"), c.tissueMode);
+            EXPECT_EQ(flag("creamMode"), c.creamMode);
+            EXPECT_EQ(state("creamKind"), c.creamKind < 0 ? creamKind : c.creamKind);
+            EXPECT_EQ(state("dirtCreamed"), c.clearsCreamed ? 0 : dirtCreamed);
+            EXPECT_EQ(state("pimpleCreamed"), c.clearsCreamed ? 0 : pimpleCreamed);
+            EXPECT_EQ(find(c.item)->position(), expected().panda ? c.pandaAt : c.penguinAt);
+            EXPECT_EQ(sprite("foamHand").position(), (engine::Vec2{-604, -100}));
+            // Every tool puts the others away.
+            EXPECT_EQ(sprite("towelSprite").position(), (engine::Vec2{-150, 100}));
+            EXPECT_EQ(sprite("tissueSprite").position(), (engine::Vec2{1524, 100}));
+        }
     }
+    // The cases between them left every mode on and every flag set before a press.
+    EXPECT_TRUE(dragged && towel && hand && tissue && cream && creamed && handOut);
 }
 
 TEST_P(BathTest, ToolButtonsBringTheirToolsAndPictures) {
@@ -316,10 +375,11 @@ TEST_P(BathTest, SqueezeCountSurvivesOtherTools) {
 }
 
 TEST_P(BathTest, ValveTouchNeverArmsTheBottle) {
-    Bath& b = bath();
     press("shampooItem");
-    sprite("shampooBottle").setPosition(sprite("valve").position());
-    b.shampooStep = ShampooStep::Dragged;
+    wait(0.5);
+    stroke(kOnBackground, centreOf("valve"), 3);  // the bottle dragged onto the valve
+    ASSERT_EQ(shampooStep(), ShampooStep::Dragged);
+    ASSERT_EQ(sprite("shampooBottle").position(), sprite("valve").position());
     tap(centreOf("valve"));
     EXPECT_EQ(shampooStep(), ShampooStep::None);
     EXPECT_EQ(state("showerOn"), 1);
@@ -431,22 +491,34 @@ TEST_P(BathTest, RubbedCreamRinsedByTheShowerFadesAtTheNextPressOnly) {
 }
 
 TEST_P(BathTest, QuietShowerStopSetsNoRinseAndShowsNoMood) {
-    Bath& b = bath();
     press("cream1Item");
     stroke({500, 300}, {560, 300}, 3);
     press("showerItem");
-    b.dirtRinsed = 0;
     trace.events.clear();
     press("cream2Item");
     EXPECT_EQ(state("showerOn"), 0);
     EXPECT_FALSE(sprite("showerSpray").isVisible());
-    EXPECT_EQ(state("dirtRinsed"), 0);
     EXPECT_EQ(trace.audioNames("play"), (std::vector<std::string>{"BtnpressSound.mp3"}));
+
+    // A cream rubbed on after a quiet stop is not rinsed, and its dirt stays.
+    enterBath();
+    press("showerItem");
+    press("cream1Item");  // stops the shower quietly
+    stroke({500, 300}, {560, 300}, 3);
+    press("cream2Item");
+    wait(0.5);
+    EXPECT_EQ(state("dirtRinsed"), 0);
+    EXPECT_EQ(sprite("dirtOverlay").opacity(), 255);
 }
 
 // --- Shower and valve -------------------------------------------------------------------
 
 TEST_P(BathTest, ShowerTurnsOnAndOffWithSprayLoopWetHairAndSadMood) {
+    squeezeThreeTimes();
+    const engine::Vec2 patch3 = sprite("foamPatches[3]").position();
+    down(patch3);
+    for (int i = 0; i < 90; ++i) move(patch3);
+    up(patch3);
     press("showerItem");
     EXPECT_EQ(state("showerOn"), 1);
     EXPECT_TRUE(sprite("showerSpray").isVisible());
@@ -454,7 +526,7 @@ TEST_P(BathTest, ShowerTurnsOnAndOffWithSprayLoopWetHairAndSadMood) {
     EXPECT_EQ(sprite("hairOverlay").pictureName(), "santa_Wet_Hair_bath_ipad.png");
     wait(0.5);
     EXPECT_FLOAT_EQ(sprite("valve").rotation(), 180.0f);
-    sprite("foamPatches[3]").setOpacity(90);
+    ASSERT_EQ(sprite("foamPatches[3]").opacity(), 90);  // the shower coming on leaves the foam
     press("showerItem");
     EXPECT_EQ(state("showerOn"), 0);
     EXPECT_FALSE(sprite("showerSpray").isVisible());
