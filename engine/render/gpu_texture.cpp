@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <vector>
 
 #include "engine/renderer.h"
 
@@ -31,6 +33,34 @@ void GpuTexture::noteChanged(PixelRect r) {
         m_changes.resize(out);
     }
     m_changes.push_back(r);
+}
+
+PixelRect largestOpaqueRect(const Image& image) {
+    if (image.empty()) return {};
+    // Row by row, the height of the opaque column ending at each pixel; the largest
+    // rectangle under that skyline, found with a stack of rising heights.
+    const int w = image.width;
+    std::vector<int> heights(static_cast<size_t>(w) + 1, 0);  // one more, of height 0, ends each row
+    std::vector<int> stack;
+    stack.reserve(static_cast<size_t>(w) + 1);
+    PixelRect best;
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* alpha = image.at(0, y) + 3;
+        for (int x = 0; x < w; ++x)
+            heights[static_cast<size_t>(x)] = alpha[x * 4] == 255 ? heights[static_cast<size_t>(x)] + 1 : 0;
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {
+            const int h = heights[static_cast<size_t>(x)];
+            while (!stack.empty() && heights[static_cast<size_t>(stack.back())] >= h) {
+                const int top = heights[static_cast<size_t>(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                if (static_cast<long>(top) * (x - left) > best.area()) best = {left, y - top + 1, x - left, top};
+            }
+            stack.push_back(x);
+        }
+    }
+    return best;
 }
 
 }  // namespace engine
