@@ -10,16 +10,16 @@ namespace engine {
 namespace {
 // Damage is gathered on a grid of tiles of this many pixels: small enough that a thin,
 // turned picture (a falling hair) damages little more than itself, and that a strand of hair
-// over it can hide whole tiles.
+// drawn over it hides whole tiles.
 constexpr int kTile = 16;
 // At most this many rectangles are redrawn (each one replays the draws that reach it);
-// beyond, the two whose joining adds the fewest pixels are joined. More rectangles redraw
-// fewer pixels with more draws: for a haircut's falling hair on llvmpipe, 16-pixel tiles in
-// up to 24 rectangles cost least (against 32 and 8 before, and 8 or 12 and 32).
+// beyond, the two whose joining adds the fewest pixels are joined.
 constexpr size_t kMaxRects = 24;
-// Two rectangles whose joining adds at most this many tiles (2,048 pixels) are joined
-// anyway: a pass costs more than a few tiles.
-constexpr long kFreeJoinTiles = 2048 / (kTile * kTile);
+// Two rectangles whose joining adds at most this many tiles are joined anyway: a pass costs
+// more than a few tiles. (These three cost least for a haircut's falling hair on llvmpipe:
+// tiles of 32 in 8 rectangles redrew half as much again; tiles of 8 in 32 rectangles cost
+// more draws than they saved pixels.)
+constexpr long kFreeJoinTiles = 2;
 // Frames of damage kept for windows whose buffer is older than the last frame.
 constexpr size_t kHistory = 3;
 

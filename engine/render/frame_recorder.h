@@ -14,9 +14,9 @@
 //    (a pet over the hair falling behind it): the tiles wholly inside that part are not
 //    damaged by what is drawn before it, in either frame;
 // and redraws the whole frame, clipped by the scissor, only over the damaged tiles, merged
-// into a few rectangles. A pixel outside them is covered by the same draws, in the same
-// order, with the same pictures as in the frame before, so it keeps its value: the picture
-// is that of a full redraw, pixel for pixel.
+// into a few rectangles (each cleared first unless its first draw covers it opaquely). A pixel outside them is covered
+// by the same draws, in the same order, with the same pictures as in the frame before, so it keeps its value: the
+// picture is that of a full redraw, pixel for pixel.
 #pragma once
 
 #include <cstdint>

@@ -276,14 +276,15 @@ TEST_F(DamageTest, AFrameWithoutChangeDrawsNothingAndSmallChangesRedrawLittle) {
     EXPECT_EQ(d.renderer().stats().quads, 0u);
     EXPECT_EQ(d.renderer().stats().drawCalls, 0u);
 
-    // Two small moves in opposite corners: two rectangles, far less than the box around both.
+    // Two small moves in opposite corners: rectangles around each one's old and new place,
+    // far less than the box around both.
     c->setPosition(30, 30);
     b->setPosition(290, 210);
     d.drawScene();
     const FrameReport two = d.lastFrame();
     EXPECT_FALSE(two.whole);
-    EXPECT_EQ(two.rects, 2);
-    EXPECT_LT(two.pixels, kWidth * kHeight / 4);
+    EXPECT_GE(two.rects, 2);
+    EXPECT_LT(two.pixels, kWidth * kHeight / 8) << two.rects << " rectangles";
 
     // A stroke into the canvas redraws the part of the canvas it changed.
     canvas->eraseAlongStroke(*brush, std::vector<Vec2>{{40, 30}});
