@@ -8,13 +8,17 @@
 namespace engine {
 
 namespace {
-// Damage is gathered on a grid of tiles of this many pixels.
-constexpr int kTile = 32;
+// Damage is gathered on a grid of tiles of this many pixels: small enough that a thin,
+// turned picture (a falling hair) damages little more than itself, and that a strand of hair
+// drawn over it hides whole tiles.
+constexpr int kTile = 16;
 // At most this many rectangles are redrawn (each one replays the draws that reach it);
 // beyond, the two whose joining adds the fewest pixels are joined.
-constexpr size_t kMaxRects = 8;
+constexpr size_t kMaxRects = 24;
 // Two rectangles whose joining adds at most this many tiles are joined anyway: a pass costs
-// more than a few tiles.
+// more than a few tiles. (These three cost least for a haircut's falling hair on llvmpipe:
+// tiles of 32 in 8 rectangles redrew half as much again; tiles of 8 in 32 rectangles cost
+// more draws than they saved pixels.)
 constexpr long kFreeJoinTiles = 2;
 // Frames of damage kept for windows whose buffer is older than the last frame.
 constexpr size_t kHistory = 3;
@@ -279,8 +283,19 @@ void FrameRecorder::damage(const PixelRect& r) {
     if (r.empty()) return;
     const int c0 = r.x / kTile, c1 = std::min(m_columns - 1, (r.x + r.width - 1) / kTile);
     const int r0 = r.y / kTile, r1 = std::min(m_rows - 1, (r.y + r.height - 1) / kTile);
-    for (int row = r0; row <= r1; ++row)
-        std::fill_n(m_tiles.begin() + row * m_columns + c0, std::max(0, c1 - c0 + 1), uint8_t{1});
+    for (int row = r0; row <= r1; ++row) markRow(row, c0, c1);
+}
+
+void FrameRecorder::markRow(int row, int t0, int t1) {
+    if (t1 < t0) return;
+    const size_t first = static_cast<size_t>(row) * static_cast<size_t>(m_columns);
+    if (m_hiding == nullptr) {
+        std::fill(m_tiles.begin() + static_cast<long>(first + static_cast<size_t>(t0)),
+                  m_tiles.begin() + static_cast<long>(first + static_cast<size_t>(t1) + 1), uint8_t{1});
+        return;
+    }
+    for (size_t t = first + static_cast<size_t>(t0); t <= first + static_cast<size_t>(t1); ++t)
+        if ((*m_hiding)[t] <= m_hidingFrom) m_tiles[t] = 1;
 }
 
 void FrameRecorder::damageItem(const Item& item, const Frame& f) {
@@ -325,8 +340,7 @@ void FrameRecorder::damageItem(const Item& item, const Frame& f) {
         const int c0 = std::max(box.x, static_cast<int>(std::floor(x0)) - 1);
         const int c1 = std::min(box.x + box.width, static_cast<int>(std::ceil(x1)) + 1);
         if (c1 <= c0) continue;
-        const int t0 = c0 / kTile, t1 = std::min(m_columns - 1, (c1 - 1) / kTile);
-        std::fill_n(m_tiles.begin() + row * m_columns + t0, std::max(0, t1 - t0 + 1), uint8_t{1});
+        markRow(row, c0 / kTile, std::min(m_columns - 1, (c1 - 1) / kTile));
     }
 }
 
@@ -377,12 +391,84 @@ void FrameRecorder::damageChangedPicture(const Item& item, const Frame& f) {
     }
 }
 
+void FrameRecorder::noteHidingDraw(const Item& item, uint32_t newIndex, uint32_t oldIndex) {
+    if (item.texture != nullptr && item.texture->hasChanges()) return;
+    OpaquePart part;
+    const PixelRect& box = item.pixels;
+    if (box.width < kTile || box.height < kTile || !opaquePart(item, m_frames[m_current], part)) return;
+    const int c0 = box.x / kTile, c1 = std::min(m_columns - 1, (box.x + box.width - 1) / kTile);
+    const int r0 = box.y / kTile, r1 = std::min(m_rows - 1, (box.y + box.height - 1) / kTile);
+    for (int row = r0; row <= r1; ++row)
+        for (int c = c0; c <= c1; ++c) {
+            if (!part.covers({c * kTile, row * kTile, kTile, kTile})) continue;
+            const size_t tile = static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(c);
+            m_hiddenNew[tile] = std::max(m_hiddenNew[tile], newIndex + 1);
+            m_hiddenOld[tile] = std::max(m_hiddenOld[tile], oldIndex + 1);
+            m_anyHidden = true;
+        }
+}
+
+bool FrameRecorder::opaquePart(const Item& item, const Frame& f, OpaquePart& part) const {
+    // Only a quad of a picture with a known opaque part, replacing what is under it there:
+    // the ordinary blend (or a plain copy) at full opacity, every channel written.
+    if (item.kind != Kind::Quad || item.vertexCount != 4 || item.texture == nullptr || !(item.mask == ColorMask{}))
+        return false;
+    if (!(item.blend == BlendFunc{}) && !(item.blend == BlendFunc{BlendFactor::One, BlendFactor::Zero})) return false;
+    const GpuTexture& t = *item.texture;
+    const PixelRect opaque = t.opaqueRect();
+    if (t.flippedY() || opaque.width < 3 || opaque.height < 3) return false;
+    const Vertex* v = &f.vertices[item.firstVertex];
+    for (int i = 0; i < 4; ++i)
+        if (v[i].a != 255) return false;
+    // Corners in window pixels: bottom-left, bottom-right, top-left, top-right. A
+    // parallelogram (a sprite, turned or not) maps its texture affinely.
+    const float sx = static_cast<float>(f.width) / item.projection[0];
+    const float sy = static_cast<float>(f.height) / item.projection[1];
+    Vec2 p[4];
+    for (int i = 0; i < 4; ++i) p[i] = {v[i].x * sx, v[i].y * sy};
+    if (std::abs(p[3].x - (p[1].x + p[2].x - p[0].x)) > 0.01f ||
+        std::abs(p[3].y - (p[1].y + p[2].y - p[0].y)) > 0.01f ||
+        std::abs(v[3].u - (v[1].u + v[2].u - v[0].u)) > 1e-6f || std::abs(v[3].v - (v[1].v + v[2].v - v[0].v)) > 1e-6f)
+        return false;
+    part.origin = p[0];
+    part.e1 = {p[1].x - p[0].x, p[1].y - p[0].y};
+    part.e2 = {p[2].x - p[0].x, p[2].y - p[0].y};
+    part.det = part.e1.x * part.e2.y - part.e2.x * part.e1.y;
+    if (!(std::abs(part.det) >= 1.0f)) return false;
+    const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());
+    part.uv0 = {v[0].u * tw, v[0].v * th};
+    part.du = {(v[1].u - v[0].u) * tw, (v[1].v - v[0].v) * th};
+    part.dv = {(v[2].u - v[0].u) * tw, (v[2].v - v[0].v) * th};
+    // Where a filtered sample reads only opaque texels: half a texel inside the opaque
+    // rectangle, and as much again for rounding.
+    part.s0 = static_cast<float>(opaque.x + 1);
+    part.s1 = static_cast<float>(opaque.x + opaque.width - 1);
+    part.t0 = static_cast<float>(opaque.y + 1);
+    part.t1 = static_cast<float>(opaque.y + opaque.height - 1);
+    return true;
+}
+
+bool FrameRecorder::OpaquePart::covers(const PixelRect& r) const {
+    // The box and a pixel more all round: every pixel centre in it lies well inside. The map
+    // is affine and the opaque part convex, so the corners decide.
+    const auto inside = [this](float x, float y) {
+        const float dx = x - origin.x, dy = y - origin.y;
+        const float a = (dx * e2.y - dy * e2.x) / det, b = (e1.x * dy - e1.y * dx) / det;
+        if (!(a >= 0.0f && a <= 1.0f && b >= 0.0f && b <= 1.0f)) return false;
+        const float s = uv0.x + a * du.x + b * dv.x, t = uv0.y + a * du.y + b * dv.y;
+        return s >= s0 && s <= s1 && t >= t0 && t <= t1;
+    };
+    const float x0 = static_cast<float>(r.x - 1), x1 = static_cast<float>(r.x + r.width + 1);
+    const float y0 = static_cast<float>(r.y - 1), y1 = static_cast<float>(r.y + r.height + 1);
+    return inside(x0, y0) && inside(x1, y0) && inside(x0, y1) && inside(x1, y1);
+}
+
 void FrameRecorder::findDamage() {
     const Frame& now = m_frames[m_current];
     const Frame& before = m_frames[1 - m_current];
     const size_t n = now.items.size();
     m_matchedOld.assign(n, UINT32_MAX);
-    m_inOrder.assign(before.items.size(), 0);  // here: whether an old draw found its new one
+    m_found.assign(before.items.size(), 0);  // whether an old draw found its new one
 
     // Pair the draws by node and place in the node's draws; a key seen twice in a frame pairs nothing.
     const auto& a = before.byKey;
@@ -399,14 +485,12 @@ void FrameRecorder::findDamage() {
         } else {
             if (unique(a, i) && unique(b, j)) {
                 m_matchedOld[b[j].second] = a[i].second;
-                m_inOrder[a[i].second] = 1;
+                m_found[a[i].second] = 1;
             }
             ++i;
             ++j;
         }
     }
-    for (size_t i = 0; i < before.items.size(); ++i)
-        if (!m_inOrder[i]) damageItem(before.items[i], before);  // gone
 
     // The draws kept in order: the longest run of paired draws whose old places rise.
     m_matchedNew.clear();
@@ -429,30 +513,51 @@ void FrameRecorder::findDamage() {
     for (uint32_t k = m_tails.empty() ? UINT32_MAX : m_tails.back(); k != UINT32_MAX; k = m_previous[k])
         m_inOrder[k] = 1;
 
-    size_t k = 0;
+    // Which draws are the same as before, in order; those that hide what is under them.
+    const size_t tileCount = m_tiles.size();
+    m_hiddenNew.assign(tileCount, 0);
+    m_hiddenOld.assign(tileCount, 0);
+    m_anyHidden = false;
+    m_same.assign(n, 0);
+    for (size_t k = 0; k < m; ++k) {
+        const uint32_t j = m_matchedNew[k], old = m_matchedOld[j];
+        if (!m_inOrder[k] || !sameDraw(before.items[old], before, now.items[j], now)) continue;
+        m_same[j] = 1;
+        noteHidingDraw(now.items[j], j, old);
+    }
+    const auto hiding = [&](const std::vector<uint32_t>& list, size_t place) {
+        m_hiding = m_anyHidden ? &list : nullptr;
+        m_hidingFrom = static_cast<uint32_t>(place) + 1;
+    };
+
+    for (size_t i = 0; i < before.items.size(); ++i)
+        if (!m_found[i]) {
+            hiding(m_hiddenOld, i);
+            damageItem(before.items[i], before);  // gone
+        }
     for (size_t j = 0; j < n; ++j) {
         const Item& item = now.items[j];
         const uint32_t old = m_matchedOld[j];
         if (old == UINT32_MAX) {
+            hiding(m_hiddenNew, j);
             damageItem(item, now);  // new
-            continue;
-        }
-        const Item& was = before.items[old];
-        const bool inOrder = m_inOrder[k++] != 0;
-        if (!inOrder || !sameDraw(was, before, item, now)) {
-            damageItem(was, before);
+        } else if (!m_same[j]) {
+            hiding(m_hiddenOld, old);
+            damageItem(before.items[old], before);
+            hiding(m_hiddenNew, j);
             damageItem(item, now);
         } else if (item.texture != nullptr && item.texture->hasChanges()) {
+            hiding(m_hiddenNew, j);
             damageChangedPicture(item, now);
         }
     }
+    m_hiding = nullptr;
 }
 
 // --- Drawing ----------------------------------------------------------------------------------
 
 void FrameRecorder::mergeRects() {
     // Runs of damaged tiles along each row, stacked into rectangles where rows repeat them.
-    static_assert(kMaxRects >= 1);
     thread_local std::vector<TileRect> rects, open, next;
     rects.clear();
     open.clear();
@@ -596,7 +701,12 @@ FrameReport FrameRecorder::finish(int bufferAge, bool fullRedraw) {
         }
         for (const PixelRect& rect : m_rects) {
             r.setScissor(rect);
-            r.clear({0, 0, 0, 1});
+            // The clear is left out where the first draw replaces every pixel of the rectangle
+            // (an opaque background): it would change nothing.
+            const auto first = std::find_if(now.items.begin(), now.items.end(),
+                                            [&](const Item& item) { return overlaps(item.pixels, rect); });
+            OpaquePart part;
+            if (first == now.items.end() || !opaquePart(*first, now, part) || !part.covers(rect)) r.clear({0, 0, 0, 1});
             replay(now, &rect);
             report.pixels += rect.area();
         }

@@ -34,6 +34,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/gl_window.h"
@@ -71,6 +72,12 @@ public:
     int height() const override { return m_height; }
     bool flippedY() const override { return m_flipped; }
     GLuint id() const { return m_id; }
+    // Gives up the GL texture to a new owner: this object no longer deletes it.
+    GLuint release() { return std::exchange(m_id, 0); }
+    // A render target's picture not cleared yet: the framebuffer to clear to transparent black
+    // before anything reads it or draws into it, else 0 (see createRenderTarget()).
+    GLuint clearPending() const { return m_clearFbo; }
+    void setClearPending(GLuint fbo) const { m_clearFbo = fbo; }
     // True when every pixel of the picture is fully opaque.
     bool opaque() const { return m_opaque; }
     // What its alpha tells of it as a brush (small pictures made from an image only).
@@ -88,6 +95,7 @@ private:
     bool m_flipped;
     bool m_opaque;
     std::optional<gles::BrushShape> m_brush;
+    mutable GLuint m_clearFbo = 0;
 };
 
 class GlesRenderTarget final : public GpuRenderTarget {
@@ -101,11 +109,14 @@ public:
     GLuint fbo() const { return m_fbo; }
     bool isCurrent() const { return m_texture.isCurrent(); }
     // A stencil buffer beside the picture, made the first time a stroke is erased into it
-    // (false when the driver cannot give one).
-    bool stencilTried() const { return m_stencilTried; }
+    // (false when the driver cannot give one). Its content is unknown until it is cleared
+    // once: stencilUnknown() says so until then.
+    bool stencilUnknown() const { return m_stencilUnknown; }
+    void stencilCleared() { m_stencilUnknown = false; }
     bool hasStencil() {
         if (!m_stencilTried) {
             m_stencilTried = true;
+            m_stencilUnknown = true;
             glGenRenderbuffers(1, &m_stencil);
             glBindRenderbuffer(GL_RENDERBUFFER, m_stencil);
             glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width(), height());
@@ -121,9 +132,11 @@ public:
     }
 
 private:
+    friend class GlesRenderer;
     GLuint m_fbo;
     GlesTexture m_texture;
     bool m_stencilTried = false;
+    bool m_stencilUnknown = false;
     GLuint m_stencil = 0;
 };
 
@@ -261,6 +274,16 @@ public:
         m_life->owner = nullptr;
     }
 
+    // A render target of the live context is let go of: its GL objects are kept for the next
+    // target of its size (see m_spareTargets), unless enough are kept. Returns whether they were.
+    bool keepSpare(GlesRenderTarget& target) {
+        if (m_spareTargets.size() >= kSpareTargets) return false;
+        forgetObject(target.m_texture.id());
+        m_spareTargets.push_back({std::exchange(target.m_fbo, 0), target.m_texture.release(),
+                                  std::exchange(target.m_stencil, 0), target.width(), target.height()});
+        return true;
+    }
+
     // A GL object of the live context is about to be deleted: run the recorded work that may use it.
     void forgetObject(GLuint texture) {
         if (!m_commands.empty() || !m_indices.empty()) submit();
@@ -276,29 +299,48 @@ public:
         m_boundTexture = id;
         bool opaque = true;
         for (size_t i = 3; i < image.pixels.size() && opaque; i += 4) opaque = image.pixels[i] == 255;
-        return std::make_unique<GlesTexture>(m_life, id, image.width, image.height, false, opaque,
-                                             gles::BrushShape::of(image));
+        auto texture = std::make_unique<GlesTexture>(m_life, id, image.width, image.height, false, opaque,
+                                                     gles::BrushShape::of(image));
+        texture->setOpaqueRect(opaque ? PixelRect{0, 0, image.width, image.height} : largestOpaqueRect(image));
+        return texture;
     }
 
     std::unique_ptr<GpuRenderTarget> createRenderTarget(int width, int height) override {
         submit();
         width = std::max(width, 1);
         height = std::max(height, 1);
-        GLuint texture = makeTexture(width, height, nullptr);
-        m_boundTexture = texture;
-        GLuint fbo = 0;
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        m_boundFbo = fbo;
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            log("gles2: render target of %d x %d is incomplete", width, height);
+        GLuint texture = 0, fbo = 0, stencil = 0;
+        if (auto spare = std::find_if(m_spareTargets.begin(), m_spareTargets.end(),
+                                      [&](const SpareTarget& t) { return t.width == width && t.height == height; });
+            spare != m_spareTargets.end()) {
+            texture = spare->texture;
+            fbo = spare->fbo;
+            stencil = spare->stencil;
+            m_spareTargets.erase(spare);
+        } else {
+            texture = makeTexture(width, height, nullptr);
+            m_boundTexture = texture;
+            glGenFramebuffers(1, &fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            m_boundFbo = fbo;
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                log("gles2: render target of %d x %d is incomplete", width, height);
+            }
         }
-        glViewport(0, 0, width, height);
-        m_viewport = {width, height};
-        applyScissor(std::nullopt);  // the whole picture starts transparent, not a frame's damage of it
-        execClear({0, 0, 0, 0});
-        return std::make_unique<GlesRenderTarget>(m_life, fbo, texture, width, height);
+        // The picture starts transparent black, but is cleared only when it is first drawn
+        // into, drawn or read: most targets begin with a clear of their own (the bath's canvas
+        // is cleared opaque at once), and clearing a screen-sized picture twice costs the tap
+        // that opens a screen more than anything else it still does.
+        auto made = std::make_unique<GlesRenderTarget>(m_life, fbo, texture, width, height);
+        made->m_texture.setClearPending(fbo);
+        if (stencil != 0) {
+            // A kept stencil buffer comes along, still attached; it is cleared before its first use.
+            made->m_stencil = stencil;
+            made->m_stencilTried = true;
+            made->m_stencilUnknown = true;
+        }
+        return made;
     }
 
     void beginFrame(int pixelWidth, int pixelHeight) override {
@@ -353,6 +395,11 @@ public:
         state.stale = !gles.isCurrent();
         state.changes = &gles.texture();
         state.target = &gles;
+        if (clear && !state.stale) {
+            gles.m_texture.setClearPending(0);  // the clear below covers the whole picture
+        } else {
+            clearIfPending(gles.m_texture);
+        }
         m_targets.push_back(state);
         if (clear && !state.stale) pushClear(*clear);
     }
@@ -537,6 +584,8 @@ public:
         submit();
         auto& gles = static_cast<GlesRenderTarget&>(target);
         if (!gles.isCurrent()) return Image::blank(gles.width(), gles.height());
+        clearIfPending(gles.m_texture);
+        submit();
         bindFbo(gles.fbo());
         return readBound(gles.width(), gles.height());
     }
@@ -561,6 +610,7 @@ public:
         m_run = -1;
         m_targets.clear();
         m_frame.reset();  // its GL objects went with the old context
+        m_spareTargets.clear();
         m_frameOpen = false;
         setUpContext();
     }
@@ -637,11 +687,11 @@ private:
         if (shape == nullptr || !gles::strokeCoverEnabled()) return false;
         GlesRenderTarget* target = current().target;
         if (target == nullptr) return false;
-        const bool made = !target->stencilTried();
         const bool has = target->hasStencil();
-        if (made) m_boundFbo = kUnknownFbo;  // making it may have bound another framebuffer
+        m_boundFbo = kUnknownFbo;  // making it may have bound another framebuffer
         if (!has) return false;
-        if (made) {
+        if (target->stencilUnknown()) {
+            target->stencilCleared();
             // A new stencil buffer holds anything: 0 everywhere, as a stroke leaves it.
             closeRun();
             Command c = stateCommand();
@@ -840,6 +890,12 @@ private:
 
     void releaseContextObjects() {
         if (!m_life->alive) return;
+        for (const SpareTarget& t : m_spareTargets) {
+            glDeleteFramebuffers(1, &t.fbo);
+            glDeleteTextures(1, &t.texture);
+            if (t.stencil != 0) glDeleteRenderbuffers(1, &t.stencil);
+        }
+        m_spareTargets.clear();
         if (m_program != 0) glDeleteProgram(m_program);
         if (m_eraseProgram != 0) glDeleteProgram(m_eraseProgram);
         if (m_whiteTexture != 0) glDeleteTextures(1, &m_whiteTexture);
@@ -872,6 +928,7 @@ private:
         if (texture != nullptr) {
             const auto* gles = static_cast<const GlesTexture*>(texture);
             if (gles->id() == 0 || !gles->isCurrent()) return false;
+            clearIfPending(*gles);
             id = gles->id();
         }
         return true;
@@ -915,6 +972,24 @@ private:
         Command& run = m_commands[static_cast<size_t>(m_run)];
         run.indexCount = m_indices.size() - run.firstIndex;
         m_run = -1;
+    }
+
+    // Records the clear a new render target still owes (createRenderTarget()), ahead of what
+    // reads or draws into it. It is the picture's first content, not a change a frame shows.
+    void clearIfPending(const GlesTexture& texture) {
+        const GLuint fbo = texture.clearPending();
+        if (fbo == 0) return;
+        texture.setClearPending(0);
+        closeRun();
+        Command c;
+        c.fbo = fbo;
+        c.width = texture.width();
+        c.height = texture.height();
+        c.mask = {};
+        c.scissor = std::nullopt;
+        c.clear = true;
+        c.clearColour = {0, 0, 0, 0};
+        m_commands.push_back(c);
     }
 
     void pushClear(Color4F colour) {
@@ -1026,6 +1101,7 @@ private:
                 m_frame.reset();
                 auto made = createRenderTarget(w, h);
                 m_frame.reset(static_cast<GlesRenderTarget*>(made.release()));
+                m_frame->m_texture.setClearPending(0);  // a new frame is cleared whole (kept is false)
                 kept = false;
             }
             fbo = m_frame->fbo();
@@ -1200,6 +1276,17 @@ private:
     // The kept frame, while frames are kept off screen.
     bool m_keepOffscreen = false;
     std::unique_ptr<GlesRenderTarget> m_frame;
+    // The GL objects of render targets let go of, kept to make the next target of their size
+    // without allocating a picture's memory while a screen opens (the page turn's two pictures
+    // go when it ends; the bath's canvas and the next turn's two pictures come next). A kept
+    // target is cleared like a new one, so what it held never shows. At most kSpareTargets
+    // are kept.
+    struct SpareTarget {
+        GLuint fbo, texture, stencil;
+        int width, height;
+    };
+    static constexpr size_t kSpareTargets = 3;
+    std::vector<SpareTarget> m_spareTargets;
     bool m_frameOpen = false;  // between a frame's start and its endFrame()
 
     RendererStats m_stats;
@@ -1213,7 +1300,9 @@ GlesTexture::~GlesTexture() {
 
 GlesRenderTarget::~GlesRenderTarget() {
     if (m_fbo == 0 || !m_texture.isCurrent()) return;
-    if (auto* owner = m_texture.life().owner) owner->forgetObject(0);
+    auto* owner = m_texture.life().owner;
+    if (owner != nullptr && owner->keepSpare(*this)) return;
+    if (owner != nullptr) owner->forgetObject(0);
     glDeleteFramebuffers(1, &m_fbo);
     if (m_stencil != 0) glDeleteRenderbuffers(1, &m_stencil);
 }
