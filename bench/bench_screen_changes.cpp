@@ -1,7 +1,8 @@
 // The tap that opens each screen, on the GL ES 2 backend with the game's own pictures, on a
 // hidden 1024 x 768 window: from the tap to its handling (the touch handlers run, the next
-// screen is built, its pictures uploaded, and it is handed to the director), after the child
-// stayed on the screen before long enough for that screen's read-ahead to finish. Each move
+// screen is built, and it is handed to the director), after the child stayed on the screen
+// before long enough for that screen's read-ahead to finish (the next screens' pictures read
+// and uploaded, see TextureCache::stepMakingAhead()). Each move
 // is measured twice: as the game plays it ("ReadAhead"), and with what was read ahead thrown
 // away just before the tap ("Cold": every picture read from its file during the tap).
 // Compare each move with the median of all moves: a screen that opens far slower than the

@@ -247,6 +247,8 @@ void Director::mainLoop(double dt, bool draw) {
         drawScene();
     else
         RenderTexture::endOpenPasses();
+    // Between frames: the pictures the next screens show are uploaded while nothing waits.
+    m_textureCache.stepMakingAhead();
     m_time += dt;
     ++m_frames;
 }

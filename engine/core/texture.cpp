@@ -51,9 +51,13 @@ public:
         std::string why;
     };
 
-    bool knows(const std::string& name) const {
-        return m_done.count(name) != 0 ||
-               std::any_of(m_queue.begin(), m_queue.end(), [&](const Job& j) { return j.name == name; });
+    // Queues the pictures of `names` not read or queued yet, with their files' paths.
+    void addNew(const std::vector<std::string>& names) {
+        std::unordered_set<std::string> known(m_done.size() + m_queue.size());
+        for (const auto& entry : m_done) known.insert(entry.first);
+        for (const Job& j : m_queue) known.insert(j.name);
+        for (const std::string& name : names)
+            if (known.insert(name).second) add(name, assetPath(name));
     }
 
     void keepOnly(const std::unordered_set<std::string>& names) {
@@ -101,6 +105,16 @@ public:
         m_done.clear();
     }
 
+    std::optional<std::pair<std::string, Decoded>> takeAnyDecoded() {
+        auto it = std::find_if(m_done.begin(), m_done.end(), [](const auto& e) { return !e.second.image.empty(); });
+        if (it == m_done.end()) return std::nullopt;
+        std::pair<std::string, Decoded> out{it->first, std::move(it->second)};
+        m_done.erase(it);
+        return out;
+    }
+
+    void discard(Image) {}  // no thread to hand it to: it goes here
+
 private:
     struct Job {
         std::string name;
@@ -137,26 +151,62 @@ public:
         if (m_worker.joinable()) m_worker.join();
     }
 
-    bool knows(const std::string& name) const {
-        std::lock_guard lock(m_mutex);
-        return m_reading == name || m_done.count(name) != 0 ||
-               std::any_of(m_queue.begin(), m_queue.end(), [&](const Job& j) { return j.name == name; });
-    }
-
-    // Drops what was asked for before and is not among `names`.
-    void keepOnly(const std::unordered_set<std::string>& names) {
-        std::lock_guard lock(m_mutex);
-        std::erase_if(m_queue, [&](const Job& j) { return names.count(j.name) == 0; });
-        std::erase_if(m_done, [&](const auto& entry) { return names.count(entry.first) == 0; });
-    }
-
-    void add(std::string name, std::string path) {
+    // Lets the thread free a picture: giving back the memory of a large one costs the caller's
+    // frame as much as a good part of reading it.
+    void discard(Image image) {
+        if (image.empty()) return;
         {
             std::lock_guard lock(m_mutex);
-            m_queue.push_back({std::move(name), std::move(path)});
+            m_discarded.push_back(std::move(image));
         }
         if (!m_worker.joinable()) m_worker = std::thread([this] { run(); });
         m_wake.notify_all();
+    }
+
+    // Queues the pictures of `names` not read, being read or queued yet: one look at what the
+    // thread has, however long the list.
+    void addNew(const std::vector<std::string>& names) {
+        std::vector<Job> jobs;
+        jobs.reserve(names.size());
+        for (const std::string& name : names) jobs.push_back({name, assetPath(name)});
+        {
+            std::lock_guard lock(m_mutex);
+            std::unordered_set<std::string> known(m_done.size() + m_queue.size() + 1);
+            for (const auto& entry : m_done) known.insert(entry.first);
+            for (const Job& j : m_queue) known.insert(j.name);
+            if (!m_reading.empty()) known.insert(m_reading);
+            for (Job& job : jobs)
+                if (known.insert(job.name).second) m_queue.push_back(std::move(job));
+        }
+        if (!m_worker.joinable()) m_worker = std::thread([this] { run(); });
+        m_wake.notify_all();
+    }
+
+    // Drops what was asked for before and is not among `names`; the thread frees it.
+    void keepOnly(const std::unordered_set<std::string>& names) {
+        {
+            std::lock_guard lock(m_mutex);
+            std::erase_if(m_queue, [&](const Job& j) { return names.count(j.name) == 0; });
+            for (auto it = m_done.begin(); it != m_done.end();) {
+                if (names.count(it->first) != 0) {
+                    ++it;
+                    continue;
+                }
+                if (!it->second.image.empty()) m_discarded.push_back(std::move(it->second.image));
+                it = m_done.erase(it);
+            }
+        }
+        m_wake.notify_all();
+    }
+
+    // A picture read ahead and read well, any of them, without waiting.
+    std::optional<std::pair<std::string, Decoded>> takeAnyDecoded() {
+        std::lock_guard lock(m_mutex);
+        auto it = std::find_if(m_done.begin(), m_done.end(), [](const auto& e) { return !e.second.image.empty(); });
+        if (it == m_done.end()) return std::nullopt;
+        std::pair<std::string, Decoded> out{it->first, std::move(it->second)};
+        m_done.erase(it);
+        return out;
     }
 
     // The picture read ahead under that name, waiting while it is being read. Nothing when it
@@ -189,7 +239,10 @@ public:
         std::unique_lock lock(m_mutex);
         m_queue.clear();
         m_wake.wait(lock, [&] { return m_reading.empty(); });
+        for (auto& entry : m_done)
+            if (!entry.second.image.empty()) m_discarded.push_back(std::move(entry.second.image));
         m_done.clear();
+        m_wake.notify_all();
     }
 
 private:
@@ -201,8 +254,16 @@ private:
     void run() {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty() || !m_discarded.empty(); });
             if (m_stopping) return;
+            if (!m_discarded.empty()) {
+                std::vector<Image> freed = std::move(m_discarded);
+                m_discarded.clear();
+                lock.unlock();
+                freed.clear();
+                lock.lock();
+                continue;
+            }
             Job job = std::move(m_queue.front());
             m_queue.pop_front();
             m_reading = job.name;
@@ -221,6 +282,7 @@ private:
     std::deque<Job> m_queue;
     std::string m_reading;  // the picture on the thread now, or empty
     std::unordered_map<std::string, Decoded> m_done;
+    std::vector<Image> m_discarded;  // pictures for the thread to free
     bool m_stopping = false;
     std::thread m_worker;
 };
@@ -230,7 +292,7 @@ private:
 TextureCache::TextureCache() = default;
 TextureCache::~TextureCache() = default;
 
-Texture::Texture(std::string name, Image image)
+Texture::Texture(std::string name, const Image& image)
     : m_name(std::move(name)), m_width(image.width), m_height(image.height), m_gpu(upload(image)) {}
 
 Texture::~Texture() = default;
@@ -261,6 +323,14 @@ TexturePtr TextureCache::addImage(const std::string& name) {
     Image image;
     if (!name.empty()) {
         ++m_decodes;
+        if (auto made = m_madeAhead.find(name); made != m_madeAhead.end()) {
+            ++m_decodedAhead;
+            TexturePtr texture = std::move(made->second);
+            m_madeAhead.erase(made);
+            registerTexture(texture);
+            m_textures.emplace(name, texture);
+            return texture;
+        }
         if (auto ahead = m_ahead ? m_ahead->take(name) : std::nullopt) {
             ++m_decodedAhead;
             image = std::move(ahead->image);
@@ -298,8 +368,19 @@ void TextureCache::decodeAhead(const std::vector<std::string>& names) {
     for (auto& w : registry())
         if (auto t = w.lock()) live.emplace(t->name(), std::move(t));
     // Only the latest list is kept: the screen it was made for is the one a touch away now.
-    if (m_ahead) m_ahead->keepOnly({names.begin(), names.end()});
+    const std::unordered_set<std::string> wanted(names.begin(), names.end());
+    if (m_ahead) m_ahead->keepOnly(wanted);
+    // Textures made for the list before are let go of between frames, a few at a time.
+    for (auto it = m_madeAhead.begin(); it != m_madeAhead.end();) {
+        if (wanted.count(it->first) != 0) {
+            ++it;
+            continue;
+        }
+        m_unwanted.push_back(std::move(it->second));
+        it = m_madeAhead.erase(it);
+    }
     std::vector<TexturePtr> held;
+    std::vector<std::string> toRead;
     for (const std::string& name : names) {
         if (name.empty() || m_missing.count(name) != 0) continue;
         // Shown now, perhaps by the screen that is about to go: kept, so that it need not be
@@ -312,8 +393,12 @@ void TextureCache::decodeAhead(const std::vector<std::string>& names) {
             held.push_back(it->second);
             continue;
         }
+        if (m_madeAhead.count(name) != 0) continue;
+        toRead.push_back(name);
+    }
+    if (!toRead.empty()) {
         if (!m_ahead) m_ahead = std::make_unique<AheadDecoder>();
-        if (!m_ahead->knows(name)) m_ahead->add(name, assetPath(name));
+        m_ahead->addNew(toRead);
     }
     m_heldAhead = std::move(held);
 }
@@ -321,7 +406,32 @@ void TextureCache::decodeAhead(const std::vector<std::string>& names) {
 bool TextureCache::stepDecodingAhead() { return m_ahead && m_ahead->step(); }
 
 void TextureCache::finishDecodingAhead() {
-    if (m_ahead) m_ahead->finish();
+    if (!m_ahead) return;
+    m_ahead->finish();
+    while (stepMakingAhead()) {}
+}
+
+bool TextureCache::stepMakingAhead() {
+    bool worked = false;
+    long pixels = 0;
+    while (!m_unwanted.empty() && pixels < kMadeAheadPixelsPerStep) {
+        const TexturePtr& last = m_unwanted.back();
+        pixels += static_cast<long>(last->width()) * last->height();
+        m_unwanted.pop_back();
+        worked = true;
+    }
+    pixels = 0;
+    // Without a backend a texture would stay without its picture when one comes.
+    while (m_ahead && Director::instance().hasRenderer() && pixels < kMadeAheadPixelsPerStep) {
+        auto decoded = m_ahead->takeAnyDecoded();
+        if (!decoded) break;
+        Image& image = decoded->second.image;
+        pixels += static_cast<long>(image.width) * image.height;
+        m_madeAhead.emplace(decoded->first, std::make_shared<Texture>(decoded->first, image));
+        m_ahead->discard(std::move(image));
+        worked = true;
+    }
+    return worked;
 }
 
 void TextureCache::removeUnusedTextures() {
@@ -331,6 +441,8 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
     m_textures.clear();
     m_heldAhead.clear();
+    m_madeAhead.clear();
+    m_unwanted.clear();
     m_missing.clear();
     if (m_ahead) m_ahead->clear();
 }
@@ -343,6 +455,9 @@ std::vector<std::shared_ptr<Texture>> TextureCache::liveTextures() {
 }
 
 void TextureCache::reloadAll() {
+    // Textures made ahead belong to the lost context; their pictures are read again when asked for.
+    m_madeAhead.clear();
+    m_unwanted.clear();
     for (auto& t : liveTextures()) t->reload();
 }
 

@@ -111,8 +111,8 @@ private:
 
     const BathProfile& profile;
 
-public:
-    // Scene state, by the names the game's design gives it.
+    // Scene state, by the names the game's design gives it; readers outside see it through
+    // describeState(), under the same names, and the nodes by their names.
     float sceneScaleX = 1.0f;
     float sceneScaleY = 1.0f;
     engine::Vec2 touchPoint{};
@@ -151,7 +151,6 @@ public:
     engine::RenderTexturePtr paintCanvas;
     engine::AnimationPtr showerAnimation;
 
-private:
     std::vector<engine::Vec2> m_stamps;  // the current move's stamp positions, kept to reuse its memory
 };
 

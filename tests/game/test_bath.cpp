@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <optional>
+#include <set>
+#include <stdexcept>
 
 #include <engine/audio.h>
 #include <engine/menu.h>
@@ -70,6 +72,7 @@ public:
     using GameTest::press;
     using GameTest::stroke;
     using GameTest::up;
+    using GameTest::wait;
     // A fresh bath of the pet, with nothing playing and nothing recorded yet.
     void enterBath() {
         engine::audio().stopAllEffects();
@@ -80,12 +83,50 @@ public:
         trace.events.clear();
     }
 
+    // Picks the shampoo, drags the bottle onto the hair and squeezes it three times: the foam
+    // hand is out, following the finger.
+    void squeezeThreeTimes() {
+        press("shampooItem");
+        wait(0.5);
+        stroke(kOnBackground, kOnHair, 4);
+        for (int squeeze = 1; squeeze <= 3; ++squeeze) {
+            tap(kOnHair);
+            wait(0.7);
+        }
+    }
+
     const BathProfile& profile() const { return *GetParam(); }
     const PetBath& expected() const {
         return profile().screen == quimbletoft::ScreenClass::Level4_Cat_Bath ? kPandaExpected : kPenguinExpected;
     }
-    Bath& bath() const { return *dynamic_cast<Bath*>(screen()); }
-    engine::Sprite& sprite(const std::string& name) const { return *dynamic_cast<engine::Sprite*>(find(name)); }
+    Bath& bath() const {
+        auto* b = dynamic_cast<Bath*>(screen());
+        if (b == nullptr) throw std::runtime_error("no bath running");
+        return *b;
+    }
+    // The bath's nodes by name, and its members through its dump, as a reader of a run's dump
+    // sees them.
+    engine::Sprite& sprite(const std::string& name) const {
+        auto* s = dynamic_cast<engine::Sprite*>(find(name));
+        if (s == nullptr) throw std::runtime_error("no sprite " + name);
+        return *s;
+    }
+    engine::StateValue dumped(const std::string& member) const {
+        const engine::StateValue all = bath().describeState();
+        const engine::StateValue* v = all.member(member);
+        if (v == nullptr) throw std::runtime_error("no member " + member);
+        return *v;
+    }
+    // A whole number or flag of the dump.
+    int64_t state(const std::string& member) const {
+        const engine::StateValue v = dumped(member);
+        return v.kind() == engine::StateValue::Kind::Bool ? (v.asBool() ? 1 : 0) : v.asInt();
+    }
+    bool flag(const std::string& member) const { return dumped(member).asBool(); }
+    unsigned soundId(const std::string& member) const { return static_cast<unsigned>(state(member)); }
+    ShampooStep shampooStep() const { return static_cast<ShampooStep>(state("shampooStep")); }
+    // The first frame of the pet's current mood.
+    std::string moodFrame() const { return dumped("moodAnimation").member("frames")->asList().front().asText(); }
     // Audio calls since the trace was last cleared, as "op:name" ("stop:" for a stop by id).
     std::vector<std::string> audioOps() const {
         std::vector<std::string> ops;
@@ -137,44 +178,90 @@ const ToolCase kTools[] = {
     {"tissueItem", ShampooStep::None, 0, 1, false, -1, true, {470, -220}, {480, -270}},
 };
 
+// Where a child may be when pressing a tool button, reached by touches: between them every tool
+// mode is on, the creams have left their kind and both creamed flags, and the foam hand is out
+// in the bath.
+struct BusyCase {
+    const char* name;
+    std::function<void(BathTest&)> reach;
+};
+
 TEST_P(BathTest, EveryToolButtonSetsTheModesAndFlagsOfItsRow) {
-    for (const ToolCase& c : kTools) {
-        SCOPED_TRACE(c.item);
-        Bath& b = bath();
-        b.shampooStep = ShampooStep::Dragged;
-        b.towelMode = b.handMode = b.tissueMode = 1;
-        b.creamMode = true;
-        b.creamKind = 7;
-        b.dirtCreamed = b.pimpleCreamed = 1;
-        b.foamHand->setPosition(300, 300);
-        press(c.item);
-        EXPECT_EQ(b.shampooStep, c.shampooStep);
-        EXPECT_EQ(b.towelMode, c.towelMode);
-        EXPECT_EQ(b.handMode, 0);
-        EXPECT_EQ(b.tissueMode, c.tissueMode);
-        EXPECT_EQ(b.creamMode, c.creamMode);
-        EXPECT_EQ(b.creamKind, c.creamKind < 0 ? 7 : c.creamKind);
-        EXPECT_EQ(b.dirtCreamed, c.clearsCreamed ? 0 : 1);
-        EXPECT_EQ(b.pimpleCreamed, c.clearsCreamed ? 0 : 1);
-        EXPECT_EQ(find(c.item)->position(), expected().panda ? c.pandaAt : c.penguinAt);
-        EXPECT_EQ(b.foamHand->position(), (engine::Vec2{-604, -100}));
-        // Every tool puts the others away.
-        EXPECT_EQ(b.towelSprite->position(), (engine::Vec2{-150, 100}));
-        EXPECT_EQ(b.tissueSprite->position(), (engine::Vec2{1524, 100}));
-        if (b.showerOn) press("showerItem");
-        wait(1.1);
+    const BusyCase busy[] = {
+        {"bottle dragged",
+         [](BathTest& t) {
+             t.press("shampooItem");
+             t.wait(0.5);
+             t.stroke(kOnBackground, kOnHair, 4);
+         }},
+        {"hand rubbing",
+         [](BathTest& t) {
+             t.squeezeThreeTimes();
+             t.stroke(kOnHair, {300, 300}, 2);
+         }},
+        {"towel out",
+         [](BathTest& t) {
+             t.press("towelItem");
+             t.wait(0.5);
+         }},
+        {"tissue out",
+         [](BathTest& t) {
+             t.press("tissueItem");
+             t.wait(1.1);
+         }},
+        {"both creams rubbed",
+         [](BathTest& t) {
+             t.press("cream1Item");
+             t.stroke({500, 300}, {560, 300}, 3);
+             t.press("cream2Item");
+             t.stroke({500, 300}, {560, 300}, 3);
+         }},
+    };
+    bool dragged = false, towel = false, hand = false, tissue = false, cream = false, creamed = false;
+    bool handOut = false;
+    for (const BusyCase& from : busy) {
+        for (const ToolCase& c : kTools) {
+            SCOPED_TRACE(std::string(from.name) + ", then " + c.item);
+            enterBath();
+            from.reach(*this);
+            dragged |= shampooStep() == ShampooStep::Dragged;
+            towel |= state("towelMode") == 1;
+            hand |= state("handMode") == 1;
+            tissue |= state("tissueMode") == 1;
+            cream |= flag("creamMode") && state("creamKind") != 0;
+            creamed |= state("dirtCreamed") == 1 && state("pimpleCreamed") == 1;
+            handOut |= sprite("foamHand").position() == engine::Vec2{300, 300};
+            const int64_t creamKind = state("creamKind"), dirtCreamed = state("dirtCreamed"),
+                          pimpleCreamed = state("pimpleCreamed");
+            press(c.item);
+            EXPECT_EQ(shampooStep(), c.shampooStep);
+            EXPECT_EQ(state("towelMode"), c.towelMode);
+            EXPECT_EQ(state("handMode"), 0);
+            EXPECT_EQ(state("tissueMode"), c.tissueMode);
+            EXPECT_EQ(flag("creamMode"), c.creamMode);
+            EXPECT_EQ(state("creamKind"), c.creamKind < 0 ? creamKind : c.creamKind);
+            EXPECT_EQ(state("dirtCreamed"), c.clearsCreamed ? 0 : dirtCreamed);
+            EXPECT_EQ(state("pimpleCreamed"), c.clearsCreamed ? 0 : pimpleCreamed);
+            EXPECT_EQ(find(c.item)->position(), expected().panda ? c.pandaAt : c.penguinAt);
+            EXPECT_EQ(sprite("foamHand").position(), (engine::Vec2{-604, -100}));
+            // Every tool puts the others away.
+            EXPECT_EQ(sprite("towelSprite").position(), (engine::Vec2{-150, 100}));
+            EXPECT_EQ(sprite("tissueSprite").position(), (engine::Vec2{1524, 100}));
+        }
     }
+    // The cases between them left every mode on and every flag set before a press.
+    EXPECT_TRUE(dragged && towel && hand && tissue && cream && creamed && handOut);
 }
 
 TEST_P(BathTest, ToolButtonsBringTheirToolsAndPictures) {
     press("shampooItem");
-    EXPECT_EQ(bath().shampooBottle->position(), (engine::Vec2{150, 334}));
+    EXPECT_EQ(sprite("shampooBottle").position(), (engine::Vec2{150, 334}));
     EXPECT_EQ(sprite("hairOverlay").pictureName(), "santa_Dry_Hair_bath_ipad.png");
 
     press("towelItem");
-    EXPECT_TRUE(bath().happyPending);
+    EXPECT_TRUE(flag("happyPending"));
     wait(0.5);
-    EXPECT_EQ(bath().towelSprite->position(), (engine::Vec2{210, 350}));
+    EXPECT_EQ(sprite("towelSprite").position(), (engine::Vec2{210, 350}));
 
     press("cream1Item");
     EXPECT_EQ(sprite("creamMask").pictureName(), expected().cream1Mask);
@@ -187,9 +274,9 @@ TEST_P(BathTest, ToolButtonsBringTheirToolsAndPictures) {
     press("tissueItem");
     EXPECT_EQ(trace.audioNames("play").back(), "Sad_cat.mp3");
     wait(1.0);
-    EXPECT_EQ(bath().tissueSprite->position(), expected().tissueTarget);
-    EXPECT_FLOAT_EQ(bath().noseDrop->scale(), 0.5f);
-    EXPECT_EQ(bath().noseDrop->position(), expected().noseDropTarget);
+    EXPECT_EQ(sprite("tissueSprite").position(), expected().tissueTarget);
+    EXPECT_FLOAT_EQ(sprite("noseDrop").scale(), 0.5f);
+    EXPECT_EQ(sprite("noseDrop").position(), expected().noseDropTarget);
 }
 
 // A tool pressed while the one before is still coming in: the earlier tool is parked for good,
@@ -234,46 +321,44 @@ TEST_P(BathTest, PandaButtonsMoveTheFirstTimeAndNeverBack) {
 // --- Shampoo ----------------------------------------------------------------------------
 
 TEST_P(BathTest, ShampooIsDraggedOnceThenEachTapSqueezesThreeTimesAndTheHandRubsFoamWithOneBlow) {
-    Bath& b = bath();
     press("shampooItem");
     wait(0.5);                          // the bottle has come in
     stroke(kOnBackground, kOnHair, 4);  // the bottle jumps to the finger and is let go over the hair
-    EXPECT_EQ(b.shampooStep, ShampooStep::Dragged);
-    EXPECT_EQ(b.shampooBottle->position(), kOnHair);
+    EXPECT_EQ(shampooStep(), ShampooStep::Dragged);
+    EXPECT_EQ(sprite("shampooBottle").position(), kOnHair);
     for (int squeeze = 1; squeeze <= 3; ++squeeze) {
         SCOPED_TRACE(squeeze);
-        EXPECT_EQ(b.squeezeCount, squeeze);
+        EXPECT_EQ(state("squeezeCount"), squeeze);
         trace.events.clear();
         down(kOnHair);  // a plain tap without movement, as a mouse click gives
-        EXPECT_EQ(b.shampooStep, ShampooStep::Armed);
+        EXPECT_EQ(shampooStep(), ShampooStep::Armed);
         if (squeeze == 1) move({100, 100});  // an armed bottle no longer follows
         up(kOnHair);
         ASSERT_GE(audioOps().size(), 2u);
         EXPECT_EQ(audioOps()[audioOps().size() - 2], "stopAll:");
         EXPECT_EQ(audioOps().back(), "play:BtnpressSound.mp3");
-        EXPECT_EQ(b.shampooBottle->position(), kOnHair);  // still over the hair, tilting
+        EXPECT_EQ(sprite("shampooBottle").position(), kOnHair);  // still over the hair, tilting
         wait(0.7);
     }
-    EXPECT_EQ(b.shampooStep, ShampooStep::None);
-    EXPECT_EQ(b.handMode, 1);
-    EXPECT_EQ(b.squeezeCount, 1);
-    EXPECT_TRUE(b.blowPending);
+    EXPECT_EQ(shampooStep(), ShampooStep::None);
+    EXPECT_EQ(state("handMode"), 1);
+    EXPECT_EQ(state("squeezeCount"), 1);
+    EXPECT_TRUE(flag("blowPending"));
     wait(3.0);
-    EXPECT_EQ(b.shampooBottle->position(), (engine::Vec2{10000, 10000}));
+    EXPECT_EQ(sprite("shampooBottle").position(), (engine::Vec2{10000, 10000}));
 
     trace.events.clear();
-    const engine::Vec2 patch4 = b.foamPatches[4]->position();
+    const engine::Vec2 patch4 = sprite("foamPatches[4]").position();
     down(patch4);
     for (int i = 0; i < 300; ++i) move(patch4);
-    EXPECT_EQ(b.foamPatches[4]->opacity(), 255);  // one step a move, and no further
-    EXPECT_EQ(b.foamPatches[1]->opacity(), 0);
+    EXPECT_EQ(sprite("foamPatches[4]").opacity(), 255);  // one step a move, and no further
+    EXPECT_EQ(sprite("foamPatches[1]").opacity(), 0);
     EXPECT_EQ(trace.audioNames("play"), (std::vector<std::string>{"Blow_cat.mp3"}));
-    EXPECT_FALSE(b.blowPending);
+    EXPECT_FALSE(flag("blowPending"));
     up(patch4);
 }
 
 TEST_P(BathTest, SqueezeCountSurvivesOtherTools) {
-    Bath& b = bath();
     press("shampooItem");
     wait(0.5);
     stroke(kOnBackground, kOnHair, 2);
@@ -283,20 +368,21 @@ TEST_P(BathTest, SqueezeCountSurvivesOtherTools) {
     }
     press("towelItem");
     press("shampooItem");
-    EXPECT_EQ(b.squeezeCount, 3);
+    EXPECT_EQ(state("squeezeCount"), 3);
     stroke(kOnBackground, kOnHair, 2);
     tap(kOnHair);
-    EXPECT_EQ(b.handMode, 1);
+    EXPECT_EQ(state("handMode"), 1);
 }
 
 TEST_P(BathTest, ValveTouchNeverArmsTheBottle) {
-    Bath& b = bath();
     press("shampooItem");
-    b.shampooBottle->setPosition(b.valve->position());
-    b.shampooStep = ShampooStep::Dragged;
+    wait(0.5);
+    stroke(kOnBackground, centreOf("valve"), 3);  // the bottle dragged onto the valve
+    ASSERT_EQ(shampooStep(), ShampooStep::Dragged);
+    ASSERT_EQ(sprite("shampooBottle").position(), sprite("valve").position());
     tap(centreOf("valve"));
-    EXPECT_EQ(b.shampooStep, ShampooStep::None);
-    EXPECT_EQ(b.showerOn, 1);
+    EXPECT_EQ(shampooStep(), ShampooStep::None);
+    EXPECT_EQ(state("showerOn"), 1);
     EXPECT_EQ(find("showerItem")->position(), (engine::Vec2{-480, 150}));
 }
 
@@ -321,11 +407,10 @@ TEST_P(BathTest, UnderEverySqueezeTheValveIsHitWhereDrawnAndToolsSitUnderTheFing
         squeezeLaterScenes(squeeze);
         enterBath();
         ASSERT_FLOAT_EQ(running()->scaleY(), squeeze.scaleY);
-        Bath& b = bath();
         for (engine::Vec2 at : pointsAllOver(onScreenBoxOf("valve"))) {
-            const int wasOn = b.showerOn;
+            const auto wasOn = state("showerOn");
             tap(at);
-            EXPECT_NE(b.showerOn, wasOn) << "valve missed at " << at.x << ", " << at.y;
+            EXPECT_NE(state("showerOn"), wasOn) << "valve missed at " << at.x << ", " << at.y;
         }
         for (const DrivenTool& t : tools) {
             SCOPED_TRACE(t.tool);
@@ -343,128 +428,134 @@ TEST_P(BathTest, UnderEverySqueezeTheValveIsHitWhereDrawnAndToolsSitUnderTheFing
 // --- Towel and tissue -------------------------------------------------------------------
 
 TEST_P(BathTest, TowelCountsRubsAndDriesTheHairAfterMoreThanTwoHundred) {
-    Bath& b = bath();
     press("showerItem");  // wet hair
     press("towelItem");
     down(kOnBelly);
     for (int i = 0; i < 200; ++i) move(kOnBelly);
-    EXPECT_EQ(b.towelRubCount, 200);
+    EXPECT_EQ(state("towelRubCount"), 200);
     move(kOnHair);  // at 200 a move over the hair only counts
-    EXPECT_EQ(b.towelRubCount, 201);
-    EXPECT_EQ(b.towelMode, 1);
+    EXPECT_EQ(state("towelRubCount"), 201);
+    EXPECT_EQ(state("towelMode"), 1);
     trace.events.clear();
     move(kOnHair);
-    EXPECT_EQ(b.towelMode, 0);
-    EXPECT_EQ(b.towelRubCount, 0);
-    EXPECT_EQ(b.towelSprite->position(), (engine::Vec2{10000, 10000}));
+    EXPECT_EQ(state("towelMode"), 0);
+    EXPECT_EQ(state("towelRubCount"), 0);
+    EXPECT_EQ(sprite("towelSprite").position(), (engine::Vec2{10000, 10000}));
     EXPECT_EQ(sprite("hairOverlay").pictureName(), "santa_Dry_Hair_bath_ipad.png");
     EXPECT_EQ(trace.audioNames("play"), (std::vector<std::string>{"Happy_cat.mp3"}));
-    EXPECT_FALSE(b.happyPending);
-    EXPECT_EQ(b.moodAnimation.animation->frames().front()->name(), expected().happyFrame);
+    EXPECT_FALSE(flag("happyPending"));
+    EXPECT_EQ(moodFrame(), expected().happyFrame);
     up(kOnHair);
 }
 
 TEST_P(BathTest, TissueWipesTheDropFromHalfScaleIn167MovesAndOneMore) {
-    Bath& b = bath();
     press("tissueItem");
     wait(1.1);
-    const engine::Vec2 drop = b.noseDrop->position();
+    const engine::Vec2 drop = sprite("noseDrop").position();
     down(drop);
     for (int i = 0; i < 167; ++i) move(drop);
-    EXPECT_LT(b.noseDrop->scale(), 0.0f);
-    EXPECT_EQ(b.tissueMode, 1);
+    EXPECT_LT(sprite("noseDrop").scale(), 0.0f);
+    EXPECT_EQ(state("tissueMode"), 1);
     trace.events.clear();
     move(drop);
-    EXPECT_EQ(b.tissueMode, 0);
-    EXPECT_EQ(b.noseDrop->scale(), 0.0f);
-    EXPECT_EQ(b.tissueSprite->position(), (engine::Vec2{1524, 250}));
+    EXPECT_EQ(state("tissueMode"), 0);
+    EXPECT_EQ(sprite("noseDrop").scale(), 0.0f);
+    EXPECT_EQ(sprite("tissueSprite").position(), (engine::Vec2{1524, 250}));
     EXPECT_EQ(trace.audioNames("play"), (std::vector<std::string>{"Normal_cat.mp3"}));
     frames(1);
-    EXPECT_EQ(b.noseDrop->position(), expected().noseDropAt);
+    EXPECT_EQ(sprite("noseDrop").position(), expected().noseDropAt);
     up(drop);
 }
 
 // --- Creams, rinsing and fading ---------------------------------------------------------
 
 TEST_P(BathTest, RubbedCreamRinsedByTheShowerFadesAtTheNextPressOnly) {
-    Bath& b = bath();
     press("cream1Item");
-    EXPECT_EQ(b.dirtCreamed, 0);  // only a stamp creams
+    EXPECT_EQ(state("dirtCreamed"), 0);  // only a stamp creams
     stroke({500, 300}, {560, 300}, 3);
-    EXPECT_EQ(b.dirtCreamed, 1);
-    EXPECT_EQ(b.pimpleCreamed, 0);
+    EXPECT_EQ(state("dirtCreamed"), 1);
+    EXPECT_EQ(state("pimpleCreamed"), 0);
     press("cream2Item");
-    EXPECT_EQ(b.dirtCreamed, 1);  // the creams keep each other's flag
+    EXPECT_EQ(state("dirtCreamed"), 1);  // the creams keep each other's flag
     press("showerItem");
-    EXPECT_EQ(b.dirtRinsed, 1);
-    EXPECT_EQ(b.pimpleRinsed, 0);
-    EXPECT_EQ(b.dirtOverlay->opacity(), 255);  // the fade waits for the next press
+    EXPECT_EQ(state("dirtRinsed"), 1);
+    EXPECT_EQ(state("pimpleRinsed"), 0);
+    EXPECT_EQ(sprite("dirtOverlay").opacity(), 255);  // the fade waits for the next press
     press("showerItem");
     wait(0.5);
-    EXPECT_EQ(b.dirtOverlay->opacity(), 0);
-    EXPECT_EQ(b.pimpleOverlay->opacity(), 255);
+    EXPECT_EQ(sprite("dirtOverlay").opacity(), 0);
+    EXPECT_EQ(sprite("pimpleOverlay").opacity(), 255);
     press("shampooItem");
-    EXPECT_EQ(b.dirtCreamed, 0);
-    EXPECT_EQ(b.dirtRinsed, 1);  // rinsed for the rest of the visit
+    EXPECT_EQ(state("dirtCreamed"), 0);
+    EXPECT_EQ(state("dirtRinsed"), 1);  // rinsed for the rest of the visit
 }
 
 TEST_P(BathTest, QuietShowerStopSetsNoRinseAndShowsNoMood) {
-    Bath& b = bath();
     press("cream1Item");
     stroke({500, 300}, {560, 300}, 3);
     press("showerItem");
-    b.dirtRinsed = 0;
     trace.events.clear();
     press("cream2Item");
-    EXPECT_EQ(b.showerOn, 0);
-    EXPECT_FALSE(b.showerSpray->isVisible());
-    EXPECT_EQ(b.dirtRinsed, 0);
+    EXPECT_EQ(state("showerOn"), 0);
+    EXPECT_FALSE(sprite("showerSpray").isVisible());
     EXPECT_EQ(trace.audioNames("play"), (std::vector<std::string>{"BtnpressSound.mp3"}));
+
+    // A cream rubbed on after a quiet stop is not rinsed, and its dirt stays.
+    enterBath();
+    press("showerItem");
+    press("cream1Item");  // stops the shower quietly
+    stroke({500, 300}, {560, 300}, 3);
+    press("cream2Item");
+    wait(0.5);
+    EXPECT_EQ(state("dirtRinsed"), 0);
+    EXPECT_EQ(sprite("dirtOverlay").opacity(), 255);
 }
 
 // --- Shower and valve -------------------------------------------------------------------
 
 TEST_P(BathTest, ShowerTurnsOnAndOffWithSprayLoopWetHairAndSadMood) {
-    Bath& b = bath();
+    squeezeThreeTimes();
+    const engine::Vec2 patch3 = sprite("foamPatches[3]").position();
+    down(patch3);
+    for (int i = 0; i < 90; ++i) move(patch3);
+    up(patch3);
     press("showerItem");
-    EXPECT_EQ(b.showerOn, 1);
-    EXPECT_TRUE(b.showerSpray->isVisible());
+    EXPECT_EQ(state("showerOn"), 1);
+    EXPECT_TRUE(sprite("showerSpray").isVisible());
     EXPECT_TRUE(playing("Shower.m4a"));
     EXPECT_EQ(sprite("hairOverlay").pictureName(), "santa_Wet_Hair_bath_ipad.png");
     wait(0.5);
-    EXPECT_FLOAT_EQ(b.valve->rotation(), 180.0f);
-    b.foamPatches[3]->setOpacity(90);
+    EXPECT_FLOAT_EQ(sprite("valve").rotation(), 180.0f);
+    ASSERT_EQ(sprite("foamPatches[3]").opacity(), 90);  // the shower coming on leaves the foam
     press("showerItem");
-    EXPECT_EQ(b.showerOn, 0);
-    EXPECT_FALSE(b.showerSpray->isVisible());
+    EXPECT_EQ(state("showerOn"), 0);
+    EXPECT_FALSE(sprite("showerSpray").isVisible());
     EXPECT_FALSE(playing("Shower.m4a"));
-    EXPECT_EQ(b.foamPatches[3]->opacity(), 0);
+    EXPECT_EQ(sprite("foamPatches[3]").opacity(), 0);
     EXPECT_EQ(trace.audioNames("play").back(), "Sad_cat.mp3");
     wait(0.5);
-    EXPECT_FLOAT_EQ(b.valve->rotation(), 0.0f);
+    EXPECT_FLOAT_EQ(sprite("valve").rotation(), 0.0f);
 }
 
 TEST_P(BathTest, ValveTouchedAgainWithinHalfASecondTurnsBackFromWhereItIs) {
-    Bath& b = bath();
     tap(centreOf("valve"));
     wait(0.25);
-    const float midway = b.valve->rotation();
+    const float midway = sprite("valve").rotation();
     ASSERT_GT(midway, 60.0f);
     ASSERT_LT(midway, 120.0f);
     tap(centreOf("valve"));
     wait(0.6);
-    EXPECT_NEAR(b.valve->rotation(), midway - 180.0f, 0.01f);
-    EXPECT_EQ(b.showerOn, 0);
+    EXPECT_NEAR(sprite("valve").rotation(), midway - 180.0f, 0.01f);
+    EXPECT_EQ(state("showerOn"), 0);
 }
 
 TEST_P(BathTest, TheSadSoundOfAValveTouchPlaysOnAfterTheFingerLifts) {
-    Bath& b = bath();
     press("showerItem");
     tap(centreOf("valve"));  // the shower off: the pet turns sad
-    EXPECT_EQ(b.showerOn, 0);
+    EXPECT_EQ(state("showerOn"), 0);
     frames(3);
     EXPECT_TRUE(playing("Sad_cat.mp3"));
-    EXPECT_FALSE(engine::audio().isEffectPlaying(b.buttonSoundId));
+    EXPECT_FALSE(engine::audio().isEffectPlaying(soundId("buttonSoundId")));
 }
 
 // Which sounds a press starts and cuts, in order, and whether the shower loop plays after it.
@@ -563,13 +654,17 @@ TEST_P(BathTest, CanvasHidesTheLivePetUntilTheFirstPressThenStampsRaiseIt) {
 }
 
 TEST_P(BathTest, BubblesDriftAndTheSprayAnimatesHidden) {
-    Bath& b = bath();
     wait(3.0);
     EXPECT_NEAR(find("bubbleA")->position().y, 250 - 240 * 0.5f, 2.0f);
     EXPECT_NEAR(find("bubbleB")->position().y, 330 - 320 * 0.75f, 2.0f);
-    EXPECT_FALSE(b.showerSpray->isVisible());
-    EXPECT_EQ(b.showerSpray->pictureName(), "Shower_Animation31_ipad.png");
-    EXPECT_EQ(b.showerAnimation->frames().size(), 35u);
+    EXPECT_FALSE(sprite("showerSpray").isVisible());
+    EXPECT_EQ(sprite("showerSpray").pictureName(), "Shower_Animation31_ipad.png");
+    std::set<std::string> frames;  // one loop and more of the spray's pictures
+    for (int i = 0; i < 240; ++i) {
+        frames.insert(sprite("showerSpray").pictureName());
+        GameTest::frames(1);
+    }
+    EXPECT_EQ(frames.size(), 35u);
 }
 
 // --- Entry, leaving and the shared state ------------------------------------------------
@@ -612,10 +707,10 @@ TEST_P(BathTest, EntryCallsComeInThePetsOrder) {
     const std::vector<std::string> panda = {"hideMore", "mainScreenFalse", "Normal_cat.mp3", "sendScreen"};
     EXPECT_EQ(order, expected().panda ? panda : penguin);
     frames(1);
-    const Bath& b = bath();
-    EXPECT_EQ((std::vector<unsigned>{b.happySoundId, b.sadSoundId, b.blowSoundId, b.buttonSoundId, b.showerSoundId}),
+    EXPECT_EQ((std::vector<unsigned>{soundId("happySoundId"), soundId("sadSoundId"), soundId("blowSoundId"),
+                                     soundId("buttonSoundId"), soundId("showerSoundId")}),
               (std::vector<unsigned>{1001, 1002, 1003, 1004, 1005}));
-    EXPECT_EQ(b.squeezeCount, 1);
+    EXPECT_EQ(state("squeezeCount"), 1);
     EXPECT_EQ(dynamic_cast<engine::MenuItemImage*>(find("soundItem"))->pictureName(), "bath_soundon.png");
 }
 
@@ -680,7 +775,7 @@ TEST_P(BathTest, SoundButtonFlipsTheFlagAndItsPictureOnly) {
 TEST_P(BathTest, DumpStateNamesEveryMemberWithItsKind) {
     using Kind = engine::StateValue::Kind;
     press("showerItem");
-    const engine::StateValue state = bath().describeState();
+    const engine::StateValue dump = bath().describeState();
     const std::pair<const char*, Kind> members[] = {
         {"sceneScaleX", Kind::Number}, {"sceneScaleY", Kind::Number},  {"touchPoint", Kind::List},
         {"brushPoint", Kind::List},    {"lastBrushPoint", Kind::List}, {"showerOn", Kind::Int},
@@ -693,13 +788,16 @@ TEST_P(BathTest, DumpStateNamesEveryMemberWithItsKind) {
         {"buttonSoundId", Kind::Int},  {"showerSoundId", Kind::Int},   {"moodAnimation", Kind::Object},
     };
     for (const auto& [name, kind] : members) {
-        const engine::StateValue* value = state.member(name);
+        const engine::StateValue* value = dump.member(name);
         ASSERT_NE(value, nullptr) << name;
         EXPECT_EQ(value->kind(), kind) << name;
     }
-    EXPECT_EQ(state.asObject().size(), std::size(members));
-    EXPECT_EQ(state.member("showerOn")->asInt(), 1);
-    EXPECT_EQ(state.member("showerSoundId")->asInt(), bath().showerSoundId);
+    EXPECT_EQ(dump.asObject().size(), std::size(members));
+    EXPECT_EQ(dump.member("showerOn")->asInt(), 1);
+    unsigned showerLoop = 0;
+    for (const auto& e : engine::audio().playingEffects())
+        if (e.name == "Shower.m4a") showerLoop = e.id;
+    EXPECT_EQ(dump.member("showerSoundId")->asInt(), showerLoop);
     for (const char* node : {"bathBackground", "bathMenu", "homeItem", "soundItem", "brush", "paintCanvas",
                              "foamPatches[1]", "foamPatches[7]", "showerSpray", "noseDrop", "tissueSprite"})
         EXPECT_NE(find(node), nullptr) << node;

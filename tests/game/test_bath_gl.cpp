@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,7 +16,6 @@
 #include <engine/render_texture.h>
 #include <engine/sprite.h>
 
-#include "bath/Bath.h"
 #include "bath/BathProfile.h"
 #include "gl_game_fixture.h"
 #include "shell/Screens.h"
@@ -36,8 +36,12 @@ protected:
         press("cream1Item");
         before = canvas();
     }
-    quimbletoft::Bath& bath() const { return *static_cast<quimbletoft::Bath*>(screen()); }
-    engine::Image canvas() const { return bath().paintCanvas->readImage(); }
+    // The bath's canvas, found by name as a reader of the scene's tree sees it.
+    engine::Image canvas() const {
+        auto* paintCanvas = dynamic_cast<engine::RenderTexture*>(find("paintCanvas"));
+        if (paintCanvas == nullptr) throw std::runtime_error("no paintCanvas");
+        return paintCanvas->readImage();
+    }
 
     // An opaque canvas of the same size with the brush stamped at each point, one pass each.
     static engine::Image stampedByHand(const std::vector<engine::Vec2>& stamps) {
@@ -166,7 +170,6 @@ public:
 
 protected:
     engine::Image render() { return drawnFrame(*running()); }
-    quimbletoft::Bath& bath() const { return *static_cast<quimbletoft::Bath*>(screen()); }
 
     // Pixels outside `rubbed` (design units) whose colour differs by more than one step.
     static int differingOutside(const engine::Image& a, const engine::Image& b, engine::Rect rubbed) {
@@ -215,14 +218,18 @@ TEST_P(BathCanvasOverSceneGlTest, OutsideTheRubbedPlacesTheCanvasShowsTheSceneUn
     stroke(kShortFrom, kShortTo, 3);
     frames(1);
 
-    quimbletoft::Bath& b = bath();
-    ASSERT_GT(b.paintCanvas->zOrder(), b.dirtOverlay->zOrder());  // the canvas lies over the live pet
+    ASSERT_NE(find("paintCanvas"), nullptr);
+    ASSERT_NE(find("creamMask"), nullptr);
+    ASSERT_NE(find("dirtOverlay"), nullptr);
+    engine::Node& canvas = *find("paintCanvas");
+    engine::Node& creamMask = *find("creamMask");
+    ASSERT_GT(canvas.zOrder(), find("dirtOverlay")->zOrder());  // the canvas lies over the live pet
     const engine::Image withCanvas = render();
-    b.paintCanvas->setVisible(false);
-    b.creamMask->setVisible(false);
+    canvas.setVisible(false);
+    creamMask.setVisible(false);
     const engine::Image under = render();
-    b.paintCanvas->setVisible(true);
-    b.creamMask->setVisible(true);
+    canvas.setVisible(true);
+    creamMask.setVisible(true);
 
     // The stamps' boxes: the brush is 48 units across.
     const engine::Rect rubbed{kShortFrom.x - 25, kShortFrom.y - 25, kShortTo.x - kShortFrom.x + 50,
@@ -282,7 +289,8 @@ TEST_P(NoseDropGlTest, TheGrownDropHangsFromTheNose) {
     frames(1);
     press("tissueItem");
     wait(1.1);  // grown to half size, then sunk into place
-    const engine::Rect drop = static_cast<quimbletoft::Bath*>(screen())->noseDrop->boundingBox();
+    ASSERT_NE(find("noseDrop"), nullptr);
+    const engine::Rect drop = find("noseDrop")->boundingBox();
     const engine::Image frame = drawnFrame(*running());
     // Just above the drop's top, in the middle.
     const uint8_t* p = frame.at(static_cast<int>(drop.x + drop.width / 2), static_cast<int>(767 - (drop.maxY() + 2)));

@@ -15,7 +15,7 @@ namespace engine {
 // after the graphics context is lost.
 class Texture {
 public:
-    Texture(std::string name, Image image);
+    Texture(std::string name, const Image& image);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -68,8 +68,15 @@ public:
     // whose file is at hand and returns true; the host calls it between frames. Does nothing
     // (false) where a thread reads them.
     bool stepDecodingAhead();
-    // Waits until every picture asked for ahead has been read, as a player who stays a while
-    // on a screen gives it time to (for benchmarks and tests).
+    // Makes the textures of a few pictures read ahead (uploads them to the backend), and lets
+    // go of a few made for a list that is gone; returns whether there was any such work. The
+    // director calls it after each frame, so that a screen built later finds its pictures
+    // uploaded instead of uploading them while the tap that opens it waits. A texture made
+    // ahead joins the cache, the live textures and the counts only when addImage() asks for
+    // it, exactly as if it had been made then.
+    bool stepMakingAhead();
+    // Waits until every picture asked for ahead has been read and made into its texture, as a
+    // player who stays a while on a screen gives it time to (for benchmarks and tests).
     void finishDecodingAhead();
     // Drops the textures that nothing but the cache holds.
     void removeUnusedTextures();
@@ -96,6 +103,12 @@ private:
     size_t m_decodedAhead = 0;
     std::unique_ptr<AheadDecoder> m_ahead;
     std::vector<TexturePtr> m_heldAhead;  // pictures of the latest list that were already loaded
+    // Textures made ahead from the latest list, not asked for yet, and those of lists before.
+    std::unordered_map<std::string, TexturePtr> m_madeAhead;
+    std::vector<TexturePtr> m_unwanted;
+    // How many pixels one step uploads, and lets go of, at most (one picture at least): about
+    // a full-screen picture, a few milliseconds of a software renderer.
+    static constexpr long kMadeAheadPixelsPerStep = 1024L * 1024L;
 };
 
 }  // namespace engine

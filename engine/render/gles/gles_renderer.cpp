@@ -30,6 +30,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/gl_window.h"
@@ -64,6 +65,12 @@ public:
     int height() const override { return m_height; }
     bool flippedY() const override { return m_flipped; }
     GLuint id() const { return m_id; }
+    // Gives up the GL texture to a new owner: this object no longer deletes it.
+    GLuint release() { return std::exchange(m_id, 0); }
+    // A render target's picture not cleared yet: the framebuffer to clear to transparent black
+    // before anything reads it or draws into it, else 0 (see createRenderTarget()).
+    GLuint clearPending() const { return m_clearFbo; }
+    void setClearPending(GLuint fbo) const { m_clearFbo = fbo; }
     // True when every pixel of the picture is fully opaque.
     bool opaque() const { return m_opaque; }
     const ContextLife& life() const { return *m_life; }
@@ -78,6 +85,7 @@ private:
     int m_height;
     bool m_flipped;
     bool m_opaque;
+    mutable GLuint m_clearFbo = 0;
 };
 
 class GlesRenderTarget final : public GpuRenderTarget {
@@ -92,6 +100,7 @@ public:
     bool isCurrent() const { return m_texture.isCurrent(); }
 
 private:
+    friend class GlesRenderer;
     GLuint m_fbo;
     GlesTexture m_texture;
 };
@@ -230,6 +239,16 @@ public:
         m_life->owner = nullptr;
     }
 
+    // A render target of the live context is let go of: its GL objects are kept for the next
+    // target of its size (see m_spareTargets), unless enough are kept. Returns whether they were.
+    bool keepSpare(GlesRenderTarget& target) {
+        if (m_spareTargets.size() >= kSpareTargets) return false;
+        forgetObject(target.m_texture.id());
+        m_spareTargets.push_back(
+            {std::exchange(target.m_fbo, 0), target.m_texture.release(), target.width(), target.height()});
+        return true;
+    }
+
     // A GL object of the live context is about to be deleted: run the recorded work that may use it.
     void forgetObject(GLuint texture) {
         if (!m_commands.empty() || !m_indices.empty()) submit();
@@ -252,21 +271,31 @@ public:
         submit();
         width = std::max(width, 1);
         height = std::max(height, 1);
-        GLuint texture = makeTexture(width, height, nullptr);
-        m_boundTexture = texture;
-        GLuint fbo = 0;
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        m_boundFbo = fbo;
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            log("gles2: render target of %d x %d is incomplete", width, height);
+        GLuint texture = 0, fbo = 0;
+        if (auto spare = std::find_if(m_spareTargets.begin(), m_spareTargets.end(),
+                                      [&](const SpareTarget& t) { return t.width == width && t.height == height; });
+            spare != m_spareTargets.end()) {
+            texture = spare->texture;
+            fbo = spare->fbo;
+            m_spareTargets.erase(spare);
+        } else {
+            texture = makeTexture(width, height, nullptr);
+            m_boundTexture = texture;
+            glGenFramebuffers(1, &fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            m_boundFbo = fbo;
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                log("gles2: render target of %d x %d is incomplete", width, height);
+            }
         }
-        glViewport(0, 0, width, height);
-        m_viewport = {width, height};
-        applyScissor(std::nullopt);  // the whole picture starts transparent, not a frame's damage of it
-        execClear({0, 0, 0, 0});
-        return std::make_unique<GlesRenderTarget>(m_life, fbo, texture, width, height);
+        // The picture starts transparent black, but is cleared only when it is first drawn
+        // into, drawn or read: most targets begin with a clear of their own (the bath's canvas
+        // is cleared opaque at once), and clearing a screen-sized picture twice costs the tap
+        // that opens a screen more than anything else it still does.
+        auto made = std::make_unique<GlesRenderTarget>(m_life, fbo, texture, width, height);
+        made->m_texture.setClearPending(fbo);
+        return made;
     }
 
     void beginFrame(int pixelWidth, int pixelHeight) override {
@@ -320,6 +349,11 @@ public:
                                         static_cast<float>(gles.width()), static_cast<float>(gles.height()));
         state.stale = !gles.isCurrent();
         state.changes = &gles.texture();
+        if (clear && !state.stale) {
+            gles.m_texture.setClearPending(0);  // the clear below covers the whole picture
+        } else {
+            clearIfPending(gles.m_texture);
+        }
         m_targets.push_back(state);
         if (clear && !state.stale) pushClear(*clear);
     }
@@ -479,6 +513,8 @@ public:
         submit();
         auto& gles = static_cast<GlesRenderTarget&>(target);
         if (!gles.isCurrent()) return Image::blank(gles.width(), gles.height());
+        clearIfPending(gles.m_texture);
+        submit();
         bindFbo(gles.fbo());
         return readBound(gles.width(), gles.height());
     }
@@ -503,6 +539,7 @@ public:
         m_run = -1;
         m_targets.clear();
         m_frame.reset();  // its GL objects went with the old context
+        m_spareTargets.clear();
         m_frameOpen = false;
         setUpContext();
     }
@@ -648,6 +685,11 @@ private:
 
     void releaseContextObjects() {
         if (!m_life->alive) return;
+        for (const SpareTarget& t : m_spareTargets) {
+            glDeleteFramebuffers(1, &t.fbo);
+            glDeleteTextures(1, &t.texture);
+        }
+        m_spareTargets.clear();
         if (m_program != 0) glDeleteProgram(m_program);
         if (m_eraseProgram != 0) glDeleteProgram(m_eraseProgram);
         if (m_whiteTexture != 0) glDeleteTextures(1, &m_whiteTexture);
@@ -680,6 +722,7 @@ private:
         if (texture != nullptr) {
             const auto* gles = static_cast<const GlesTexture*>(texture);
             if (gles->id() == 0 || !gles->isCurrent()) return false;
+            clearIfPending(*gles);
             id = gles->id();
         }
         return true;
@@ -723,6 +766,24 @@ private:
         Command& run = m_commands[static_cast<size_t>(m_run)];
         run.indexCount = m_indices.size() - run.firstIndex;
         m_run = -1;
+    }
+
+    // Records the clear a new render target still owes (createRenderTarget()), ahead of what
+    // reads or draws into it. It is the picture's first content, not a change a frame shows.
+    void clearIfPending(const GlesTexture& texture) {
+        const GLuint fbo = texture.clearPending();
+        if (fbo == 0) return;
+        texture.setClearPending(0);
+        closeRun();
+        Command c;
+        c.fbo = fbo;
+        c.width = texture.width();
+        c.height = texture.height();
+        c.mask = {};
+        c.scissor = std::nullopt;
+        c.clear = true;
+        c.clearColour = {0, 0, 0, 0};
+        m_commands.push_back(c);
     }
 
     void pushClear(Color4F colour) {
@@ -827,6 +888,7 @@ private:
                 m_frame.reset();
                 auto made = createRenderTarget(w, h);
                 m_frame.reset(static_cast<GlesRenderTarget*>(made.release()));
+                m_frame->m_texture.setClearPending(0);  // a new frame is cleared whole (kept is false)
                 kept = false;
             }
             fbo = m_frame->fbo();
@@ -982,6 +1044,17 @@ private:
     // The kept frame, while frames are kept off screen.
     bool m_keepOffscreen = false;
     std::unique_ptr<GlesRenderTarget> m_frame;
+    // The GL objects of render targets let go of, kept to make the next target of their size
+    // without allocating a picture's memory while a screen opens (the page turn's two pictures
+    // go when it ends; the bath's canvas and the next turn's two pictures come next). A kept
+    // target is cleared like a new one, so what it held never shows. At most kSpareTargets
+    // are kept.
+    struct SpareTarget {
+        GLuint fbo, texture;
+        int width, height;
+    };
+    static constexpr size_t kSpareTargets = 3;
+    std::vector<SpareTarget> m_spareTargets;
     bool m_frameOpen = false;  // between a frame's start and its endFrame()
 
     RendererStats m_stats;
@@ -995,7 +1068,9 @@ GlesTexture::~GlesTexture() {
 
 GlesRenderTarget::~GlesRenderTarget() {
     if (m_fbo == 0 || !m_texture.isCurrent()) return;
-    if (auto* owner = m_texture.life().owner) owner->forgetObject(0);
+    auto* owner = m_texture.life().owner;
+    if (owner != nullptr && owner->keepSpare(*this)) return;
+    if (owner != nullptr) owner->forgetObject(0);
     glDeleteFramebuffers(1, &m_fbo);
 }
 

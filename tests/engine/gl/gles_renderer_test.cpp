@@ -1,6 +1,9 @@
 // The OpenGL ES 2 backend: batching, orientation, blend factors, colour masks, render
 // targets and recovery after a lost context, checked on real pixels.
+#include <functional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "gl_fixture.h"
 
@@ -211,6 +214,63 @@ TEST_F(GlesRendererTest, ClearsAreWholeAndNewTargetsTransparent) {
     renderer->endTarget();
     renderer->setColorMask({});
     EXPECT_TRUE(pixelNear(renderer->readTarget(*target), 4, 4, {255, 0, 255, 255}, "masked_clear"));
+}
+
+// A new target is transparent black however it is first used: read back, drawn into without
+// a clear, or drawn over the window. So is one made from the memory of targets let go of that
+// held an opaque picture, however many were let go (more than are kept for reuse, too).
+TEST_F(GlesRendererTest, ANewTargetIsTransparentHoweverItIsFirstUsed) {
+    auto green = renderer->createTexture(solidImage(2, 2, {0, 255, 0, 255}));
+    auto red = renderer->createTexture(solidImage(2, 2, {255, 0, 0, 255}));
+    struct Check {
+        int x, y;
+        Rgba expected;
+    };
+    struct FirstUse {
+        const char* name;
+        // Uses the new target and returns the picture that shows the result.
+        std::function<engine::Image(engine::GpuRenderTarget&)> use;
+        std::vector<Check> checks;
+    };
+    const std::vector<FirstUse> uses = {
+        {"read back",
+         [this](engine::GpuRenderTarget& target) { return renderer->readTarget(target); },
+         {{1, 1, {0, 0, 0, 0}}, {6, 6, {0, 0, 0, 0}}}},
+        {"drawn into without a clear",
+         [&](engine::GpuRenderTarget& target) {
+             renderer->beginTarget(target, std::nullopt);
+             draw(red.get(), rectQuad(0, 0, 4, 8));  // the left half
+             renderer->endTarget();
+             return renderer->readTarget(target);
+         },
+         {{1, 4, {255, 0, 0, 255}}, {6, 4, {0, 0, 0, 0}}}},
+        {"drawn over the window",
+         [&](engine::GpuRenderTarget& target) {
+             beginFrame();
+             draw(red.get(), rectQuad(0, 0, kWidth, kHeight));
+             draw(&target.texture(), rectQuad(0, 0, 8, 8, {255, 255, 255, 255}, true));
+             renderer->endFrame();
+             return readWindow();
+         },
+         {{4, kHeight - 4, {255, 0, 0, 255}}}},
+    };
+    for (const FirstUse& use : uses) {
+        for (int letGo = 0; letGo <= 4; ++letGo) {
+            SCOPED_TRACE(std::string(use.name) + ", after " + std::to_string(letGo) + " let go");
+            std::vector<std::unique_ptr<engine::GpuRenderTarget>> old;
+            for (int i = 0; i < letGo; ++i) {
+                old.push_back(renderer->createRenderTarget(8, 8));
+                renderer->beginTarget(*old.back(), engine::Color4F{0, 0, 1, 1});
+                draw(green.get(), rectQuad(0, 0, 8, 8));
+                renderer->endTarget();
+                ASSERT_TRUE(pixelNear(renderer->readTarget(*old.back()), 4, 4, {0, 255, 0, 255}, "old_target"));
+            }
+            old.clear();
+            auto target = renderer->createRenderTarget(8, 8);
+            const engine::Image shown = use.use(*target);
+            for (const Check& c : use.checks) EXPECT_TRUE(pixelNear(shown, c.x, c.y, c.expected, "new_target"));
+        }
+    }
 }
 
 // Targets nest: the inner one's end gives the outer one back with its own projection.

@@ -1,10 +1,14 @@
 // A small scene drawn through the director on the GL backend: turned, scaled and fading
-// sprites, a menu, and a render texture with a hole erased the way the bath's brush does it.
-// The frame is kept as scene_render.png in the test's folder.
+// sprites, a menu, and a render texture with a hole erased the way the bath's brush does it;
+// pictures uploaded ahead between frames. The frame is kept as scene_render.png in the test's
+// folder.
+#include <string>
+
 #include "engine/actions.h"
 #include "engine/menu.h"
 #include "engine/render_texture.h"
 #include "engine/sprite.h"
+#include "engine/texture.h"
 #include "gl_fixture.h"
 
 namespace {
@@ -132,6 +136,65 @@ TEST_F(SceneRenderTest, SceneDrawsAgainAfterTheContextIsRecreated) {
     EXPECT_TRUE(near(after, 10, 200, {0, 128, 0, 255}, "recover_after"));
     EXPECT_TRUE(near(after, 50, 50, {255, 0, 0, 255}, "recover_after"));
     EXPECT_TRUE(near(after, 200, 150, {0, 0, 255, 255}, "recover_after"));
+}
+
+// Pictures read ahead are uploaded between frames, before a screen asks for them: asked for,
+// they show as if loaded then, and only then join the live textures and the counts. A new list
+// lets go of the others, and after a lost context they are read again from their files.
+TEST_F(SceneRenderTest, PicturesUploadedAheadShowAsIfLoadedWhenAskedFor) {
+    makePicture("red.png", 40, 40, {255, 0, 0, 255});
+    makePicture("blue.png", 40, 40, {0, 0, 255, 255});
+    makePicture("green.png", 40, 40, {0, 255, 0, 255});
+    Director& d = Director::instance();
+    TextureCache& cache = d.textureCache();
+    auto scene = Scene::create();
+    d.runWithScene(scene);
+    frames(1);
+    const auto isLive = [](const std::string& name) {
+        for (const TexturePtr& t : TextureCache::liveTextures())
+            if (t->name() == name) return true;
+        return false;
+    };
+    // Shows the picture on a cleared scene and returns the colour at its centre.
+    const auto shown = [&](const std::string& name) {
+        scene->removeAllChildren();
+        auto sprite = Sprite::create(name);
+        sprite->setPosition(60, 60);
+        scene->addChild(sprite);
+        frames(1);
+        const Rgba colour = at(readWindow(), 60, 60);
+        scene->removeAllChildren();
+        return colour;
+    };
+
+    cache.decodeAhead({"red.png", "blue.png"});
+    cache.finishDecodingAhead();
+    EXPECT_FALSE(isLive("red.png"));
+    EXPECT_FALSE(isLive("blue.png"));
+    size_t decodes = cache.decodeCount(), ahead = cache.decodedAheadCount();
+    EXPECT_EQ(shown("red.png"), (Rgba{255, 0, 0, 255}));
+    EXPECT_TRUE(isLive("red.png"));
+    EXPECT_EQ(cache.decodeCount() - decodes, 1u);
+    EXPECT_EQ(cache.decodedAheadCount() - ahead, 1u);
+
+    // A list without blue lets it go; asked for, it is read from its file.
+    cache.decodeAhead({"green.png"});
+    cache.finishDecodingAhead();
+    frames(2);
+    decodes = cache.decodeCount();
+    ahead = cache.decodedAheadCount();
+    EXPECT_EQ(shown("blue.png"), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(cache.decodeCount() - decodes, 1u);
+    EXPECT_EQ(cache.decodedAheadCount() - ahead, 0u);
+
+    // Green was uploaded into the context that is lost: it is read again and shows.
+    ASSERT_TRUE(window->recreateContext());
+    d.recoverGraphics();
+    decodes = cache.decodeCount();
+    ahead = cache.decodedAheadCount();
+    EXPECT_EQ(shown("green.png"), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(cache.decodedAheadCount() - ahead, 0u);
+    EXPECT_EQ(cache.decodeCount() - decodes, 1u);
 }
 
 }  // namespace
