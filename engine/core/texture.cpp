@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <optional>
+#include <string_view>
 
 // The browser's default build has no threads.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -60,9 +61,9 @@ public:
             if (known.insert(name).second) add(name, assetPath(name));
     }
 
-    void keepOnly(const std::unordered_set<std::string>& names) {
-        std::erase_if(m_queue, [&](const Job& j) { return names.count(j.name) == 0; });
-        std::erase_if(m_done, [&](const auto& entry) { return names.count(entry.first) == 0; });
+    void keepOnly(const std::unordered_set<std::string_view>& names) {
+        std::erase_if(m_queue, [&](const Job& j) { return names.count(std::string_view(j.name)) == 0; });
+        std::erase_if(m_done, [&](const auto& entry) { return names.count(std::string_view(entry.first)) == 0; });
     }
 
     void add(std::string name, std::string path) {
@@ -171,24 +172,30 @@ public:
         for (const std::string& name : names) jobs.push_back({name, assetPath(name)});
         {
             std::lock_guard lock(m_mutex);
-            std::unordered_set<std::string> known(m_done.size() + m_queue.size() + 1);
+            // Views of names held by the queue and the finished reads: a deque's elements stay
+            // where they are as it grows.
+            std::unordered_set<std::string_view> known;
+            known.reserve(m_done.size() + m_queue.size() + jobs.size() + 1);
             for (const auto& entry : m_done) known.insert(entry.first);
             for (const Job& j : m_queue) known.insert(j.name);
             if (!m_reading.empty()) known.insert(m_reading);
-            for (Job& job : jobs)
-                if (known.insert(job.name).second) m_queue.push_back(std::move(job));
+            for (Job& job : jobs) {
+                if (known.count(std::string_view(job.name)) != 0) continue;
+                m_queue.push_back(std::move(job));
+                known.insert(m_queue.back().name);
+            }
         }
         if (!m_worker.joinable()) m_worker = std::thread([this] { run(); });
         m_wake.notify_all();
     }
 
     // Drops what was asked for before and is not among `names`; the thread frees it.
-    void keepOnly(const std::unordered_set<std::string>& names) {
+    void keepOnly(const std::unordered_set<std::string_view>& names) {
         {
             std::lock_guard lock(m_mutex);
-            std::erase_if(m_queue, [&](const Job& j) { return names.count(j.name) == 0; });
+            std::erase_if(m_queue, [&](const Job& j) { return names.count(std::string_view(j.name)) == 0; });
             for (auto it = m_done.begin(); it != m_done.end();) {
-                if (names.count(it->first) != 0) {
+                if (names.count(std::string_view(it->first)) != 0) {
                     ++it;
                     continue;
                 }
@@ -364,15 +371,24 @@ TexturePtr TextureCache::find(const std::string& name) const {
 }
 
 void TextureCache::decodeAhead(const std::vector<std::string>& names) {
-    std::unordered_map<std::string, TexturePtr> live;
+    // Names are looked at, not copied: the list and the textures outlive this call. The list
+    // of a screen with its next ones is hundreds of names long, and this runs in the tap that
+    // opens the screen.
+    std::unordered_map<std::string_view, TexturePtr> live;
+    live.reserve(registry().size());
     for (auto& w : registry())
-        if (auto t = w.lock()) live.emplace(t->name(), std::move(t));
+        if (auto t = w.lock()) {
+            const std::string_view name = t->name();
+            live.emplace(name, std::move(t));
+        }
     // Only the latest list is kept: the screen it was made for is the one a touch away now.
-    const std::unordered_set<std::string> wanted(names.begin(), names.end());
+    std::unordered_set<std::string_view> wanted;
+    wanted.reserve(names.size());
+    for (const std::string& name : names) wanted.insert(name);
     if (m_ahead) m_ahead->keepOnly(wanted);
     // Textures made for the list before are let go of between frames, a few at a time.
     for (auto it = m_madeAhead.begin(); it != m_madeAhead.end();) {
-        if (wanted.count(it->first) != 0) {
+        if (wanted.count(std::string_view(it->first)) != 0) {
             ++it;
             continue;
         }
@@ -389,7 +405,7 @@ void TextureCache::decodeAhead(const std::vector<std::string>& names) {
             held.push_back(it->second);
             continue;
         }
-        if (auto it = live.find(name); it != live.end()) {
+        if (auto it = live.find(std::string_view(name)); it != live.end()) {
             held.push_back(it->second);
             continue;
         }

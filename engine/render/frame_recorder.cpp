@@ -8,16 +8,18 @@
 namespace engine {
 
 namespace {
-// Damage is gathered on a grid of tiles of this many pixels.
-constexpr int kTile = 32;
+// Damage is gathered on a grid of tiles of this many pixels: small enough that a thin,
+// turned picture (a falling hair) damages little more than itself, and that a strand of hair
+// drawn over it hides whole tiles.
+constexpr int kTile = 16;
 // At most this many rectangles are redrawn (each one replays the draws that reach it);
 // beyond, the two whose joining adds the fewest pixels are joined.
-constexpr size_t kMaxRects = 8;
+constexpr size_t kMaxRects = 24;
 // Two rectangles whose joining adds at most this many tiles are joined anyway: a pass costs
-// more than a few tiles.
+// more than a few tiles. (These three cost least for a haircut's falling hair on llvmpipe:
+// tiles of 32 in 8 rectangles redrew half as much again; tiles of 8 in 32 rectangles cost
+// more draws than they saved pixels.)
 constexpr long kFreeJoinTiles = 2;
-// Frames of damage kept for windows whose buffer is older than the last frame.
-constexpr size_t kHistory = 3;
 
 bool overlaps(const PixelRect& a, const PixelRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -279,8 +281,19 @@ void FrameRecorder::damage(const PixelRect& r) {
     if (r.empty()) return;
     const int c0 = r.x / kTile, c1 = std::min(m_columns - 1, (r.x + r.width - 1) / kTile);
     const int r0 = r.y / kTile, r1 = std::min(m_rows - 1, (r.y + r.height - 1) / kTile);
-    for (int row = r0; row <= r1; ++row)
-        std::fill_n(m_tiles.begin() + row * m_columns + c0, std::max(0, c1 - c0 + 1), uint8_t{1});
+    for (int row = r0; row <= r1; ++row) markRow(row, c0, c1);
+}
+
+void FrameRecorder::markRow(int row, int t0, int t1) {
+    if (t1 < t0) return;
+    const size_t first = static_cast<size_t>(row) * static_cast<size_t>(m_columns);
+    if (m_hiding == nullptr) {
+        std::fill(m_tiles.begin() + static_cast<long>(first + static_cast<size_t>(t0)),
+                  m_tiles.begin() + static_cast<long>(first + static_cast<size_t>(t1) + 1), uint8_t{1});
+        return;
+    }
+    for (size_t t = first + static_cast<size_t>(t0); t <= first + static_cast<size_t>(t1); ++t)
+        if ((*m_hiding)[t] <= m_hidingFrom) m_tiles[t] = 1;
 }
 
 void FrameRecorder::damageItem(const Item& item, const Frame& f) {
@@ -325,8 +338,7 @@ void FrameRecorder::damageItem(const Item& item, const Frame& f) {
         const int c0 = std::max(box.x, static_cast<int>(std::floor(x0)) - 1);
         const int c1 = std::min(box.x + box.width, static_cast<int>(std::ceil(x1)) + 1);
         if (c1 <= c0) continue;
-        const int t0 = c0 / kTile, t1 = std::min(m_columns - 1, (c1 - 1) / kTile);
-        std::fill_n(m_tiles.begin() + row * m_columns + t0, std::max(0, t1 - t0 + 1), uint8_t{1});
+        markRow(row, c0 / kTile, std::min(m_columns - 1, (c1 - 1) / kTile));
     }
 }
 
@@ -380,12 +392,84 @@ void FrameRecorder::damageChangedPicture(const Item& item, const Frame& f) {
     }
 }
 
+void FrameRecorder::noteHidingDraw(const Item& item, uint32_t newIndex, uint32_t oldIndex) {
+    if (item.texture != nullptr && item.texture->hasChanges()) return;
+    OpaquePart part;
+    const PixelRect& box = item.pixels;
+    if (box.width < kTile || box.height < kTile || !opaquePart(item, m_frames[m_current], part)) return;
+    const int c0 = box.x / kTile, c1 = std::min(m_columns - 1, (box.x + box.width - 1) / kTile);
+    const int r0 = box.y / kTile, r1 = std::min(m_rows - 1, (box.y + box.height - 1) / kTile);
+    for (int row = r0; row <= r1; ++row)
+        for (int c = c0; c <= c1; ++c) {
+            if (!part.covers({c * kTile, row * kTile, kTile, kTile})) continue;
+            const size_t tile = static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(c);
+            m_hiddenNew[tile] = std::max(m_hiddenNew[tile], newIndex + 1);
+            m_hiddenOld[tile] = std::max(m_hiddenOld[tile], oldIndex + 1);
+            m_anyHidden = true;
+        }
+}
+
+bool FrameRecorder::opaquePart(const Item& item, const Frame& f, OpaquePart& part) const {
+    // Only a quad of a picture with a known opaque part, replacing what is under it there:
+    // the ordinary blend (or a plain copy) at full opacity, every channel written.
+    if (item.kind != Kind::Quad || item.vertexCount != 4 || item.texture == nullptr || !(item.mask == ColorMask{}))
+        return false;
+    if (!(item.blend == BlendFunc{}) && !(item.blend == BlendFunc{BlendFactor::One, BlendFactor::Zero})) return false;
+    const GpuTexture& t = *item.texture;
+    const PixelRect opaque = t.opaqueRect();
+    if (t.flippedY() || opaque.width < 3 || opaque.height < 3) return false;
+    const Vertex* v = &f.vertices[item.firstVertex];
+    for (int i = 0; i < 4; ++i)
+        if (v[i].a != 255) return false;
+    // Corners in window pixels: bottom-left, bottom-right, top-left, top-right. A
+    // parallelogram (a sprite, turned or not) maps its texture affinely.
+    const float sx = static_cast<float>(f.width) / item.projection[0];
+    const float sy = static_cast<float>(f.height) / item.projection[1];
+    Vec2 p[4];
+    for (int i = 0; i < 4; ++i) p[i] = {v[i].x * sx, v[i].y * sy};
+    if (std::abs(p[3].x - (p[1].x + p[2].x - p[0].x)) > 0.01f ||
+        std::abs(p[3].y - (p[1].y + p[2].y - p[0].y)) > 0.01f ||
+        std::abs(v[3].u - (v[1].u + v[2].u - v[0].u)) > 1e-6f || std::abs(v[3].v - (v[1].v + v[2].v - v[0].v)) > 1e-6f)
+        return false;
+    part.origin = p[0];
+    part.e1 = {p[1].x - p[0].x, p[1].y - p[0].y};
+    part.e2 = {p[2].x - p[0].x, p[2].y - p[0].y};
+    part.det = part.e1.x * part.e2.y - part.e2.x * part.e1.y;
+    if (!(std::abs(part.det) >= 1.0f)) return false;
+    const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());
+    part.uv0 = {v[0].u * tw, v[0].v * th};
+    part.du = {(v[1].u - v[0].u) * tw, (v[1].v - v[0].v) * th};
+    part.dv = {(v[2].u - v[0].u) * tw, (v[2].v - v[0].v) * th};
+    // Where a filtered sample reads only opaque texels: half a texel inside the opaque
+    // rectangle, and as much again for rounding.
+    part.s0 = static_cast<float>(opaque.x + 1);
+    part.s1 = static_cast<float>(opaque.x + opaque.width - 1);
+    part.t0 = static_cast<float>(opaque.y + 1);
+    part.t1 = static_cast<float>(opaque.y + opaque.height - 1);
+    return true;
+}
+
+bool FrameRecorder::OpaquePart::covers(const PixelRect& r) const {
+    // The box and a pixel more all round: every pixel centre in it lies well inside. The map
+    // is affine and the opaque part convex, so the corners decide.
+    const auto inside = [this](float x, float y) {
+        const float dx = x - origin.x, dy = y - origin.y;
+        const float a = (dx * e2.y - dy * e2.x) / det, b = (e1.x * dy - e1.y * dx) / det;
+        if (!(a >= 0.0f && a <= 1.0f && b >= 0.0f && b <= 1.0f)) return false;
+        const float s = uv0.x + a * du.x + b * dv.x, t = uv0.y + a * du.y + b * dv.y;
+        return s >= s0 && s <= s1 && t >= t0 && t <= t1;
+    };
+    const float x0 = static_cast<float>(r.x - 1), x1 = static_cast<float>(r.x + r.width + 1);
+    const float y0 = static_cast<float>(r.y - 1), y1 = static_cast<float>(r.y + r.height + 1);
+    return inside(x0, y0) && inside(x1, y0) && inside(x0, y1) && inside(x1, y1);
+}
+
 void FrameRecorder::findDamage() {
     const Frame& now = m_frames[m_current];
     const Frame& before = m_frames[1 - m_current];
     const size_t n = now.items.size();
     m_matchedOld.assign(n, UINT32_MAX);
-    m_inOrder.assign(before.items.size(), 0);  // here: whether an old draw found its new one
+    m_found.assign(before.items.size(), 0);  // whether an old draw found its new one
 
     // Pair the draws by node and place in the node's draws; a key seen twice in a frame pairs nothing.
     const auto& a = before.byKey;
@@ -402,14 +486,12 @@ void FrameRecorder::findDamage() {
         } else {
             if (unique(a, i) && unique(b, j)) {
                 m_matchedOld[b[j].second] = a[i].second;
-                m_inOrder[a[i].second] = 1;
+                m_found[a[i].second] = 1;
             }
             ++i;
             ++j;
         }
     }
-    for (size_t i = 0; i < before.items.size(); ++i)
-        if (!m_inOrder[i]) damageItem(before.items[i], before);  // gone
 
     // The draws kept in order: the longest run of paired draws whose old places rise.
     m_matchedNew.clear();
@@ -432,30 +514,51 @@ void FrameRecorder::findDamage() {
     for (uint32_t k = m_tails.empty() ? UINT32_MAX : m_tails.back(); k != UINT32_MAX; k = m_previous[k])
         m_inOrder[k] = 1;
 
-    size_t k = 0;
+    // Which draws are the same as before, in order; those that hide what is under them.
+    const size_t tileCount = m_tiles.size();
+    m_hiddenNew.assign(tileCount, 0);
+    m_hiddenOld.assign(tileCount, 0);
+    m_anyHidden = false;
+    m_same.assign(n, 0);
+    for (size_t k = 0; k < m; ++k) {
+        const uint32_t j = m_matchedNew[k], old = m_matchedOld[j];
+        if (!m_inOrder[k] || !sameDraw(before.items[old], before, now.items[j], now)) continue;
+        m_same[j] = 1;
+        noteHidingDraw(now.items[j], j, old);
+    }
+    const auto hiding = [&](const std::vector<uint32_t>& list, size_t place) {
+        m_hiding = m_anyHidden ? &list : nullptr;
+        m_hidingFrom = static_cast<uint32_t>(place) + 1;
+    };
+
+    for (size_t i = 0; i < before.items.size(); ++i)
+        if (!m_found[i]) {
+            hiding(m_hiddenOld, i);
+            damageItem(before.items[i], before);  // gone
+        }
     for (size_t j = 0; j < n; ++j) {
         const Item& item = now.items[j];
         const uint32_t old = m_matchedOld[j];
         if (old == UINT32_MAX) {
+            hiding(m_hiddenNew, j);
             damageItem(item, now);  // new
-            continue;
-        }
-        const Item& was = before.items[old];
-        const bool inOrder = m_inOrder[k++] != 0;
-        if (!inOrder || !sameDraw(was, before, item, now)) {
-            damageItem(was, before);
+        } else if (!m_same[j]) {
+            hiding(m_hiddenOld, old);
+            damageItem(before.items[old], before);
+            hiding(m_hiddenNew, j);
             damageItem(item, now);
         } else if (item.texture != nullptr && item.texture->hasChanges()) {
+            hiding(m_hiddenNew, j);
             damageChangedPicture(item, now);
         }
     }
+    m_hiding = nullptr;
 }
 
 // --- Drawing ----------------------------------------------------------------------------------
 
 void FrameRecorder::mergeRects() {
     // Runs of damaged tiles along each row, stacked into rectangles where rows repeat them.
-    static_assert(kMaxRects >= 1);
     thread_local std::vector<TileRect> rects, open, next;
     rects.clear();
     open.clear();
@@ -516,23 +619,20 @@ void FrameRecorder::mergeRects() {
     }
 }
 
-bool FrameRecorder::coveredFirst(const Frame& f, const PixelRect& rect) const {
-    const auto first =
-        std::find_if(f.items.begin(), f.items.end(), [&](const Item& item) { return overlaps(item.pixels, rect); });
-    if (first == f.items.end() || first->kind != Kind::Quad || first->vertexCount != 4 || !(first->mask == ColorMask{}))
-        return false;
-    const Vertex* v = &f.vertices[first->firstVertex];
+bool FrameRecorder::replacesAll(const Item& item, const Frame& f, const PixelRect& rect) const {
+    if (item.kind != Kind::Quad || item.vertexCount != 4 || !(item.mask == ColorMask{})) return false;
+    const Vertex* v = &f.vertices[item.firstVertex];
     // What lies below shows through nowhere: the draw replaces every channel, whatever it is
     // drawn over (an opaque picture at full opacity "over", or a plain copy).
-    const bool opaqueOver = first->blend == BlendFunc{} && (first->texture == nullptr || first->texture->opaque()) &&
+    const bool opaqueOver = item.blend == BlendFunc{} && (item.texture == nullptr || item.texture->opaque()) &&
                             std::all_of(v, v + 4, [](const Vertex& c) { return c.a == 255; });
-    const bool copy = first->blend == BlendFunc{BlendFactor::One, BlendFactor::Zero};
+    const bool copy = item.blend == BlendFunc{BlendFactor::One, BlendFactor::Zero};
     if (!opaqueOver && !copy) return false;
     // An upright rectangle (corners bottom-left, bottom-right, top-left, top-right) over the
     // whole of `rect`: it covers the centre of every pixel there.
     if (v[0].y != v[1].y || v[2].y != v[3].y || v[0].x != v[2].x || v[1].x != v[3].x) return false;
-    const float sx = static_cast<float>(f.width) / first->projection[0];
-    const float sy = static_cast<float>(f.height) / first->projection[1];
+    const float sx = static_cast<float>(f.width) / item.projection[0];
+    const float sy = static_cast<float>(f.height) / item.projection[1];
     const float x0 = std::min(v[0].x, v[1].x) * sx, x1 = std::max(v[0].x, v[1].x) * sx;
     const float y0 = std::min(v[0].y, v[2].y) * sy, y1 = std::max(v[0].y, v[2].y) * sy;
     return x0 <= static_cast<float>(rect.x) && y0 <= static_cast<float>(rect.y) &&
@@ -583,21 +683,14 @@ FrameReport FrameRecorder::finishInto(bool inTarget, int bufferAge, bool fullRed
     const size_t tileCount = static_cast<size_t>(columns) * static_cast<size_t>(rows);
     m_tiles.assign(tileCount, 0);
 
-    bool whole = fullRedraw || m_wholeFrame || !m_havePrevious || bufferAge <= 0 || before.width != now.width ||
-                 before.height != now.height || static_cast<size_t>(bufferAge) > m_history.size() + 1;
+    bool whole = fullRedraw || m_wholeFrame || !m_havePrevious || !m_history.covers(bufferAge) ||
+                 before.width != now.width || before.height != now.height;
     if (!whole) findDamage();
     if (whole) std::fill(m_tiles.begin(), m_tiles.end(), uint8_t{1});
 
     // This frame's own damage goes into the history; the redraw covers the frames the window's
     // picture has missed as well.
-    if (m_history.size() < kHistory) m_history.emplace_back();
-    std::rotate(m_history.rbegin(), m_history.rbegin() + 1, m_history.rend());
-    m_history.front().assign(m_tiles.begin(), m_tiles.end());
-    if (!whole)
-        for (int age = 2; age <= bufferAge; ++age) {
-            const auto& older = m_history[static_cast<size_t>(age - 1)];
-            for (size_t t = 0; t < tileCount; ++t) m_tiles[t] |= older[t];
-        }
+    m_history.add(m_tiles, whole ? 1 : bufferAge);
 
     Renderer& r = *m_backend;
     FrameReport report;
@@ -617,7 +710,7 @@ FrameReport FrameRecorder::finishInto(bool inTarget, int bufferAge, bool fullRed
             replay(now, nullptr);
             m_rects.assign(1, PixelRect{0, 0, now.width, now.height});
             report.whole = true;
-            m_history.front().assign(tileCount, 1);
+            m_history.markNewestWhole();
             r.endFrame();
             for (const Item& item : now.items)
                 if (item.texture != nullptr) item.texture->forgetChanges();
@@ -629,7 +722,14 @@ FrameReport FrameRecorder::finishInto(bool inTarget, int bufferAge, bool fullRed
         }
         for (const PixelRect& rect : m_rects) {
             r.setScissor(rect);
-            if (!coveredFirst(now, rect)) r.clear({0, 0, 0, 1});
+            // The clear is left out where the first draw replaces every pixel of the rectangle
+            // (an opaque background, or the picture of a whole scene): it would change nothing.
+            const auto first = std::find_if(now.items.begin(), now.items.end(),
+                                            [&](const Item& item) { return overlaps(item.pixels, rect); });
+            OpaquePart part;
+            const bool replaced = first != now.items.end() && ((opaquePart(*first, now, part) && part.covers(rect)) ||
+                                                               replacesAll(*first, now, rect));
+            if (!replaced) r.clear({0, 0, 0, 1});
             replay(now, &rect);
             report.pixels += rect.area();
         }

@@ -9,15 +9,20 @@
 //  - a draw that is the same but samples a render target drawn into since damages the part
 //    of its box that shows the changed pixels;
 //  - draws whose order changed damage their boxes (all but the longest run kept in order);
+//  - but a change cannot show where a later draw that is the same as in the frame before,
+//    and kept in order, covers it with a fully opaque part of its picture at full opacity
+//    (a pet over the hair falling behind it): the tiles wholly inside that part are not
+//    damaged by what is drawn before it, in either frame;
 // and redraws the whole frame, clipped by the scissor, only over the damaged tiles, merged
-// into a few rectangles. A pixel outside them is covered by the same draws, in the same
-// order, with the same pictures as in the frame before, so it keeps its value: the picture
-// is that of a full redraw, pixel for pixel.
+// into a few rectangles (each cleared first unless its first draw covers it opaquely). A pixel outside them is covered
+// by the same draws, in the same order, with the same pictures as in the frame before, so it keeps its value: the
+// picture is that of a full redraw, pixel for pixel.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "engine/damage_history.h"
 #include "engine/director.h"
 #include "engine/renderer.h"
 
@@ -98,15 +103,33 @@ private:
     bool toPixels(float x0, float y0, float x1, float y1, const float (&projection)[2], PixelRect& out) const;
     void placeItem(Item& item, const Frame& frame);
     void damage(const PixelRect& r);
+    // Marks tiles [t0, t1] of a row, but those hidden from the draw being damaged (m_hiding).
+    void markRow(int row, int t0, int t1);
+    // Whether an unchanged draw hides what lies under it; if so, notes the tiles it hides
+    // for the draws before it (new and old place in their frames).
+    void noteHidingDraw(const Item& item, uint32_t newIndex, uint32_t oldIndex);
+    // The part of a quad that it draws from fully opaque texels at full opacity, replacing
+    // what lies under it: the picture's opaque rectangle, mapped into the window.
+    struct OpaquePart {
+        Vec2 origin, e1, e2;  // the quad's bottom-left corner and edges, in window pixels
+        float det = 0;
+        Vec2 uv0, du, dv;  // texels at the corner and along the edges
+        float s0 = 0, s1 = 0, t0 = 0, t1 = 0;
+        // Whether every pixel of the rectangle is drawn from that part.
+        bool covers(const PixelRect& r) const;
+    };
+    // False when the draw has no such part (blended, translucent, masked, a render target...).
+    bool opaquePart(const Item& item, const Frame& frame, OpaquePart& part) const;
     // Damages the tiles a draw may touch: along its outline for a quad or a triangle (a
     // turned, thin quad across the window touches few of the tiles of its box), its box else.
     void damageItem(const Item& item, const Frame& frame);
     void damageChangedPicture(const Item& item, const Frame& frame);
     void findDamage();
     void mergeRects();
-    // Whether the first draw that reaches `rect` replaces all of it, so that clearing it first
-    // would change no pixel.
-    bool coveredFirst(const Frame& frame, const PixelRect& rect) const;
+    // Whether a draw replaces every pixel of `rect` whatever lies below: an upright quad over
+    // all of it of a picture the backend knows to be opaque (or a plain colour) at full
+    // opacity, or a plain copy.
+    bool replacesAll(const Item& item, const Frame& frame, const PixelRect& rect) const;
     void replay(const Frame& frame, const PixelRect* clip);
 
     Renderer* m_backend = nullptr;
@@ -123,11 +146,18 @@ private:
     // Damage of the frame being finished, as tiles; the last few frames' for older buffers.
     int m_columns = 0, m_rows = 0;
     std::vector<uint8_t> m_tiles;
-    std::vector<std::vector<uint8_t>> m_history;  // newest first
+    DamageHistory m_history;
     std::vector<PixelRect> m_rects;
     // Scratch for the order check.
     std::vector<uint32_t> m_matchedOld, m_matchedNew, m_tails, m_previous;
-    std::vector<uint8_t> m_inOrder;
+    std::vector<uint8_t> m_inOrder, m_found, m_same;
+    // Per tile, one more than the place (in this frame, and in the frame before) of the last
+    // unchanged draw that hides it wholly; 0 when none does. The damage of a draw placed
+    // before that leaves the tile alone.
+    std::vector<uint32_t> m_hiddenNew, m_hiddenOld;
+    bool m_anyHidden = false;
+    const std::vector<uint32_t>* m_hiding = nullptr;  // the list that applies to the draw being damaged
+    uint32_t m_hidingFrom = 0;                        // its place plus one
 };
 
 }  // namespace engine

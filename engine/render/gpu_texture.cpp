@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <vector>
 
 #include "engine/renderer.h"
 
@@ -31,6 +33,47 @@ void GpuTexture::noteChanged(PixelRect r) {
         m_changes.resize(out);
     }
     m_changes.push_back(r);
+}
+
+PixelRect largestOpaqueRect(const Image& image) {
+    // Found on cells of 4 x 4 pixels, opaque when all their pixels are: a picture of a screen's
+    // size takes a fraction of a millisecond, and a rectangle a few pixels short of the
+    // largest hides as much.
+    constexpr int kCell = 4;
+    const int columns = image.width / kCell, rows = image.height / kCell;
+    if (columns <= 0 || rows <= 0) return {};
+    // Row by row of cells, the height of the opaque column ending at each cell; the largest
+    // rectangle under that skyline, found with a stack of rising heights.
+    std::vector<int> heights(static_cast<size_t>(columns) + 1, 0);  // one more, of height 0, ends each row
+    std::vector<uint8_t> opaque(static_cast<size_t>(columns));
+    std::vector<int> stack;
+    stack.reserve(static_cast<size_t>(columns) + 1);
+    PixelRect best;
+    for (int row = 0; row < rows; ++row) {
+        std::fill(opaque.begin(), opaque.end(), uint8_t{255});
+        for (int y = row * kCell; y < (row + 1) * kCell; ++y) {
+            const uint8_t* p = image.at(0, y) + 3;
+            for (int c = 0; c < columns; ++c, p += 4 * kCell)
+                opaque[static_cast<size_t>(c)] &= static_cast<uint8_t>(p[0] & p[4] & p[8] & p[12]);
+        }
+        for (int c = 0; c < columns; ++c) {
+            int& h = heights[static_cast<size_t>(c)];
+            h = opaque[static_cast<size_t>(c)] == 255 ? h + 1 : 0;
+        }
+        stack.clear();
+        for (int c = 0; c <= columns; ++c) {
+            const int h = heights[static_cast<size_t>(c)];
+            while (!stack.empty() && heights[static_cast<size_t>(stack.back())] >= h) {
+                const int top = heights[static_cast<size_t>(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const PixelRect found{left * kCell, (row - top + 1) * kCell, (c - left) * kCell, top * kCell};
+                if (found.area() > best.area()) best = found;
+            }
+            stack.push_back(c);
+        }
+    }
+    return best;
 }
 
 }  // namespace engine

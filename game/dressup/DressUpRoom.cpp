@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include <engine/audio.h>
 #include <engine/director.h>
@@ -140,8 +139,7 @@ std::vector<std::string> DressUpRoom::openingPictures(ScreenClass room, int32_t 
     }
     if (levelMaintain != 0)
         for (const Remembered& item : remembered(*profile)) names.push_back(item.picture);
-    std::unordered_set<std::string> seen;
-    std::erase_if(names, [&](const std::string& n) { return !seen.insert(n).second; });
+    dropRepeatedNames(names);
     return names;
 }
 

@@ -141,9 +141,24 @@ std::vector<std::string> picturesAhead(ScreenClass current, int32_t levelMaintai
             screenRow(next.screen).pictures(next.screen, next.carriesHairdo ? 1 : levelMaintain);
         names.insert(names.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }
-    std::unordered_set<std::string> seen;
-    std::erase_if(names, [&](const std::string& n) { return !seen.insert(n).second; });
+    dropRepeatedNames(names);
     return names;
+}
+
+void dropRepeatedNames(std::vector<std::string>& names) {
+    std::vector<bool> first(names.size());
+    {
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(names.size());
+        for (size_t i = 0; i < names.size(); ++i) first[i] = seen.insert(names[i]).second;
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (first[i]) {
+            if (kept != i) names[kept] = std::move(names[i]);
+            ++kept;
+        }
+    names.resize(kept);
 }
 
 void readAheadFrom(ScreenClass current) {

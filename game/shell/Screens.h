@@ -32,6 +32,10 @@ inline constexpr size_t kMaxNextScreens = 4;
 // The pictures a screen of that class shows as it opens with that Level_Maintain.
 using PictureList = std::vector<std::string> (*)(ScreenClass screen, int32_t levelMaintain);
 
+// Keeps the first of each name, in their order. Without copying a name: lists of hundreds are
+// made while a tap opens a screen.
+void dropRepeatedNames(std::vector<std::string>& names);
+
 struct ScreenRow {
     ScreenClass screen;
     std::string_view className;

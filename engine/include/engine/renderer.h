@@ -77,11 +77,23 @@ public:
         m_changedAll = false;
     }
 
+    // A rectangle of texels that are all fully opaque (the largest one), counted from
+    // texture coordinate (0, 0); empty when none is known (render targets). Drawn at full
+    // opacity, that part of the picture hides whatever lies under it, so what changes there
+    // beneath it need not be redrawn.
+    const PixelRect& opaqueRect() const { return m_opaqueRect; }
+    void setOpaqueRect(PixelRect r) { m_opaqueRect = r; }
+
 private:
     uint64_t m_serial;
+    PixelRect m_opaqueRect;
     mutable std::vector<PixelRect> m_changes;
     mutable bool m_changedAll = false;
 };
+
+// The largest rectangle of the image's pixels whose alpha is all 255 (x from the left, y from
+// the top row), or an empty one.
+PixelRect largestOpaqueRect(const Image& image);
 
 // An off-screen picture that can be drawn into and then drawn like a texture.
 class GpuRenderTarget {

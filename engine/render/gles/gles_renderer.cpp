@@ -266,7 +266,9 @@ public:
         m_boundTexture = id;
         bool opaque = true;
         for (size_t i = 3; i < image.pixels.size() && opaque; i += 4) opaque = image.pixels[i] == 255;
-        return std::make_unique<GlesTexture>(m_life, id, image.width, image.height, false, opaque);
+        auto texture = std::make_unique<GlesTexture>(m_life, id, image.width, image.height, false, opaque);
+        texture->setOpaqueRect(opaque ? PixelRect{0, 0, image.width, image.height} : largestOpaqueRect(image));
+        return texture;
     }
 
     std::unique_ptr<GpuRenderTarget> createRenderTarget(int width, int height) override {

@@ -86,9 +86,11 @@ protected:
     }
 
     // Draws one frame by its damage and then the same frame whole, and compares them.
-    void expectSameAsWhole(const std::string& label) {
+    // Returns what the frame drawn by its damage did.
+    FrameReport expectSameAsWhole(const std::string& label) {
         Director& d = Director::instance();
         d.drawScene();
+        const FrameReport report = d.lastFrame();
         const Image damaged = readWindow();
         d.setFullRedraw(true);
         d.drawScene();
@@ -100,6 +102,7 @@ protected:
             savePng(whole, "damage_fail_" + label + "_whole.png");
         }
         EXPECT_EQ(difference, "") << label;
+        return report;
     }
 
 public:
@@ -177,6 +180,93 @@ TEST_F(DamageTest, EveryChangeDrawsThePictureOfAWholeFrame) {
     }
 }
 
+// A picture fully opaque but for a soft border, drawn at full opacity over a change, hides
+// it: the frame redraws nothing there. Whatever spoils the hiding (the cover moved, made
+// translucent, put below, or the change leaving it) gives the whole frame's picture again.
+TEST_F(DamageTest, ChangesUnderAnOpaquePictureRedrawNothingUnlessTheyShow) {
+    struct Case {
+        const char* name;
+        std::function<void(DamageTest&, Sprite& cover, Sprite& dot)> before;  // a frame ahead of the change
+        std::function<void(DamageTest&, Sprite& cover, Sprite& dot)> change;
+        bool hidden;  // nothing is redrawn
+    };
+    const auto none = [](DamageTest&, Sprite&, Sprite&) {};
+    const std::vector<Case> cases = {
+        {"moved under it", none, [](DamageTest&, Sprite&, Sprite& dot) { dot.setPosition(137.5f, 104.25f); }, true},
+        {"turned and given another picture under it", none,
+         [](DamageTest&, Sprite&, Sprite& dot) {
+             dot.setRotation(30);
+             dot.setPicture("grad.png");
+         },
+         true},
+        {"taken away from under it", none, [](DamageTest&, Sprite&, Sprite& dot) { dot.removeFromParent(); }, true},
+        {"moved out from under it", none, [](DamageTest&, Sprite&, Sprite& dot) { dot.setPosition(20, 200); }, false},
+        {"under a translucent cover", [](DamageTest&, Sprite& cover, Sprite&) { cover.setOpacity(200); },
+         [](DamageTest&, Sprite&, Sprite& dot) { dot.setPosition(137.5f, 104.25f); }, false},
+        {"under a tinted cover",
+         [](DamageTest&, Sprite& cover, Sprite&) {
+             cover.setColor({200, 120, 60});
+         },
+         [](DamageTest&, Sprite&, Sprite& dot) { dot.setPosition(137.5f, 104.25f); }, true},
+        {"under a cover that moves", none,
+         [](DamageTest&, Sprite& cover, Sprite& dot) {
+             cover.setPosition(133, 112);
+             dot.setPosition(137.5f, 104.25f);
+         },
+         false},
+        {"under a cover turned", [](DamageTest&, Sprite& cover, Sprite&) { cover.setRotation(8); },
+         [](DamageTest&, Sprite&, Sprite& dot) { dot.setPosition(137.5f, 104.25f); }, true},
+        {"with the cover put below it", none,
+         [](DamageTest& t, Sprite& cover, Sprite& dot) {
+             t.scene->reorderChild(&cover, 0);
+             dot.setPosition(137.5f, 104.25f);
+         },
+         false},
+        {"drawn above the cover", none,
+         [](DamageTest& t, Sprite&, Sprite& dot) {
+             t.scene->reorderChild(&dot, 9);
+             dot.setPosition(137.5f, 104.25f);
+         },
+         false},
+    };
+    // An opaque core of 128 x 108 pixels in a frame of 6 half-transparent ones.
+    Image cover = Image::blank(140, 120);
+    for (int y = 0; y < cover.height; ++y)
+        for (int x = 0; x < cover.width; ++x) {
+            uint8_t* p = cover.at(x, y);
+            const bool core = x >= 6 && x < 134 && y >= 6 && y < 114;
+            p[0] = static_cast<uint8_t>(x * 255 / 139);
+            p[1] = static_cast<uint8_t>(y * 255 / 119);
+            p[2] = 90;
+            p[3] = core ? 255 : 120;
+        }
+    ASSERT_TRUE(savePng(cover, (assets / "cover.png").string()));
+    Director& d = Director::instance();
+    for (const Keeping& keeping : kKeepings) {
+        for (const Case& one : cases) {
+            const std::string label = std::string(keeping.name) + " " + one.name;
+            SCOPED_TRACE(label);
+            d.setFrameKeeping(keeping.make());
+            build();
+            auto coverSprite = Sprite::create("cover.png");
+            coverSprite->setPosition(130, 110);
+            scene->addChild(coverSprite, 5);
+            auto dot = Sprite::create("dot.png");
+            dot->setPosition(130, 110);
+            scene->addChild(dot, 4);
+            one.before(*this, *coverSprite, *dot);
+            for (int i = 0; i < 3; ++i) d.drawScene();
+            one.change(*this, *coverSprite, *dot);
+            const FrameReport report = expectSameAsWhole(label);
+            if (one.hidden)
+                EXPECT_EQ(report.pixels, 0);
+            else
+                EXPECT_GT(report.pixels, 0);
+            d.reset();
+        }
+    }
+}
+
 TEST_F(DamageTest, AFrameWithoutChangeDrawsNothingAndSmallChangesRedrawLittle) {
     Director& d = Director::instance();
     d.setFrameKeeping(keepWindowBuffer());
@@ -186,14 +276,15 @@ TEST_F(DamageTest, AFrameWithoutChangeDrawsNothingAndSmallChangesRedrawLittle) {
     EXPECT_EQ(d.renderer().stats().quads, 0u);
     EXPECT_EQ(d.renderer().stats().drawCalls, 0u);
 
-    // Two small moves in opposite corners: two rectangles, far less than the box around both.
+    // Two small moves in opposite corners: rectangles around each one's old and new place,
+    // far less than the box around both.
     c->setPosition(30, 30);
     b->setPosition(290, 210);
     d.drawScene();
     const FrameReport two = d.lastFrame();
     EXPECT_FALSE(two.whole);
-    EXPECT_EQ(two.rects, 2);
-    EXPECT_LT(two.pixels, kWidth * kHeight / 4);
+    EXPECT_GE(two.rects, 2);
+    EXPECT_LT(two.pixels, kWidth * kHeight / 8) << two.rects << " rectangles";
 
     // A stroke into the canvas redraws the part of the canvas it changed.
     canvas->eraseAlongStroke(*brush, std::vector<Vec2>{{40, 30}});

@@ -194,6 +194,7 @@ TEST_F(PageTurnTest, EveryFrameIsTheWholeFramesPictureAndRedrawsOnlyWhatMoves) {
         EXPECT_GT(partial, 30);
         d.reset();
     }
+    Director::instance().setFrameKeeping(keepOffscreenCopy());  // the default, for the tests after
 }
 
 // Whichever way it turns, the outgoing scene gives way step by step and the incoming one then runs.
