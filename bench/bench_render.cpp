@@ -8,12 +8,11 @@
 //   a frame of the page turn between two such screens, forwards and backwards;
 //   building and releasing a scene of 300 sprites;
 //   keeping the last frame: a small change over a full scene, drawn into the window's own
-//   buffer and into an off-screen copy blitted to the window, beside the whole frame drawn;
-//   whether this machine's EGL offers buffer age is in the label.
+//   buffer and into an off-screen copy blitted to the window, beside the whole frame drawn
+//   and the way the window's EGL surface allows (named in the label).
 // The two frame cases also run with SDL2's own GL ES 2 renderer, so the ratio shows. Every
 // frame ends with glFinish, so the GPU's work is in the time.
 // Run: SDL_VIDEODRIVER=offscreen ./bench_render
-#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -420,22 +419,23 @@ BENCHMARK(BM_Engine_BuildAndRelease_300Sprites)->Unit(benchmark::kMicrosecond);
 
 // --- (g) keeping the last frame -------------------------------------------------------------
 
-// Whether the EGL display of the current context says it can tell a window buffer's age.
-bool eglOffersBufferAge() {
-    const EGLDisplay display = eglGetCurrentDisplay();
-    if (display == EGL_NO_DISPLAY) return false;
-    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
-    return extensions != nullptr && std::strstr(extensions, "EGL_EXT_buffer_age") != nullptr;
-}
-
 // A full-screen picture and 200 still sprites, one 48 x 48 sprite moving a little each frame,
 // and the window swapped: 0 draws the damage into the window's own buffer, 1 into an
-// off-screen copy blitted whole to the window at the end of the frame, 2 draws the frame whole.
+// off-screen copy blitted whole to the window at the end of the frame, 2 draws the frame whole,
+// 3 keeps the frame as the window's EGL surface allows (chooseFrameKeeping(): its buffer's
+// age, its buffer kept on swap, or the copy), as the desktop and Android hosts do. Run on
+// an X server with SDL_VIDEO_X11_FORCE_EGL=1 for a real window surface; SDL's offscreen
+// driver gives a pbuffer, which offers neither and gets the copy.
 void BM_Engine_FrameKeeping(benchmark::State& state) {
     world().use();
     const int how = static_cast<int>(state.range(0));
     Director& d = Director::instance();
-    d.setFrameKeeping(how == 1 ? keepOffscreenCopy() : keepWindowBuffer());
+    std::unique_ptr<FrameKeeping> chosen = chooseFrameKeeping(currentEglSurface());
+    const std::string choice(chosen->name());
+    if (how == 3)
+        d.setFrameKeeping(std::move(chosen));
+    else
+        d.setFrameKeeping(how == 1 ? keepOffscreenCopy() : keepWindowBuffer());
     d.setFullRedraw(how == 2);
     auto scene = Scene::create();
     auto background = Sprite::createWithTexture(texture("bath", opaquePicture(kWidth, kHeight, 2)));
@@ -464,13 +464,14 @@ void BM_Engine_FrameKeeping(benchmark::State& state) {
     state.counters["redrawn"] = redrawn / static_cast<double>(state.iterations());
     state.SetLabel(std::string(how == 0   ? "window buffer"
                                : how == 1 ? "off-screen copy"
-                                          : "whole frame") +
-                   (eglOffersBufferAge() ? "; EGL offers buffer age" : "; no EGL buffer age here"));
+                               : how == 2 ? "whole frame"
+                                          : "as the EGL surface allows") +
+                   "; the EGL surface gives: " + choice);
     d.setFullRedraw(false);
     d.setFrameKeeping(keepOffscreenCopy());
     d.reset();
 }
-BENCHMARK(BM_Engine_FrameKeeping)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Engine_FrameKeeping)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -20,8 +20,6 @@ constexpr size_t kMaxRects = 24;
 // tiles of 32 in 8 rectangles redrew half as much again; tiles of 8 in 32 rectangles cost
 // more draws than they saved pixels.)
 constexpr long kFreeJoinTiles = 2;
-// Frames of damage kept for windows whose buffer is older than the last frame.
-constexpr size_t kHistory = 3;
 
 bool overlaps(const PixelRect& a, const PixelRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -738,21 +736,14 @@ FrameReport FrameRecorder::finish(int bufferAge, bool fullRedraw) {
     const size_t tileCount = static_cast<size_t>(columns) * static_cast<size_t>(rows);
     m_tiles.assign(tileCount, 0);
 
-    bool whole = fullRedraw || m_wholeFrame || !m_havePrevious || bufferAge <= 0 || before.width != now.width ||
-                 before.height != now.height || static_cast<size_t>(bufferAge) > m_history.size() + 1;
+    bool whole = fullRedraw || m_wholeFrame || !m_havePrevious || !m_history.covers(bufferAge) ||
+                 before.width != now.width || before.height != now.height;
     if (!whole) findDamage();
     if (whole) std::fill(m_tiles.begin(), m_tiles.end(), uint8_t{1});
 
     // This frame's own damage goes into the history; the redraw covers the frames the window's
     // picture has missed as well.
-    if (m_history.size() < kHistory) m_history.emplace_back();
-    std::rotate(m_history.rbegin(), m_history.rbegin() + 1, m_history.rend());
-    m_history.front().assign(m_tiles.begin(), m_tiles.end());
-    if (!whole)
-        for (int age = 2; age <= bufferAge; ++age) {
-            const auto& older = m_history[static_cast<size_t>(age - 1)];
-            for (size_t t = 0; t < tileCount; ++t) m_tiles[t] |= older[t];
-        }
+    m_history.add(m_tiles, whole ? 1 : bufferAge);
 
     Renderer& r = *m_backend;
     FrameReport report;
@@ -769,7 +760,7 @@ FrameReport FrameRecorder::finish(int bufferAge, bool fullRedraw) {
             replay(now, nullptr);
             m_rects.assign(1, PixelRect{0, 0, now.width, now.height});
             report.whole = true;
-            m_history.front().assign(tileCount, 1);
+            m_history.markNewestWhole();
             r.endFrame();
             for (const Item& item : now.items)
                 if (item.texture != nullptr) item.texture->forgetChanges();

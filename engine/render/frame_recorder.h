@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/damage_history.h"
 #include "engine/director.h"
 #include "engine/renderer.h"
 
@@ -143,7 +144,7 @@ private:
     // Damage of the frame being finished, as tiles; the last few frames' for older buffers.
     int m_columns = 0, m_rows = 0;
     std::vector<uint8_t> m_tiles;
-    std::vector<std::vector<uint8_t>> m_history;  // newest first
+    DamageHistory m_history;
     std::vector<PixelRect> m_rects;
     // Scratch for the order check.
     std::vector<uint32_t> m_matchedOld, m_matchedNew, m_tails, m_previous;

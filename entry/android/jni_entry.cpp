@@ -19,6 +19,7 @@
 #include <engine/audio.h>
 #include <engine/director.h>
 #include <engine/files.h>
+#include <engine/frame_keeping.h>
 #include <engine/gl_window.h>
 #include <engine/java.h>
 #include <engine/log.h>
@@ -121,6 +122,9 @@ JNIEXPORT void JNICALL QT_JAVA_RENDERER_NATIVE(nativeSetFolders)(JNIEnv* env, jo
 // The GL surface was created (first start, or the context was re-created).
 JNIEXPORT void JNICALL QT_JAVA_RENDERER_NATIVE(nativeInit)(JNIEnv* /*env*/, jobject /*self*/, jint w, jint h) {
     installBackends();
+    // The surface is new: how it keeps its frame (its buffer's age, mostly) is asked again.
+    if (!nullBackendsWanted())
+        engine::Director::instance().setFrameKeeping(engine::chooseFrameKeeping(engine::currentEglSurface()));
     quimbletoft::rendererInit(static_cast<int>(w), static_cast<int>(h));
 }
 

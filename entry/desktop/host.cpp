@@ -10,6 +10,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/files.h"
+#include "engine/frame_keeping.h"
 #include "engine/java.h"
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -217,6 +218,9 @@ bool Host::openWindow(const engine::WindowSettings& settings) {
         renderer = std::move(boxed);
     }
     engine::Director::instance().setRenderer(std::move(renderer));
+    // Redraw only what changed into the window's own buffer where its EGL surface allows it
+    // (SDL's GLX windows do not say: the off-screen copy; the headless runner picks its own).
+    engine::Director::instance().setFrameKeeping(engine::chooseFrameKeeping(engine::currentEglSurface()));
     return true;
 }
 

@@ -78,20 +78,24 @@ private:
 // and whenever it is used.
 //
 // How each host keeps the last frame, so that a frame redraws only what changed (the
-// director's FrameKeeping):
+// director's FrameKeeping, picked by chooseFrameKeeping() from the current EGL surface where
+// the host has one):
 //  - headless runner: straight into the window's buffer, which is never swapped and keeps
 //    its picture (keepWindowBuffer());
-//  - desktop window and Android: an off-screen picture kept by the renderer and copied whole
-//    into the window at the end of each frame (keepOffscreenCopy(), the default): SDL's GL
-//    windows and GLSurfaceView say nothing of their buffer's age, and the copy costs one
-//    opaque full-screen quad a frame;
+//  - desktop window and Android: where the context is EGL, by the buffer's age where the
+//    display offers EGL_EXT_buffer_age or EGL_KHR_partial_update, else in the window's own
+//    buffer where its configuration lets swaps keep it (EGL_BUFFER_PRESERVED: SDL's X11
+//    window made through EGL, SDL_VIDEO_X11_FORCE_EGL=1, on Mesa), else, and on SDL's GLX
+//    windows, which say nothing of their buffer, in an off-screen picture kept by the
+//    renderer and copied whole into the window at the end of each frame
+//    (keepOffscreenCopy(), the default). Android asks again for every new surface; a window
+//    whose surface is replaced draws its first frame on it whole;
 //  - browser: the canvas made with preserveDrawingBuffer keeps its picture (keepWindowBuffer()).
-// Where EGL reports EGL_EXT_buffer_age, keepByBufferAge() redraws the damage of as many
-// frames as the buffer is old, with no copy; no host asks for it yet (the desktop's SDL
-// window may be GLX, and Android's surface is made by the Java side's GLSurfaceView).
-// bench_render's BM_Engine_FrameKeeping sets the two ways side by side: on llvmpipe the copy
-// makes a frame of a small change cost many times the change itself, between half and nearly
-// all of what drawing the whole frame costs.
+// Swapping with the damage rectangles (EGL_KHR_swap_buffers_with_damage) and naming them
+// before drawing (eglSetDamageRegionKHR) are not used: the whole buffer is presented.
+// bench_render's BM_Engine_FrameKeeping sets the ways side by side. On llvmpipe the copy makes
+// a frame of a small change cost nearly what drawing the whole frame costs; on an X server
+// (Xvfb) with the window's own EGL buffer kept on swap, such a frame cost a third of the copy's.
 std::unique_ptr<Renderer> createGlesRenderer();
 
 }  // namespace engine

@@ -10,6 +10,10 @@
 // fragment shader multiplies (1 - brush alpha) over every stamp of the batch and hands the
 // product to the blend (zero / one minus source alpha, alpha written only). So a stroke of
 // a thousand stamps costs a few dozen draws instead of a thousand read-modify-write passes.
+// Where the brush is a whole small picture, most of each box needs no shading at all: a
+// StrokeCover (stroke_cover.h) finds which cells each batch changes and which end at alpha 0
+// whatever happens; the latter are cleared once, and each batch is drawn only over its own
+// cells, marked in a stencil buffer of the render target made for the purpose.
 //
 // Drawing only what changed: a scissor rectangle is part of the recorded state, and limits
 // clears too. Every draw and clear into a render target notes the pixels it may touch on the
@@ -36,6 +40,7 @@
 #include "engine/gl_window.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
+#include "render/gles/stroke_cover.h"
 
 namespace engine {
 namespace {
@@ -52,14 +57,16 @@ using ContextLifePtr = std::shared_ptr<ContextLife>;
 
 class GlesTexture final : public GpuTexture {
 public:
-    GlesTexture(ContextLifePtr life, GLuint id, int w, int h, bool flipped, bool opaque = false)
+    GlesTexture(ContextLifePtr life, GLuint id, int w, int h, bool flipped, bool opaque = false,
+                std::optional<gles::BrushShape> brush = std::nullopt)
         : m_life(std::move(life)),
           m_generation(m_life->generation),
           m_id(id),
           m_width(w),
           m_height(h),
           m_flipped(flipped),
-          m_opaque(opaque) {}
+          m_opaque(opaque),
+          m_brush(std::move(brush)) {}
     ~GlesTexture() override;
     int width() const override { return m_width; }
     int height() const override { return m_height; }
@@ -73,6 +80,8 @@ public:
     void setClearPending(GLuint fbo) const { m_clearFbo = fbo; }
     // True when every pixel of the picture is fully opaque.
     bool opaque() const { return m_opaque; }
+    // What its alpha tells of it as a brush (small pictures made from an image only).
+    const gles::BrushShape* brushShape() const { return m_brush ? &*m_brush : nullptr; }
     const ContextLife& life() const { return *m_life; }
     // True while the texture belongs to the renderer's live context.
     bool isCurrent() const { return m_life->alive && m_life->generation == m_generation; }
@@ -85,6 +94,7 @@ private:
     int m_height;
     bool m_flipped;
     bool m_opaque;
+    std::optional<gles::BrushShape> m_brush;
     mutable GLuint m_clearFbo = 0;
 };
 
@@ -98,11 +108,36 @@ public:
     int height() const override { return m_texture.height(); }
     GLuint fbo() const { return m_fbo; }
     bool isCurrent() const { return m_texture.isCurrent(); }
+    // A stencil buffer beside the picture, made the first time a stroke is erased into it
+    // (false when the driver cannot give one). Its content is unknown until it is cleared
+    // once: stencilUnknown() says so until then.
+    bool stencilUnknown() const { return m_stencilUnknown; }
+    void stencilCleared() { m_stencilUnknown = false; }
+    bool hasStencil() {
+        if (!m_stencilTried) {
+            m_stencilTried = true;
+            m_stencilUnknown = true;
+            glGenRenderbuffers(1, &m_stencil);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_stencil);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width(), height());
+            glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_stencil);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+                glDeleteRenderbuffers(1, &m_stencil);
+                m_stencil = 0;
+            }
+        }
+        return m_stencil != 0;
+    }
 
 private:
     friend class GlesRenderer;
     GLuint m_fbo;
     GlesTexture m_texture;
+    bool m_stencilTried = false;
+    bool m_stencilUnknown = false;
+    GLuint m_stencil = 0;
 };
 
 constexpr const char* kVertexShader = R"(
@@ -244,8 +279,8 @@ public:
     bool keepSpare(GlesRenderTarget& target) {
         if (m_spareTargets.size() >= kSpareTargets) return false;
         forgetObject(target.m_texture.id());
-        m_spareTargets.push_back(
-            {std::exchange(target.m_fbo, 0), target.m_texture.release(), target.width(), target.height()});
+        m_spareTargets.push_back({std::exchange(target.m_fbo, 0), target.m_texture.release(),
+                                  std::exchange(target.m_stencil, 0), target.width(), target.height()});
         return true;
     }
 
@@ -264,7 +299,8 @@ public:
         m_boundTexture = id;
         bool opaque = true;
         for (size_t i = 3; i < image.pixels.size() && opaque; i += 4) opaque = image.pixels[i] == 255;
-        auto texture = std::make_unique<GlesTexture>(m_life, id, image.width, image.height, false, opaque);
+        auto texture = std::make_unique<GlesTexture>(m_life, id, image.width, image.height, false, opaque,
+                                                     gles::BrushShape::of(image));
         const PixelRect whole{0, 0, image.width, image.height};
         texture->setOpaqueRect(opaque ? whole : largestOpaqueRect(image));
         texture->setInkRect(opaque ? whole : inkRect(image));
@@ -275,12 +311,13 @@ public:
         submit();
         width = std::max(width, 1);
         height = std::max(height, 1);
-        GLuint texture = 0, fbo = 0;
+        GLuint texture = 0, fbo = 0, stencil = 0;
         if (auto spare = std::find_if(m_spareTargets.begin(), m_spareTargets.end(),
                                       [&](const SpareTarget& t) { return t.width == width && t.height == height; });
             spare != m_spareTargets.end()) {
             texture = spare->texture;
             fbo = spare->fbo;
+            stencil = spare->stencil;
             m_spareTargets.erase(spare);
         } else {
             texture = makeTexture(width, height, nullptr);
@@ -299,6 +336,12 @@ public:
         // that opens a screen more than anything else it still does.
         auto made = std::make_unique<GlesRenderTarget>(m_life, fbo, texture, width, height);
         made->m_texture.setClearPending(fbo);
+        if (stencil != 0) {
+            // A kept stencil buffer comes along, still attached; it is cleared before its first use.
+            made->m_stencil = stencil;
+            made->m_stencilTried = true;
+            made->m_stencilUnknown = true;
+        }
         return made;
     }
 
@@ -353,6 +396,7 @@ public:
                                         static_cast<float>(gles.width()), static_cast<float>(gles.height()));
         state.stale = !gles.isCurrent();
         state.changes = &gles.texture();
+        state.target = &gles;
         if (clear && !state.stale) {
             gles.m_texture.setClearPending(0);  // the clear below covers the whole picture
         } else {
@@ -459,8 +503,12 @@ public:
         const float minY = std::min({bl.y, br.y, tl.y, trY}), maxY = std::max({bl.y, br.y, tl.y, trY});
 
         const size_t perBatch = static_cast<size_t>(m_stampPairs) * 2;
+        const bool planned = planStroke(static_cast<const GlesTexture&>(brush), proto, positions, perBatch);
+        uint8_t stencil = 0;
+        if (planned) clearPlannedCells();
         for (size_t first = 0; first < positions.size(); first += perBatch) {
             const auto batch = positions.subspan(first, std::min(perBatch, positions.size() - first));
+            const auto rects = planned ? m_cover.batchRects(first / perBatch) : std::span<const PixelRect>{};
             float x0 = batch[0].x, x1 = x0, y0 = batch[0].y, y1 = y0;
             for (const Vec2 p : batch) {
                 x0 = std::min(x0, p.x);
@@ -473,6 +521,29 @@ public:
             y0 += minY - 1.0f;
             x1 += maxX + 1.0f;
             y1 += maxY + 1.0f;
+            const Vertex box[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+            if (planned && rects.empty()) {
+                // Nothing to shade: the batch changes no pixel but cleared ones.
+                noteDrawn(box);
+                continue;
+            }
+
+            if (m_vertices.size() + 4 * (rects.size() + 1) > kMaxBatchVertices) submit();
+            closeRun();
+            PixelRect shaded{};
+            if (planned) {
+                // Where the batch shades: its rectangles marked in the stencil buffer with a
+                // value of its own, the quad drawn only there and only within their box.
+                if (stencil == 255) {
+                    // Every value is taken: the batches so far give theirs back.
+                    markStencil(m_cover.rectsBefore(first / perBatch), 0);
+                    stencil = 0;
+                }
+                ++stencil;
+                markStencil(rects, stencil);
+                shaded = rects.front();
+                for (const PixelRect& r : rects) shaded = joinedRect(shaded, r);
+            }
 
             EraseBatch b = proto;
             b.origin[0] = x0;
@@ -488,8 +559,6 @@ public:
                 m_stampData.push_back(-kFarAway);
             }
 
-            if (m_vertices.size() + 4 > kMaxBatchVertices) submit();
-            closeRun();
             Command c = stateCommand();
             c.texture = id;
             c.blend = {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha};
@@ -497,19 +566,19 @@ public:
             c.erase = static_cast<long>(m_eraseBatches.size());
             c.firstIndex = m_indices.size();
             c.indexCount = 6;
+            if (planned) {
+                c.scissor = shaded;
+                c.stencilUse = Command::Stencil::Test;
+                c.stencil = stencil;
+            }
             m_eraseBatches.push_back(b);
-            const auto v0 = static_cast<uint16_t>(m_vertices.size());
-            m_vertices.push_back({x0, y0});
-            m_vertices.push_back({x1, y0});
-            m_vertices.push_back({x0, y1});
-            m_vertices.push_back({x1, y1});
-            m_indices.insert(m_indices.end(), {v0, static_cast<uint16_t>(v0 + 1), static_cast<uint16_t>(v0 + 2),
-                                               static_cast<uint16_t>(v0 + 2), static_cast<uint16_t>(v0 + 1),
-                                               static_cast<uint16_t>(v0 + 3)});
+            pushQuad(box);
             m_commands.push_back(c);
             ++m_stats.drawCalls;
-            noteDrawn(std::span<const Vertex>(m_vertices.data() + m_vertices.size() - 4, 4));
+            noteDrawn(box);
         }
+        // The stencil buffer is 0 again wherever the stroke marked it.
+        if (planned) markStencil(m_cover.rectsBefore(m_cover.batches()), 0);
         m_stats.stamps += positions.size();
     }
 
@@ -561,7 +630,8 @@ private:
         float projHeight = 1.0f;
         bool stale = false;  // a target of a lost context: draws into it are dropped
         std::optional<PixelRect> scissor;
-        GpuTexture* changes = nullptr;  // a render target's texture, told what is drawn into it
+        GpuTexture* changes = nullptr;       // a render target's texture, told what is drawn into it
+        GlesRenderTarget* target = nullptr;  // the render target, while drawing into one
     };
 
     static TargetState targetState(GLuint fbo, int width, int height, float projWidth, float projHeight) {
@@ -589,6 +659,10 @@ private:
         size_t firstIndex = 0;
         size_t indexCount = 0;
         long erase = -1;  // index of its batch in m_eraseBatches when it erases along a stroke
+        // The stencil buffer: a draw that writes `stencil` into it (colour writes off, see
+        // mask), or one that shades only where it holds `stencil`; a clear of it to 0.
+        enum class Stencil : uint8_t { Off, Write, Test, Clear } stencilUse = Stencil::Off;
+        uint8_t stencil = 0;
     };
 
     // The uniforms of one batch of an erased stroke; its stamps are pairs of positions in
@@ -606,6 +680,131 @@ private:
     struct EraseUniforms {
         GLint projection = -1, origin = -1, stamps = -1, pairs = -1, toUv = -1, uvAt = -1, uvRect = -1, alpha = -1;
     };
+
+    // Plans which pixels each batch of a stroke shades (m_cover), when the brush is a whole
+    // picture whose shape is known. Returns whether the plan is to be followed.
+    bool planStroke(const GlesTexture& brush, const EraseBatch& proto, std::span<const Vec2> positions,
+                    size_t perBatch) {
+        const gles::BrushShape* shape = brush.brushShape();
+        if (shape == nullptr || !gles::strokeCoverEnabled()) return false;
+        GlesRenderTarget* target = current().target;
+        if (target == nullptr) return false;
+        const bool has = target->hasStencil();
+        m_boundFbo = kUnknownFbo;  // making it may have bound another framebuffer
+        if (!has) return false;
+        if (target->stencilUnknown()) {
+            target->stencilCleared();
+            // A new stencil buffer holds anything: 0 everywhere, as a stroke leaves it.
+            closeRun();
+            Command c = stateCommand();
+            c.clear = true;
+            c.stencilUse = Command::Stencil::Clear;
+            c.scissor.reset();
+            m_commands.push_back(c);
+        }
+        constexpr float kWhole = 1e-6f;
+        if (proto.uvRect[0] > kWhole || proto.uvRect[1] > kWhole || proto.uvRect[2] < 1.0f - kWhole ||
+            proto.uvRect[3] < 1.0f - kWhole)
+            return false;
+        const TargetState& t = current();
+        const float sx = static_cast<float>(t.width) / t.projWidth, sy = static_cast<float>(t.height) / t.projHeight;
+        if (!std::isfinite(sx) || !std::isfinite(sy) || sx <= 0.0f || sy <= 0.0f) return false;
+        gles::StrokeGeometry g;
+        const float tw = static_cast<float>(brush.width()), th = static_cast<float>(brush.height());
+        float* j = g.texelsPerPixel;
+        j[0] = tw * proto.toUv[0] / sx;
+        j[1] = th * proto.toUv[1] / sx;
+        j[2] = tw * proto.toUv[2] / sy;
+        j[3] = th * proto.toUv[3] / sy;
+        const float det = j[0] * j[3] - j[2] * j[1];
+        if (!(std::abs(det) > 1e-12f)) return false;
+        // Where the picture's centre lands, from the stamp's position.
+        const float ex = shape->centreX - tw * proto.uvAt[0], ey = shape->centreY - th * proto.uvAt[1];
+        g.centreDx = (j[3] * ex - j[2] * ey) / det;
+        g.centreDy = (j[0] * ey - j[1] * ex) / det;
+        g.alpha = proto.alpha;
+        if (!std::isfinite(g.centreDx) || !std::isfinite(g.centreDy)) return false;
+        m_stampPixels.clear();
+        for (const Vec2 p : positions) {
+            if (!std::isfinite(p.x * sx) || !std::isfinite(p.y * sy)) return false;
+            m_stampPixels.push_back({p.x * sx, p.y * sy});
+        }
+        PixelRect bounds{0, 0, t.width, t.height};
+        if (t.scissor) {
+            const int x0 = std::max(0, t.scissor->x), y0 = std::max(0, t.scissor->y);
+            const int x1 = std::min(t.width, t.scissor->x + t.scissor->width);
+            const int y1 = std::min(t.height, t.scissor->y + t.scissor->height);
+            bounds = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        }
+        m_cover.plan(*shape, g, m_stampPixels, perBatch, bounds);
+        return true;
+    }
+
+    // Alpha 0 in the cells the planned stroke surely leaves at 0: one run of quads.
+    void clearPlannedCells() {
+        pushRects(m_cover.clearedRects(), {BlendFactor::Zero, BlendFactor::Zero}, {false, false, false, true},
+                  Command::Stencil::Off, 0);
+    }
+
+    // `value` in the stencil buffer over the rectangles, colour untouched.
+    void markStencil(std::span<const PixelRect> rects, uint8_t value) {
+        pushRects(rects, {BlendFactor::Zero, BlendFactor::One}, {false, false, false, false}, Command::Stencil::Write,
+                  value);
+    }
+
+    // One draw of the target's pixel rectangles with a white picture, apart from every run.
+    void pushRects(std::span<const PixelRect> rects, BlendFunc blend, ColorMask mask, Command::Stencil use,
+                   uint8_t stencil) {
+        if (rects.empty()) return;
+        closeRun();
+        const TargetState& t = current();
+        const float sx = static_cast<float>(t.width) / t.projWidth, sy = static_cast<float>(t.height) / t.projHeight;
+        bool open = false;
+        for (const PixelRect& r : rects) {
+            if (m_vertices.size() + 4 > kMaxBatchVertices) {
+                closePushed(open);
+                submit();
+            }
+            if (!open) {
+                Command c = stateCommand();
+                c.texture = m_whiteTexture;
+                c.blend = blend;
+                c.mask = mask;
+                c.stencilUse = use;
+                c.stencil = stencil;
+                c.firstIndex = m_indices.size();
+                m_commands.push_back(c);
+                ++m_stats.drawCalls;
+                open = true;
+            }
+            const float x0 = static_cast<float>(r.x) / sx, x1 = static_cast<float>(r.x + r.width) / sx;
+            const float y0 = static_cast<float>(r.y) / sy, y1 = static_cast<float>(r.y + r.height) / sy;
+            const Vertex quad[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+            pushQuad(quad);
+        }
+        closePushed(open);
+    }
+    void closePushed(bool& open) {
+        if (!open) return;
+        Command& c = m_commands.back();
+        c.indexCount = m_indices.size() - c.firstIndex;
+        open = false;
+    }
+
+    // A quad's corners (bottom-left, bottom-right, top-left, top-right) and its two triangles.
+    void pushQuad(const Vertex (&quad)[4]) {
+        const auto v0 = static_cast<uint16_t>(m_vertices.size());
+        m_vertices.insert(m_vertices.end(), quad, quad + 4);
+        m_indices.insert(m_indices.end(),
+                         {v0, static_cast<uint16_t>(v0 + 1), static_cast<uint16_t>(v0 + 2),
+                          static_cast<uint16_t>(v0 + 2), static_cast<uint16_t>(v0 + 1), static_cast<uint16_t>(v0 + 3)});
+    }
+
+    static PixelRect joinedRect(const PixelRect& a, const PixelRect& b) {
+        const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+        const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
 
     void setUpContext() {
         m_life->owner = this;
@@ -642,6 +841,10 @@ private:
 
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
+        glDisable(GL_STENCIL_TEST);
+        glStencilMask(0xff);
+        m_appliedStencilUse = Command::Stencil::Off;
+        m_appliedStencil = 0;
         glDisable(GL_SCISSOR_TEST);
         m_appliedScissor.reset();
         glDisable(GL_DITHER);
@@ -692,6 +895,7 @@ private:
         for (const SpareTarget& t : m_spareTargets) {
             glDeleteFramebuffers(1, &t.fbo);
             glDeleteTextures(1, &t.texture);
+            if (t.stencil != 0) glDeleteRenderbuffers(1, &t.stencil);
         }
         m_spareTargets.clear();
         if (m_program != 0) glDeleteProgram(m_program);
@@ -831,6 +1035,12 @@ private:
                 m_viewport = {c.width, c.height};
             }
             applyScissor(c.scissor);
+            if (c.clear && c.stencilUse == Command::Stencil::Clear) {
+                glStencilMask(0xff);
+                glClearStencil(0);
+                glClear(GL_STENCIL_BUFFER_BIT);
+                continue;
+            }
             if (c.clear) {
                 execClear(c.clearColour);
                 continue;
@@ -838,6 +1048,7 @@ private:
             applyMask(c.mask);
             applyBlending(c.blending);
             if (c.blending) applyBlend(c.blend);
+            applyStencil(c.stencilUse, c.stencil);
             if (c.erase >= 0) {
                 useProgram(m_eraseProgram);
                 applyProjection(m_erase.projection, m_appliedEraseProjection, c.projection);
@@ -967,6 +1178,21 @@ private:
         m_boundFbo = fbo;
     }
 
+    // The stencil test as a draw uses it.
+    void applyStencil(Command::Stencil use, uint8_t value) {
+        if (use == m_appliedStencilUse && (use == Command::Stencil::Off || value == m_appliedStencil)) return;
+        if (use == Command::Stencil::Off) {
+            glDisable(GL_STENCIL_TEST);
+        } else {
+            if (m_appliedStencilUse == Command::Stencil::Off) glEnable(GL_STENCIL_TEST);
+            const bool write = use == Command::Stencil::Write;
+            glStencilFunc(write ? GL_ALWAYS : GL_EQUAL, value, 0xff);
+            glStencilOp(GL_KEEP, GL_KEEP, write ? GL_REPLACE : GL_KEEP);
+        }
+        m_appliedStencilUse = use;
+        m_appliedStencil = value;
+    }
+
     void applyMask(ColorMask mask) {
         if (mask == m_appliedMask) return;
         m_appliedMask = mask;
@@ -1025,6 +1251,8 @@ private:
     std::vector<Command> m_commands;
     std::vector<EraseBatch> m_eraseBatches;
     std::vector<float> m_stampData;
+    gles::StrokeCover m_cover;
+    std::vector<Vec2> m_stampPixels;
     long m_run = -1;  // index of the open run in m_commands, or -1
 
     // What drawing records now.
@@ -1044,6 +1272,8 @@ private:
     GLuint m_activeProgram = 0;
     ColorMask m_appliedMask;
     std::optional<PixelRect> m_appliedScissor;
+    Command::Stencil m_appliedStencilUse = Command::Stencil::Off;
+    uint8_t m_appliedStencil = 0;
 
     // The kept frame, while frames are kept off screen.
     bool m_keepOffscreen = false;
@@ -1054,7 +1284,7 @@ private:
     // target is cleared like a new one, so what it held never shows. At most kSpareTargets
     // are kept.
     struct SpareTarget {
-        GLuint fbo, texture;
+        GLuint fbo, texture, stencil;
         int width, height;
     };
     static constexpr size_t kSpareTargets = 3;
@@ -1076,6 +1306,7 @@ GlesRenderTarget::~GlesRenderTarget() {
     if (owner != nullptr && owner->keepSpare(*this)) return;
     if (owner != nullptr) owner->forgetObject(0);
     glDeleteFramebuffers(1, &m_fbo);
+    if (m_stencil != 0) glDeleteRenderbuffers(1, &m_stencil);
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // colours everywhere, and alphas that differ by at most one step per stamp covering a pixel
 // (the one pass rounds once, stamping rounds after every stamp). Checked on real pixels for
 // brushes turned, scaled, flipped, half transparent and cut from a larger picture, over
-// strokes longer than one batch of the backend.
+// strokes longer than one batch of the backend. And the backend's shortcut of shading each
+// batch only where it can change a pixel gives, byte for byte, the pixels of shading it over
+// its whole box.
 #include <cmath>
 
 #include "engine/render_texture.h"
 #include "engine/sprite.h"
 #include "gl_fixture.h"
+#include "render/gles/stroke_cover.h"
 
 namespace {
 
@@ -24,6 +27,20 @@ Image softBrush(int size) {
             uint8_t* p = image.at(x, y);
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<uint8_t>(d >= 1.0f ? 0 : std::lround(200.0f * (1.0f - d * d) + 40.0f * (x % 3)));
+        }
+    return image;
+}
+
+// A brush like the bath's: fully opaque inside, then fading to nothing at its rim.
+Image coreBrush(int size) {
+    Image image = Image::blank(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = (x + 0.5f) / size - 0.5f, dy = (y + 0.5f) / size - 0.5f;
+            const float d = std::sqrt(dx * dx + dy * dy) * 2.0f;
+            uint8_t* p = image.at(x, y);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<uint8_t>(d < 0.55f ? 255 : d >= 1.0f ? 0 : std::lround(255.0f * (1.0f - d) / 0.45f));
         }
     return image;
 }
@@ -142,6 +159,82 @@ TEST_F(StrokeEraseTest, OnePassMatchesStampingOneByOne) {
         if (overLimit > 0) {
             savePng(want, std::string("stroke_one_by_one_") + std::to_string(c.stamps) + ".png");
             savePng(got, std::string("stroke_one_pass_") + std::to_string(c.stamps) + ".png");
+        }
+    }
+}
+
+// Strokes of a brush with an opaque middle, the second over the first, and strokes that run
+// off the picture: the backend clears the cells whose alpha surely ends at 0 and shades each
+// batch only over the cells it reaches; the pixels are those of every batch over its box.
+TEST_F(StrokeEraseTest, ShadingOnlyWhereABatchReachesChangesNoPixel) {
+    ASSERT_TRUE(savePng(coreBrush(48), (assets / "core.png").string()));
+    ASSERT_TRUE(savePng(softBrush(24), (assets / "soft.png").string()));
+    struct Case {
+        const char* name;
+        const char* picture;
+        float rotation, scale;
+        uint8_t opacity;
+        bool flipX, subRect, insidePass;
+    };
+    const Case cases[] = {
+        {"opaque middle", "core.png", 0, 1, 255, false, false, false},
+        {"opaque middle, turned and shrunk", "core.png", 30, 0.7f, 255, false, false, false},
+        {"opaque middle, stretched, flipped, inside a pass", "core.png", -15, 1.6f, 255, true, false, true},
+        {"opaque middle, half transparent", "core.png", 0, 1, 128, false, false, false},
+        {"soft all over", "soft.png", 0, 1.3f, 255, false, false, false},
+        {"part of the picture", "core.png", 10, 1, 255, false, true, false},
+    };
+    constexpr int kCanvasW = 320, kCanvasH = 240;
+    auto painted = [&] {
+        auto canvas = RenderTexture::create(kCanvasW, kCanvasH);
+        canvas->beginWithClear({0.8f, 0.4f, 0.2f, 1.0f});
+        canvas->end();
+        return canvas;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto brush = Sprite::create(c.picture);
+        ASSERT_NE(brush->texture(), nullptr);
+        brush->setRotation(c.rotation);
+        brush->setScale(c.scale);
+        brush->setOpacity(c.opacity);
+        brush->setFlipX(c.flipX);
+        if (c.subRect) brush->setTextureRect({6, 4, 36, 40});
+        const Rect reach = painted()->stampReach(*brush);
+        // Long strokes, one crossing another and one leaving the picture at a corner.
+        const Vec2 strokes[][2] = {{{20, 30}, {300, 210}}, {{30, 220}, {290, 25}}, {{160, 120}, {340, -20}}};
+        Image pictures[2];
+        int cleared = 0;
+        for (int planned = 0; planned < 2; ++planned) {
+            engine::gles::setStrokeCoverEnabled(planned == 1);
+            auto canvas = painted();
+            for (const auto& stroke : strokes) {
+                std::vector<Vec2> stamps;
+                appendStampPositions(stroke[0], stroke[1], reach, stamps);
+                if (c.insidePass) {
+                    canvas->begin();
+                    canvas->setColorMask({false, false, false, true});
+                    canvas->eraseAlongStroke(*brush, stamps);
+                    canvas->end();
+                } else {
+                    canvas->eraseAlongStroke(*brush, stamps);
+                }
+            }
+            pictures[planned] = canvas->readImage();
+        }
+        engine::gles::setStrokeCoverEnabled(true);
+        ASSERT_EQ(pictures[0].pixels.size(), pictures[1].pixels.size());
+        long differing = 0;
+        for (size_t i = 0; i < pictures[0].pixels.size(); ++i)
+            differing += pictures[0].pixels[i] != pictures[1].pixels[i];
+        for (size_t i = 3; i < pictures[0].pixels.size(); i += 4) cleared += pictures[0].pixels[i] == 0;
+        EXPECT_EQ(differing, 0);
+        if (c.opacity == 255 && std::string(c.picture) == "core.png") {
+            EXPECT_GT(cleared, 2000) << "nothing was rubbed through";
+        }
+        if (differing > 0) {
+            savePng(pictures[0], std::string("stroke_whole_boxes_") + c.name + ".png");
+            savePng(pictures[1], std::string("stroke_planned_") + c.name + ".png");
         }
     }
 }

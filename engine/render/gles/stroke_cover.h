@@ -1,0 +1,106 @@
+// Which pixels each batch of an erased stroke has to shade, and which it may simply clear.
+//
+// The GL backend erases a stroke in batches of consecutive stamps; each batch is one quad
+// over the box around its stamps whose every pixel multiplies (1 - brush alpha) over all the
+// stamps of the batch, then blends once. Most of a batch's box needs none of that work:
+//  - where no stamp's brush reaches, every factor is exactly 1 and the pixel keeps its alpha;
+//  - where the brushes of a batch are so dense that what is left of the pixel's alpha rounds
+//    to nothing, the batch makes it 0, and it stays 0 whatever the other batches do.
+// The cover finds, from what is known of the brush picture without sampling it (BrushShape),
+// cells of 4 x 4 pixels where the first or second holds for sure. The backend then clears the
+// second kind once for the stroke, and draws each batch with its own quad, unchanged, where
+// the stencil buffer lets only the batch's other cells through: the same triangles give the
+// same interpolated positions, so every shaded pixel gets bit for bit what the whole quad
+// gives it, and the software rasteriser skips the shader where no pixel of a block passes.
+// The picture is the very one of drawing each batch over its whole box.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/image.h"
+#include "engine/renderer.h"
+
+namespace engine::gles {
+
+// What a brush picture's alpha allows one to say about a linear sample of it, by the sample's
+// distance from the picture's centre, in texels.
+struct BrushShape {
+    float centreX = 0, centreY = 0;
+    // A sample farther than this from the centre reads alpha 0 (all four texels it mixes are 0).
+    float reach = 0;
+    // lowest[k]: no sample within sqrt(k * kStepSq) texels of the centre reads less alpha
+    // (0 to 1, one 8-bit step below the least texel it may mix, for the filter's rounding).
+    std::vector<float> lowest;
+    static constexpr float kStepSq = 0.5f;
+
+    // Nothing for pictures too large to be brushes (the figures would cost more than they save).
+    static std::optional<BrushShape> of(const Image& image);
+    float lowestWithin(float distanceSq) const;
+};
+
+// How the stamps of one stroke map onto the target's pixels.
+struct StrokeGeometry {
+    // Texel offset = texelsPerPixel * pixel offset: columns (x) {[0], [1]} and (y) {[2], [3]}.
+    float texelsPerPixel[4] = {1, 0, 0, 1};
+    // From a stamp's position to the pixel point where the picture's centre lands, in pixels.
+    float centreDx = 0, centreDy = 0;
+    float alpha = 1;  // the brush's opacity
+};
+
+class StrokeCover {
+public:
+    // Plans the stroke whose stamps (in target pixels) go in batches of `perBatch`, over the
+    // pixels `bounds` holds (the target, within its scissor).
+    void plan(const BrushShape& shape, const StrokeGeometry& geometry, std::span<const Vec2> stampsPx, size_t perBatch,
+              const PixelRect& bounds);
+
+    // Disjoint rectangles holding every pixel batch `b` may change besides the cleared ones.
+    std::span<const PixelRect> batchRects(size_t b) const;
+    // Rectangles whose pixels the whole stroke leaves at alpha 0.
+    std::span<const PixelRect> clearedRects() const { return m_cleared; }
+    // The rectangles of all batches before batch `b`.
+    std::span<const PixelRect> rectsBefore(size_t b) const {
+        return std::span<const PixelRect>(m_rects).first(b < m_firstRect.size() ? m_firstRect[b] : m_rects.size());
+    }
+    size_t batches() const { return m_firstRect.empty() ? 0 : m_firstRect.size() - 1; }
+
+    static constexpr int kCell = 4;
+    // Rectangles a batch has at most (taller bands of cells beyond): each is a quad of the
+    // draw that marks the batch's cells.
+    static constexpr size_t kMaxRectsPerBatch = 64;
+
+private:
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // cells, end exclusive
+    };
+    Box batchBox(std::span<const Vec2> stamps) const;
+    // Whether any stamp reaches into the cell, and whether the batch surely leaves it at 0.
+    bool reaches(std::span<const Vec2> stamps, int cx, int cy) const;
+    bool clears(std::span<const Vec2> stamps, int cx, int cy) const;
+    PixelRect cellRect(int cx0, int cy0, int cx1, int cy1) const;
+    void addBatchRects(std::span<const Vec2> stamps, const Box& box);
+
+    const BrushShape* m_shape = nullptr;
+    StrokeGeometry m_geometry;
+    float m_minStretch = 1, m_maxStretch = 1;  // of texelsPerPixel
+    float m_reachSq = 0;                       // of a stamp, in pixels
+    std::vector<float> m_keptByDistance;       // the most a stamp keeps of alpha, by squared distance
+    static constexpr float kPixelStepSq = 0.25f;
+    PixelRect m_bounds;
+    int m_gridX = 0, m_gridY = 0, m_gridW = 0, m_gridH = 0;  // cells
+    std::vector<uint8_t> m_clearedCells;
+    std::vector<uint8_t> m_needed;  // one batch's cells, scratch
+    std::vector<PixelRect> m_rects;
+    std::vector<size_t> m_firstRect;  // per batch, and one past the last
+    std::vector<PixelRect> m_cleared;
+};
+
+// For tests: planning can be turned off, so that every batch is drawn over its whole box.
+void setStrokeCoverEnabled(bool enabled);
+bool strokeCoverEnabled();
+
+}  // namespace engine::gles
