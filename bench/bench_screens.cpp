@@ -176,11 +176,13 @@ public:
 
     // Pictures of an earlier screen are let go.
     void forget() {
+        m_sdl.use();
         for (auto& [serial, t] : m_textures) SDL_DestroyTexture(t);
         m_textures.clear();
     }
 
     void play(const std::vector<Op>& ops) {
+        m_sdl.use();
         SDL_Renderer* r = m_sdl.renderer;
         std::vector<int> heights{kHeight};
         std::vector<SDL_Vertex> vertices;
@@ -394,6 +396,19 @@ struct Game {
         glFinish();
         return msSince(start);
     }
+    // Whether quadMs() really draws its picture (untimed): a figure over a quad that drew
+    // nothing would be meaningless.
+    bool quadDraws() {
+        Renderer& r = capture->inner();
+        r.beginTarget(*quadTarget, Color4F{1, 0, 0, 1});
+        r.endTarget();
+        quadMs();
+        const Image drawn = r.readTarget(*quadTarget);
+        const size_t at = (static_cast<size_t>(kHeight / 3) * kWidth + kWidth / 5) * 4;  // upright, as made
+        for (size_t c = at; c < at + 4; ++c)
+            if (drawn.pixels[c] != (c % 4 == 3 ? 255 : static_cast<uint8_t>(c * 7 % 251))) return false;
+        return true;
+    }
 };
 
 Game& game() {
@@ -433,6 +448,8 @@ void measure(
         sdl += msSince(sdlStart);
         g.use();
     }
+    if (!g.quadDraws()) state.SkipWithError("the full-screen quad drew nothing: its figures mean nothing");
+    g.use();
     state.counters["quads"] = frames / quads;
     state.counters["sdlQuads"] = sdl / quads;
     state.counters["quadMs"] = quads / static_cast<double>(state.iterations());

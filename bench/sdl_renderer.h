@@ -16,6 +16,7 @@ namespace qt_bench {
 struct SdlRenderer {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    SDL_GLContext context = nullptr;  // the renderer's own GL context
 
     // Stops the program when SDL has no GL ES 2 renderer here: a comparison with another one
     // would say nothing.
@@ -29,8 +30,14 @@ struct SdlRenderer {
             std::fprintf(stderr, "SDL has no opengles2 renderer here: %s\n", SDL_GetError());
             std::exit(1);
         }
+        context = SDL_GL_GetCurrentContext();  // SDL leaves the context it made current
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     }
+    // Makes SDL's context current: call it before SDL renders after another context was used.
+    // SDL switches to its context only when it runs queued commands, and some calls (setting a
+    // render target first of all) go to GL at once, into whichever context is current; in the
+    // engine's, that rebinds one of the engine's framebuffers to a texture name of SDL's.
+    void use() const { SDL_GL_MakeCurrent(window, context); }
 
     // A texture of the picture, blended and smoothly scaled as the engine draws it.
     SDL_Texture* upload(const engine::Image& image) const {

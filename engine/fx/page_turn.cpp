@@ -14,6 +14,7 @@
 #include "engine/director.h"
 #include "engine/renderer.h"
 #include "engine/transition.h"
+#include "render/frame_recorder.h"
 
 namespace engine {
 namespace {
@@ -69,8 +70,30 @@ uint8_t shadeByte(float base, float light) {
 TransitionPageTurn::TransitionPageTurn(double duration, ScenePtr incoming, bool backwards)
     : TransitionScene(duration, std::move(incoming)), m_backwards(backwards) {}
 
+TransitionPageTurn::~TransitionPageTurn() = default;
+
 std::shared_ptr<TransitionPageTurn> TransitionPageTurn::create(double duration, ScenePtr incoming, bool backwards) {
     return std::make_shared<TransitionPageTurn>(duration, std::move(incoming), backwards);
+}
+
+void TransitionPageTurn::captureIncoming(int width, int height) {
+    const GpuTexture* picture = m_inPicture->gpuTexture();
+    if (picture == nullptr) return;
+    if (!m_inRecorder) m_inRecorder = std::make_unique<FrameRecorder>();
+    if (picture->serial() != m_inCapturedAs) {
+        // A new picture (the first, or one made again with the graphics context): drawn whole.
+        m_inRecorder->forget();
+        m_inCapturedAs = picture->serial();
+    }
+    Director& director = Director::instance();
+    m_inPicture->begin();
+    m_inRecorder->begin(director.renderer(), width, height);
+    if (m_in) {
+        DrawContext ctx{*m_inRecorder};
+        m_in->visit(ctx, Affine{});
+    }
+    m_inRecorder->finishInTarget(director.fullRedraw());
+    m_inPicture->end();
 }
 
 void TransitionPageTurn::drawTransition(DrawContext& ctx, const Affine& parent, double t) {
@@ -93,7 +116,7 @@ void TransitionPageTurn::drawTransition(DrawContext& ctx, const Affine& parent, 
     }
     if (m_backwards) {
         if (!m_inPicture) m_inPicture = RenderTexture::create(pw, ph);
-        capture(*m_inPicture, m_in.get());
+        captureIncoming(pw, ph);
     }
     const GpuTexture* page = (m_backwards ? *m_inPicture : *m_outPicture).gpuTexture();
     const GpuTexture* flat = m_backwards ? m_outPicture->gpuTexture() : nullptr;
@@ -132,11 +155,12 @@ void TransitionPageTurn::drawTransition(DrawContext& ctx, const Affine& parent, 
         return;
     }
     // The page underneath.
-    if (flat != nullptr)
+    if (flat != nullptr) {
         drawWhole(flat);
-    else if (m_in)
+    } else if (m_in) {
         m_in->visit(ctx, parent);
-    ctx.renderer.setDrawer(serial());  // what follows is the page's own
+        ctx.renderer.setDrawer(serial());  // what follows is the page's own
+    }
 
     // The shade the roll casts on the uncovered page, just beyond its edge.
     {

@@ -407,12 +407,15 @@ void FrameRecorder::damageItem(const Item& item, const Frame& f) {
 void FrameRecorder::damageChangedPicture(const Item& item, const Frame& f) {
     const GpuTexture& t = *item.texture;
     const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());
-    if (item.kind != Kind::Quad || t.changedAll() || !(tw > 0) || !(th > 0)) {
+    const bool affine =
+        (item.kind == Kind::Quad && item.vertexCount == 4) || (item.kind == Kind::Mesh && item.vertexCount == 3);
+    if (!affine || t.changedAll() || !(tw > 0) || !(th > 0)) {
         damage(item.pixels);
         return;
     }
     // The quad maps texture coordinates to the window affinely: from its bottom-left corner,
-    // along its bottom edge and up its left edge.
+    // along its bottom edge and up its left edge. A triangle does too, from its first corner
+    // along its edges to the other two.
     const Vertex& bl = f.vertices[item.firstVertex];
     const Vertex& br = f.vertices[item.firstVertex + 1];
     const Vertex& tl = f.vertices[item.firstVertex + 2];
@@ -696,6 +699,26 @@ void FrameRecorder::mergeRects() {
     }
 }
 
+bool FrameRecorder::replacesAll(const Item& item, const Frame& f, const PixelRect& rect) const {
+    if (item.kind != Kind::Quad || item.vertexCount != 4 || !(item.mask == ColorMask{})) return false;
+    const Vertex* v = &f.vertices[item.firstVertex];
+    // What lies below shows through nowhere: the draw replaces every channel, whatever it is
+    // drawn over (an opaque picture at full opacity "over", or a plain copy).
+    const bool opaqueOver = item.blend == BlendFunc{} && (item.texture == nullptr || item.texture->opaque()) &&
+                            std::all_of(v, v + 4, [](const Vertex& c) { return c.a == 255; });
+    const bool copy = item.blend == BlendFunc{BlendFactor::One, BlendFactor::Zero};
+    if (!opaqueOver && !copy) return false;
+    // An upright rectangle (corners bottom-left, bottom-right, top-left, top-right) over the
+    // whole of `rect`: it covers the centre of every pixel there.
+    if (v[0].y != v[1].y || v[2].y != v[3].y || v[0].x != v[2].x || v[1].x != v[3].x) return false;
+    const float sx = static_cast<float>(f.width) / item.projection[0];
+    const float sy = static_cast<float>(f.height) / item.projection[1];
+    const float x0 = std::min(v[0].x, v[1].x) * sx, x1 = std::max(v[0].x, v[1].x) * sx;
+    const float y0 = std::min(v[0].y, v[2].y) * sy, y1 = std::max(v[0].y, v[2].y) * sy;
+    return x0 <= static_cast<float>(rect.x) && y0 <= static_cast<float>(rect.y) &&
+           x1 >= static_cast<float>(rect.x + rect.width) && y1 >= static_cast<float>(rect.y + rect.height);
+}
+
 void FrameRecorder::replay(const Frame& f, const PixelRect* clip) {
     Renderer& r = *m_backend;
     ColorMask mask;
@@ -722,7 +745,11 @@ void FrameRecorder::replay(const Frame& f, const PixelRect* clip) {
     if (!(mask == ColorMask{})) r.setColorMask({});
 }
 
-FrameReport FrameRecorder::finish(int bufferAge, bool fullRedraw) {
+FrameReport FrameRecorder::finish(int bufferAge, bool fullRedraw) { return finishInto(false, bufferAge, fullRedraw); }
+
+FrameReport FrameRecorder::finishInTarget(bool fullRedraw) { return finishInto(true, 1, fullRedraw); }
+
+FrameReport FrameRecorder::finishInto(bool inTarget, int bufferAge, bool fullRedraw) {
     Frame& now = m_frames[m_current];
     const Frame& before = m_frames[1 - m_current];
     for (uint32_t i = 0; i < now.items.size(); ++i)
@@ -749,13 +776,16 @@ FrameReport FrameRecorder::finish(int bufferAge, bool fullRedraw) {
     FrameReport report;
     report.whole = whole;
     if (whole) {
-        r.beginFrame(now.width, now.height);
+        if (inTarget)
+            r.clear({0, 0, 0, 1});
+        else
+            r.beginFrame(now.width, now.height);
         replay(now, nullptr);
         report.pixels = static_cast<long>(now.width) * now.height;
         report.rects = 1;
     } else {
         mergeRects();
-        if (!r.resumeFrame(now.width, now.height)) {
+        if (!inTarget && !r.resumeFrame(now.width, now.height)) {
             // The window's picture is gone after all: everything is drawn.
             replay(now, nullptr);
             m_rects.assign(1, PixelRect{0, 0, now.width, now.height});
@@ -773,18 +803,20 @@ FrameReport FrameRecorder::finish(int bufferAge, bool fullRedraw) {
         for (const PixelRect& rect : m_rects) {
             r.setScissor(rect);
             // The clear is left out where the first draw replaces every pixel of the rectangle
-            // (an opaque background): it would change nothing.
+            // (an opaque background, or the picture of a whole scene): it would change nothing.
             const auto first = std::find_if(now.items.begin(), now.items.end(),
                                             [&](const Item& item) { return overlaps(item.pixels, rect); });
             OpaquePart part;
-            if (first == now.items.end() || !opaquePart(*first, now, part) || !part.covers(rect)) r.clear({0, 0, 0, 1});
+            const bool replaced = first != now.items.end() && ((opaquePart(*first, now, part) && part.covers(rect)) ||
+                                                               replacesAll(*first, now, rect));
+            if (!replaced) r.clear({0, 0, 0, 1});
             replay(now, &rect);
             report.pixels += rect.area();
         }
         if (!m_rects.empty()) r.setScissor(std::nullopt);
         report.rects = static_cast<int>(m_rects.size());
     }
-    r.endFrame();
+    if (!inTarget) r.endFrame();
     for (const Item& item : now.items)
         if (item.texture != nullptr) item.texture->forgetChanges();
     m_current = 1 - m_current;

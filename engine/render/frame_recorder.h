@@ -35,6 +35,12 @@ public:
     // Ends the frame: draws what changed into the backend, or everything with `fullRedraw`.
     // `bufferAge` is how old the window's picture is (see FrameKeeping).
     FrameReport finish(int bufferAge, bool fullRedraw);
+    // The same for a picture of a scene kept in a render target from frame to frame instead
+    // of the window: begin() with the target's pixel size, and finishInTarget() while the
+    // target is the backend's current one (its pass begun without a clear). What changed
+    // since the last finishInTarget() is cleared to opaque black and drawn again, clipped;
+    // the first time (and after forget(), or with `fullRedraw`) the whole target is.
+    FrameReport finishInTarget(bool fullRedraw);
     // The window's picture is unknown from now on (a new context, another renderer): the next
     // frame is drawn whole.
     void forget();
@@ -93,6 +99,7 @@ private:
         void clear();
     };
 
+    FrameReport finishInto(bool inTarget, int bufferAge, bool fullRedraw);
     Item& addItem(Kind kind, const GpuTexture* texture, BlendFunc blend);
     bool sameDraw(const Item& a, const Frame& fa, const Item& b, const Frame& fb) const;
     // The window pixels around a box of design units (x0, y0, x1, y1); false when it cannot
@@ -128,6 +135,10 @@ private:
     void damageChangedPicture(const Item& item, const Frame& frame);
     void findDamage();
     void mergeRects();
+    // Whether a draw replaces every pixel of `rect` whatever lies below: an upright quad over
+    // all of it of a picture the backend knows to be opaque (or a plain colour) at full
+    // opacity, or a plain copy.
+    bool replacesAll(const Item& item, const Frame& frame, const PixelRect& rect) const;
     void replay(const Frame& frame, const PixelRect* clip);
 
     Renderer* m_backend = nullptr;

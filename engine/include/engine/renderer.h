@@ -53,6 +53,9 @@ public:
     virtual int height() const = 0;
     // True when v = 0 is the picture's bottom row (render targets), so drawing must flip it.
     virtual bool flippedY() const { return false; }
+    // True when the backend knows every pixel of the picture to be fully opaque now, so that
+    // drawing it "over" at full opacity replaces what lies below.
+    virtual bool opaque() const { return false; }
 
     // A number no other picture of this process has had: a picture made later at the same
     // address is still told apart from this one.

@@ -39,11 +39,21 @@ protected:
     bool m_finished = false;
 };
 
+class FrameRecorder;
+
 // A page that turns over like a page of a book, uncovering the incoming scene; backwards, the
 // incoming page turns in over the outgoing scene.
+//
+// What a frame costs: the outgoing scene is drawn into a picture once. Backwards, the
+// incoming scene (which moves: its actions run) is kept in a picture of its own from frame to
+// frame, into which each frame redraws only what changed in the scene, as the window is
+// redrawn (see Director). On screen, only the part of the page that moves and the parts that
+// show changed pixels of its picture are drawn again. The picture is the same, pixel for
+// pixel, as drawing both scenes whole every frame.
 class TransitionPageTurn : public TransitionScene {
 public:
     TransitionPageTurn(double duration, ScenePtr incoming, bool backwards);
+    ~TransitionPageTurn() override;
     static std::shared_ptr<TransitionPageTurn> create(double duration, ScenePtr incoming, bool backwards);
     bool backwards() const { return m_backwards; }
 
@@ -52,9 +62,14 @@ protected:
 
 private:
     bool m_backwards;
+    // Keeps the incoming scene's picture up to date, redrawing only what changed in the scene.
+    void captureIncoming(int width, int height);
+
     RenderTexturePtr m_inPicture;  // made only when the incoming scene is the turning page
     RenderTexturePtr m_outPicture;
     const GpuTexture* m_outCapturedAs = nullptr;  // the outgoing picture's backend texture when captured
+    std::unique_ptr<FrameRecorder> m_inRecorder;  // what the incoming picture holds, draw by draw
+    uint64_t m_inCapturedAs = 0;                  // serial of the backend texture the recorder drew into
 };
 
 }  // namespace engine

@@ -78,8 +78,10 @@ public:
     // before anything reads it or draws into it, else 0 (see createRenderTarget()).
     GLuint clearPending() const { return m_clearFbo; }
     void setClearPending(GLuint fbo) const { m_clearFbo = fbo; }
-    // True when every pixel of the picture is fully opaque.
-    bool opaque() const { return m_opaque; }
+    // True when every pixel of the picture is fully opaque. A render target's picture starts
+    // transparent; the renderer keeps the flag up to date with what it records into it.
+    bool opaque() const override { return m_opaque; }
+    void setOpaque(bool opaque) const { m_opaque = opaque; }
     // What its alpha tells of it as a brush (small pictures made from an image only).
     const gles::BrushShape* brushShape() const { return m_brush ? &*m_brush : nullptr; }
     const ContextLife& life() const { return *m_life; }
@@ -93,7 +95,7 @@ private:
     int m_width;
     int m_height;
     bool m_flipped;
-    bool m_opaque;
+    mutable bool m_opaque;
     std::optional<gles::BrushShape> m_brush;
     mutable GLuint m_clearFbo = 0;
 };
@@ -424,12 +426,8 @@ public:
         if (quads == 0 || !usable(texture, id)) return;
         m_stats.quads += quads;
         noteDrawn(vertices);
-        // An opaque picture drawn over at full opacity replaces what is below it: the same
-        // result as blending it, without reading the target back (backgrounds, mostly).
-        bool blending = true;
-        if (blend == BlendFunc{} && texture != nullptr && static_cast<const GlesTexture*>(texture)->opaque()) {
-            blending = !std::all_of(vertices.begin(), vertices.end(), [](const Vertex& v) { return v.a == 255; });
-        }
+        const bool blending = blends(texture, vertices, blend);
+        noteOpacity(blending, blend);
         size_t done = 0;
         while (done < quads) {
             if (m_vertices.size() + 4 > kMaxBatchVertices) submit();
@@ -459,8 +457,10 @@ public:
         if (vertices.empty() || indices.size() < 3 || vertices.size() > kMaxBatchVertices) return;
         if (!usable(texture, id)) return;
         noteDrawn(vertices);
+        const bool blending = blends(texture, vertices, blend);
+        noteOpacity(blending, blend);
         if (m_vertices.size() + vertices.size() > kMaxBatchVertices) submit();
-        startRun(id, blend);
+        startRun(id, blend, blending);
         const size_t first = m_vertices.size();
         m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
         for (size_t i = 0; i + 2 < indices.size(); i += 3) {
@@ -580,6 +580,8 @@ public:
         // The stencil buffer is 0 again wherever the stroke marked it.
         if (planned) markStencil(m_cover.rectsBefore(m_cover.batches()), 0);
         m_stats.stamps += positions.size();
+        if (const TargetState& t = current(); t.changes != nullptr)
+            static_cast<const GlesTexture*>(t.changes)->setOpaque(false);  // the alpha goes down
     }
 
     Image readTarget(GpuRenderTarget& target) override {
@@ -982,6 +984,7 @@ private:
         const GLuint fbo = texture.clearPending();
         if (fbo == 0) return;
         texture.setClearPending(0);
+        texture.setOpaque(false);
         closeRun();
         Command c;
         c.fbo = fbo;
@@ -1001,6 +1004,8 @@ private:
                 t.changes->noteChanged(*t.scissor);
             else
                 t.changes->noteChangedAll();
+            const auto* picture = static_cast<const GlesTexture*>(t.changes);
+            picture->setOpaque(colour.a >= 1.0f && (!t.scissor || picture->opaque()));
         }
         Command c = stateCommand();
         c.clear = true;
@@ -1125,6 +1130,24 @@ private:
         const Vertex quad[4] = {{0, 0, 0, 0}, {w, 0, 1, 0}, {0, h, 0, 1}, {w, h, 1, 1}};
         drawQuads(&m_frame->texture(), quad, {BlendFactor::One, BlendFactor::Zero});
         closeRun();
+    }
+
+    // Whether a draw must blend. A picture with every pixel opaque (or a plain colour) drawn
+    // over at full opacity replaces what is below it: the same result as blending it, without
+    // reading the target back (backgrounds, and pictures of whole scenes, mostly).
+    static bool blends(const GpuTexture* texture, std::span<const Vertex> vertices, BlendFunc blend) {
+        if (!(blend == BlendFunc{})) return true;
+        if (texture != nullptr && !static_cast<const GlesTexture*>(texture)->opaque()) return true;
+        return !std::all_of(vertices.begin(), vertices.end(), [](const Vertex& v) { return v.a == 255; });
+    }
+
+    // Keeps a render target's opacity flag true only while every pixel stays opaque: a draw
+    // that writes alpha keeps it so when it replaces with an opaque picture or blends "over"
+    // (the alpha of an opaque pixel stays one); any other blending may lower it.
+    void noteOpacity(bool blending, BlendFunc blend) {
+        const TargetState& t = current();
+        if (t.changes == nullptr || !m_mask.a) return;
+        if (blending && !(blend == BlendFunc{})) static_cast<const GlesTexture*>(t.changes)->setOpaque(false);
     }
 
     // Tells a render target being drawn into which of its pixels the draw may touch.

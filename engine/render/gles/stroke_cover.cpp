@@ -105,6 +105,13 @@ void StrokeCover::plan(const BrushShape& shape, const StrokeGeometry& geometry, 
     m_gridY = bounds.y / kCell;
     m_gridW = (bounds.x + bounds.width + kCell - 1) / kCell - m_gridX;
     m_gridH = (bounds.y + bounds.height + kCell - 1) / kCell - m_gridY;
+    // Only the cells the whole stroke reaches: a short move looks at a few cells, not at all
+    // the picture's.
+    const Box all = batchBox(stampsPx);
+    m_gridX = all.x0;
+    m_gridY = all.y0;
+    m_gridW = all.x1 - all.x0;
+    m_gridH = all.y1 - all.y0;
     m_clearedCells.assign(static_cast<size_t>(m_gridW) * static_cast<size_t>(m_gridH), 0);
 
     auto batch = [&](size_t b) {

@@ -216,6 +216,111 @@ TEST_F(GlesRendererTest, ClearsAreWholeAndNewTargetsTransparent) {
     EXPECT_TRUE(pixelNear(renderer->readTarget(*target), 4, 4, {255, 0, 255, 255}, "masked_clear"));
 }
 
+// A target knows while every pixel of it is opaque, so that drawing it over at full opacity
+// can replace what lies below instead of blending: an opaque clear of all of it makes it so,
+// drawing "over" or leaving alpha unwritten keeps it so, and whatever can lower an alpha
+// ends it. Drawn either way, the picture is the same.
+TEST_F(GlesRendererTest, ATargetKnowsWhileItIsOpaqueAndShowsTheSameEitherWay) {
+    auto half = renderer->createTexture(solidImage(2, 2, {0, 255, 0, 128}));
+    auto brush = renderer->createTexture(solidImage(2, 2, {255, 255, 255, 255}));
+    const BlendFunc multiply{BlendFactor::DstColor, BlendFactor::Zero};  // the alpha too
+    using Target = engine::GpuRenderTarget;
+    const auto clearOpaque = [this](Target& t) {
+        renderer->beginTarget(t, engine::Color4F{0.2f, 0.4f, 0.6f, 1});
+        renderer->endTarget();
+    };
+    const auto inTarget = [this](Target& t, const std::function<void()>& step) {
+        renderer->beginTarget(t, std::nullopt);
+        step();
+        renderer->endTarget();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Target&)> make;
+        bool opaque;
+    };
+    const std::vector<Case> cases = {
+        {"new", [](Target&) {}, false},
+        {"cleared opaque", clearOpaque, true},
+        {"then drawn over",
+         [&](Target& t) {
+             clearOpaque(t);
+             inTarget(t, [&] { draw(half.get(), rectQuad(1, 1, 4, 4)); });
+         },
+         true},
+        {"then multiplied",
+         [&](Target& t) {
+             clearOpaque(t);
+             inTarget(t, [&] { draw(half.get(), rectQuad(1, 1, 4, 4), multiply); });
+         },
+         false},
+        {"then so with alpha unwritten",
+         [&](Target& t) {
+             clearOpaque(t);
+             inTarget(t, [&] {
+                 renderer->setColorMask({true, true, true, false});
+                 draw(half.get(), rectQuad(1, 1, 4, 4), multiply);
+                 renderer->setColorMask({});
+             });
+         },
+         true},
+        {"then erased",
+         [&](Target& t) {
+             clearOpaque(t);
+             const std::array<Vertex, 4> stamp = rectQuad(-1, -1, 2, 2, {255, 255, 255, 128});
+             const engine::Vec2 at[1] = {{3, 3}};
+             inTarget(t, [&] { renderer->eraseAlpha(*brush, stamp, at); });
+         },
+         false},
+        {"then cleared transparent in part",
+         [&](Target& t) {
+             clearOpaque(t);
+             inTarget(t, [&] {
+                 renderer->setScissor(engine::PixelRect{0, 0, 2, 2});
+                 renderer->clear({0, 0, 0, 0});
+             });
+         },
+         false},
+        {"then cleared opaque in part",
+         [&](Target& t) {
+             clearOpaque(t);
+             inTarget(t, [&] {
+                 renderer->setScissor(engine::PixelRect{0, 0, 2, 2});
+                 renderer->clear({1, 0, 0, 1});
+             });
+         },
+         true},
+        {"new, cleared opaque in part",
+         [&](Target& t) {
+             inTarget(t, [&] {
+                 renderer->setScissor(engine::PixelRect{0, 0, 2, 2});
+                 renderer->clear({1, 0, 0, 1});
+             });
+         },
+         false},
+    };
+    auto red = renderer->createTexture(solidImage(2, 2, {255, 0, 0, 255}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = renderer->createRenderTarget(8, 8);
+        c.make(*target);
+        EXPECT_EQ(target->texture().opaque(), c.opaque);
+        // Shown over red at full opacity: what it holds, blended or not.
+        const engine::Image held = renderer->readTarget(*target);
+        beginFrame();
+        draw(red.get(), rectQuad(0, 0, kWidth, kHeight));
+        draw(&target->texture(), rectQuad(0, 0, 8, 8, {255, 255, 255, 255}, true));
+        const engine::Image shown = readWindow();
+        for (const auto& [x, y] : {std::pair{1, 1}, std::pair{3, 3}, std::pair{6, 6}}) {
+            const uint8_t* p = held.at(x, y);
+            const int a = p[3];
+            const Rgba expected{(p[0] * a + 255 * (255 - a) + 127) / 255, (p[1] * a + 127) / 255,
+                                (p[2] * a + 127) / 255, 255};
+            EXPECT_TRUE(pixelNear(shown, x, kHeight - 8 + y, expected, "opacity_shown", c.opaque ? 0 : 1));
+        }
+    }
+}
+
 // A new target is transparent black however it is first used: read back, drawn into without
 // a clear, or drawn over the window. So is one made from the memory of targets let go of that
 // held an opaque picture, however many were let go (more than are kept for reuse, too).

@@ -1,6 +1,9 @@
 // The page turn: a page that rolls over (not a cross-fade), turning forwards or back, and
 // handing over to the incoming scene at the end. Pictures at half way are kept as
 // page_turn_forwards.png and page_turn_backwards.png.
+#include <string>
+
+#include "engine/frame_keeping.h"
 #include "engine/sprite.h"
 #include "engine/transition.h"
 #include "gl_fixture.h"
@@ -19,6 +22,31 @@ bool close(const uint8_t* p, Rgba c, int tolerance) {
     for (int i = 0; i < 3; ++i)
         if (std::abs(p[i] - c[i]) > tolerance) return false;
     return true;
+}
+
+// Where the two pictures first differ, or "".
+std::string firstDifference(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height) return "sizes differ";
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            for (int c = 0; c < 4; ++c)
+                if (a.at(x, y)[c] != b.at(x, y)[c])
+                    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") channel " + std::to_string(c);
+    return "";
+}
+
+// A picture whose every pixel differs from its neighbours', so a misplaced redraw shows.
+Image gradient(int w, int h) {
+    Image image = Image::blank(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = image.at(x, y);
+            p[0] = static_cast<uint8_t>(x * 255 / std::max(1, w - 1));
+            p[1] = static_cast<uint8_t>(y * 255 / std::max(1, h - 1));
+            p[2] = static_cast<uint8_t>((x + y) % 7 * 36);
+            p[3] = static_cast<uint8_t>(128 + (x * 3 + y) % 128);
+        }
+    return image;
 }
 
 // A node that counts how often it is drawn.
@@ -113,6 +141,60 @@ TEST_F(PageTurnTest, HalfWayShowsBothScenesAndARolledPage) {
         EXPECT_GT(std::count_if(tones.begin(), tones.end(), [](int k) { return k > 0; }), 20);
         Director::instance().reset();
     }
+}
+
+// Every frame of a turn drawn by what changed is the picture of the same frame drawn whole,
+// while a sprite moves in each scene (the incoming one runs; the outgoing one must not show
+// its move) and each scene holds a picture copied over it, alpha and all, so that neither
+// page is opaque everywhere and what lies below them shows. A frame in the middle of the turn redraws only part of the
+// window.
+TEST_F(PageTurnTest, EveryFrameIsTheWholeFramesPictureAndRedrawsOnlyWhatMoves) {
+    ASSERT_TRUE(savePng(gradient(40, 30), (assets / "grad.png").string()));
+    const auto withMoverAndVeil = [](const ScenePtr& scene) {
+        auto mover = Sprite::create("grad.png");
+        mover->setPosition(60, 60);
+        scene->addChild(mover);
+        scene->schedule("move", 0.0f, [mover](float) { mover->setPosition(mover->position() + Vec2{3, 1}); });
+        auto veil = Sprite::create("grad.png");
+        veil->setPosition(kWidth * 0.4f, kHeight * 0.6f);
+        veil->setScale(3.0f);
+        veil->setOpacity(150);
+        veil->setBlendFunc({BlendFactor::One, BlendFactor::Zero});  // its alpha replaces the scene's
+        scene->addChild(veil);
+    };
+    for (bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "backwards" : "forwards");
+        Director& d = Director::instance();
+        d.setFrameKeeping(keepWindowBuffer());
+        ScenePtr out = solidScene("out.png", kOut);
+        withMoverAndVeil(out);
+        d.runWithScene(out);
+        frames(1);
+        in = solidScene("in.png", kIn);
+        withMoverAndVeil(in);
+        d.replaceScene(TransitionPageTurn::create(1.0, in, backwards));
+        int partial = 0;
+        for (int i = 0; i < 64; ++i) {  // past the end, to the hand-over
+            d.mainLoop(kFrame, false);
+            d.drawScene();
+            const FrameReport report = d.lastFrame();
+            const Image damaged = readWindow();
+            d.setFullRedraw(true);
+            d.drawScene();
+            d.setFullRedraw(false);
+            const Image whole = readWindow();
+            const std::string difference = firstDifference(damaged, whole);
+            if (!difference.empty()) {
+                savePng(damaged, "page_turn_fail.png");
+                savePng(whole, "page_turn_fail_whole.png");
+            }
+            ASSERT_EQ(difference, "") << "frame " << i;
+            if (!report.whole && report.pixels < kWidth * kHeight * 3 / 4) ++partial;
+        }
+        EXPECT_GT(partial, 30);
+        d.reset();
+    }
+    Director::instance().setFrameKeeping(keepOffscreenCopy());  // the default, for the tests after
 }
 
 // Whichever way it turns, the outgoing scene gives way step by step and the incoming one then runs.
