@@ -310,7 +310,9 @@ public:
         for (size_t i = 3; i < image.pixels.size() && opaque; i += 4) opaque = image.pixels[i] == 255;
         auto texture = std::make_unique<GlesTexture>(m_life, id, image.width, image.height, false, opaque,
                                                      gles::BrushShape::of(image));
-        texture->setOpaqueRect(opaque ? PixelRect{0, 0, image.width, image.height} : largestOpaqueRect(image));
+        const PixelRect whole{0, 0, image.width, image.height};
+        texture->setOpaqueRect(opaque ? whole : largestOpaqueRect(image));
+        texture->setInkRect(opaque ? whole : inkRect(image));
         return texture;
     }
 
