@@ -95,7 +95,8 @@ private:
 // before drawing (eglSetDamageRegionKHR) are not used: the whole buffer is presented.
 // bench_render's BM_Engine_FrameKeeping sets the ways side by side. On llvmpipe the copy makes
 // a frame of a small change cost nearly what drawing the whole frame costs; on an X server
-// (Xvfb) with the window's own EGL buffer kept on swap, such a frame cost a third of the copy's.
+// (Xvfb) with the window's own EGL buffer kept on swap, such a frame cost between a third and
+// two thirds of the copy's, most of it the swap itself.
 std::unique_ptr<Renderer> createGlesRenderer();
 
 }  // namespace engine
