@@ -6,16 +6,20 @@
 // is measured twice: as the game plays it ("ReadAhead"), and with what was read ahead thrown
 // away just before the tap ("Cold": every picture read from its file during the tap).
 // Compare each move with the median of all moves: a screen that opens far slower than the
-// others is a hitch the child feels.
+// others is a hitch the child feels. The counter firstFrameMs is the median time of the frame
+// right after the tap (the old screen released, the new one drawn whole or its page turn
+// begun, and the first of the pictures read ahead for its next screens uploaded).
 // Run: SDL_VIDEODRIVER=offscreen ./bench_screen_changes
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench_window.h"
 #include "engine/director.h"
@@ -102,6 +106,7 @@ void tapThatOpens(benchmark::State& state, ScreenClass from, const std::string& 
     bool carries = false;  // a salon or a room shows the carried hairdo
     for (const quimbletoft::PetProfile* pet : quimbletoft::kPets)
         carries = carries || from == pet->salon->screen || from == pet->dressUp->screen;
+    std::vector<double> firstFrames;
     for (auto _ : state) {
         carryAStyledPet();
         Level_Maintain = carries ? 1 : 0;
@@ -126,8 +131,13 @@ void tapThatOpens(benchmark::State& state, ScreenClass from, const std::string& 
             state.SkipWithError("the tap did not open its screen");
             break;
         }
+        const auto f0 = std::chrono::steady_clock::now();
         frame();
+        const auto f1 = std::chrono::steady_clock::now();
+        firstFrames.push_back(std::chrono::duration<double, std::milli>(f1 - f0).count());
     }
+    std::sort(firstFrames.begin(), firstFrames.end());
+    if (!firstFrames.empty()) state.counters["firstFrameMs"] = firstFrames[firstFrames.size() / 2];
 }
 
 struct Move {

@@ -1,6 +1,7 @@
 #include "engine/texture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <optional>
@@ -428,9 +429,14 @@ void TextureCache::finishDecodingAhead() {
 }
 
 bool TextureCache::stepMakingAhead() {
+    // A step is bounded in pixels and in time: it runs in frames that also draw, and making a
+    // texture (its upload, its opaque parts found) costs a software renderer about a
+    // millisecond per quarter screen, several on a loaded machine.
+    const auto start = std::chrono::steady_clock::now();
+    const auto timeLeft = [&] { return std::chrono::steady_clock::now() - start < kMadeAheadTimePerStep; };
     bool worked = false;
     long pixels = 0;
-    while (!m_unwanted.empty() && pixels < kMadeAheadPixelsPerStep) {
+    while (!m_unwanted.empty() && pixels < kMadeAheadPixelsPerStep && (!worked || timeLeft())) {
         const TexturePtr& last = m_unwanted.back();
         pixels += static_cast<long>(last->width()) * last->height();
         m_unwanted.pop_back();
@@ -438,7 +444,8 @@ bool TextureCache::stepMakingAhead() {
     }
     pixels = 0;
     // Without a backend a texture would stay without its picture when one comes.
-    while (m_ahead && Director::instance().hasRenderer() && pixels < kMadeAheadPixelsPerStep) {
+    while (m_ahead && Director::instance().hasRenderer() && pixels < kMadeAheadPixelsPerStep &&
+           (!worked || timeLeft())) {
         auto decoded = m_ahead->takeAnyDecoded();
         if (!decoded) break;
         Image& image = decoded->second.image;

@@ -167,6 +167,14 @@ void FrameRecorder::placeItem(Item& item, const Frame& f) {
         if (!std::isfinite(v.x) || !std::isfinite(v.y)) finite = false;
         grow(v.x, v.y);
     }
+    if (item.trimmed) {
+        // Only the part of the picture that is not transparent can change a pixel.
+        x0 = y0 = std::numeric_limits<float>::infinity();
+        x1 = y1 = -x0;
+        Vec2 c[4];
+        trimmedCorners(item, f, c);
+        for (const Vec2& q : c) grow(q.x, q.y);
+    }
     if (item.kind == Kind::Erase) {
         // The shape is relative to each position.
         const float sx0 = x0, sy0 = y0, sx1 = x1, sy1 = y1;
@@ -197,8 +205,55 @@ void FrameRecorder::drawQuads(const GpuTexture* texture, std::span<const Vertex>
         f.vertices.insert(f.vertices.end(), vertices.begin() + static_cast<long>(q),
                           vertices.begin() + static_cast<long>(q + 4));
         item.vertexCount = 4;
+        trimToInk(item, texture, f);
         placeItem(item, f);
     }
+}
+
+void FrameRecorder::trimToInk(Item& item, const GpuTexture* texture, const Frame& f) {
+    // Only where a transparent texel changes nothing: the ordinary blend, or erasing.
+    if (texture == nullptr || !texture->hasInkRect() || texture->flippedY()) return;
+    if (!(item.blend == BlendFunc{}) && !(item.blend == BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}))
+        return;
+    const PixelRect ink = texture->inkRect();
+    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+    if (ink.empty() || !(tw > 0) || !(th > 0)) return;
+    // A parallelogram showing the picture square in it (a sprite, a particle).
+    const Vertex* v = &f.vertices[item.firstVertex];
+    if (v[1].v != v[0].v || v[2].u != v[0].u || v[1].u == v[0].u || v[2].v == v[0].v) return;
+    if (std::abs(v[3].x - (v[1].x + v[2].x - v[0].x)) > 0.01f ||
+        std::abs(v[3].y - (v[1].y + v[2].y - v[0].y)) > 0.01f ||
+        std::abs(v[3].u - (v[1].u + v[2].u - v[0].u)) > 1e-6f || std::abs(v[3].v - (v[1].v + v[2].v - v[0].v)) > 1e-6f)
+        return;
+    // A texel more all round: filtering reads the neighbours of a texel that is not transparent.
+    const float u0 = static_cast<float>(ink.x - 1) / tw, u1 = static_cast<float>(ink.x + ink.width + 1) / tw;
+    const float w0 = static_cast<float>(ink.y - 1) / th, w1 = static_cast<float>(ink.y + ink.height + 1) / th;
+    float a0 = (u0 - v[0].u) / (v[1].u - v[0].u), a1 = (u1 - v[0].u) / (v[1].u - v[0].u);
+    float b0 = (w0 - v[0].v) / (v[2].v - v[0].v), b1 = (w1 - v[0].v) / (v[2].v - v[0].v);
+    if (a0 > a1) std::swap(a0, a1);
+    if (b0 > b1) std::swap(b0, b1);
+    a0 = std::max(a0, 0.0f);
+    a1 = std::min(a1, 1.0f);
+    b0 = std::max(b0, 0.0f);
+    b1 = std::min(b1, 1.0f);
+    if (!(a0 < a1 && b0 < b1) || (a0 == 0.0f && a1 == 1.0f && b0 == 0.0f && b1 == 1.0f)) return;
+    item.trimmed = true;
+    item.ink[0] = a0;
+    item.ink[1] = a1;
+    item.ink[2] = b0;
+    item.ink[3] = b1;
+}
+
+void FrameRecorder::trimmedCorners(const Item& item, const Frame& f, Vec2 (&c)[4]) const {
+    const Vertex* v = &f.vertices[item.firstVertex];
+    const auto at = [&](float a, float b) {
+        return Vec2{v[0].x + a * (v[1].x - v[0].x) + b * (v[2].x - v[0].x),
+                    v[0].y + a * (v[1].y - v[0].y) + b * (v[2].y - v[0].y)};
+    };
+    c[0] = at(item.ink[0], item.ink[2]);
+    c[1] = at(item.ink[1], item.ink[2]);
+    c[2] = at(item.ink[0], item.ink[3]);
+    c[3] = at(item.ink[1], item.ink[3]);
 }
 
 void FrameRecorder::drawMesh(const GpuTexture* texture, std::span<const Vertex> vertices,
@@ -311,9 +366,16 @@ void FrameRecorder::damageItem(const Item& item, const Frame& f) {
     Vec2 p[4];
     const int n = static_cast<int>(item.vertexCount);
     static constexpr int kQuadOrder[4] = {0, 1, 3, 2};
+    Vec2 trimmed[4];
+    if (item.trimmed) trimmedCorners(item, f, trimmed);
     for (int i = 0; i < n; ++i) {
-        const Vertex& v = f.vertices[item.firstVertex + static_cast<uint32_t>(n == 4 ? kQuadOrder[i] : i)];
-        p[i] = {v.x * sx, v.y * sy};
+        const int corner = n == 4 ? kQuadOrder[i] : i;
+        if (item.trimmed) {
+            p[i] = {trimmed[corner].x * sx, trimmed[corner].y * sy};
+        } else {
+            const Vertex& v = f.vertices[item.firstVertex + static_cast<uint32_t>(corner)];
+            p[i] = {v.x * sx, v.y * sy};
+        }
     }
     const PixelRect& box = item.pixels;
     const int r0 = box.y / kTile, r1 = std::min(m_rows - 1, (box.y + box.height - 1) / kTile);
@@ -393,12 +455,30 @@ void FrameRecorder::damageChangedPicture(const Item& item, const Frame& f) {
 }
 
 void FrameRecorder::noteHidingDraw(const Item& item, uint32_t newIndex, uint32_t oldIndex) {
-    if (item.texture != nullptr && item.texture->hasChanges()) return;
+    // Nothing lies under the first draw (mostly the background).
+    if (newIndex == 0 || (item.texture != nullptr && item.texture->hasChanges())) return;
     OpaquePart part;
-    const PixelRect& box = item.pixels;
-    if (box.width < kTile || box.height < kTile || !opaquePart(item, m_frames[m_current], part)) return;
-    const int c0 = box.x / kTile, c1 = std::min(m_columns - 1, (box.x + box.width - 1) / kTile);
-    const int r0 = box.y / kTile, r1 = std::min(m_rows - 1, (box.y + box.height - 1) / kTile);
+    if (item.pixels.width < kTile || item.pixels.height < kTile || !opaquePart(item, m_frames[m_current], part)) return;
+    // Only the tiles under the opaque part's box can be inside it.
+    const float detUv = part.du.x * part.dv.y - part.dv.x * part.du.y;
+    if (!(std::abs(detUv) > 0.0f)) return;
+    float x0 = std::numeric_limits<float>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
+    for (const float s : {part.s0, part.s1})
+        for (const float t : {part.t0, part.t1}) {
+            const float ds = s - part.uv0.x, dt = t - part.uv0.y;
+            const float a = std::clamp((ds * part.dv.y - dt * part.dv.x) / detUv, 0.0f, 1.0f);
+            const float b = std::clamp((part.du.x * dt - part.du.y * ds) / detUv, 0.0f, 1.0f);
+            const float x = part.origin.x + a * part.e1.x + b * part.e2.x;
+            const float y = part.origin.y + a * part.e1.y + b * part.e2.y;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    if (!(x1 - x0 >= static_cast<float>(kTile)) || !(y1 - y0 >= static_cast<float>(kTile))) return;
+    const int c0 = std::max(0, static_cast<int>(x0) / kTile),
+              c1 = std::min(m_columns - 1, static_cast<int>(x1) / kTile);
+    const int r0 = std::max(0, static_cast<int>(y0) / kTile), r1 = std::min(m_rows - 1, static_cast<int>(y1) / kTile);
     for (int row = r0; row <= r1; ++row)
         for (int c = c0; c <= c1; ++c) {
             if (!part.covers({c * kTile, row * kTile, kTile, kTile})) continue;

@@ -83,7 +83,11 @@ private:
         float projection[2] = {1, 1};
         uint32_t firstVertex = 0, vertexCount = 0;
         uint32_t firstIndex = 0, indexCount = 0;  // triangles of a mesh, positions of an erase
-        PixelRect pixels;                         // every window pixel the draw may touch
+        PixelRect pixels;                         // every window pixel the draw may change
+        // A quad whose picture is transparent around its ink changes pixels only over that
+        // part: its range along the bottom edge (ink[0] to ink[1]) and up the left one.
+        bool trimmed = false;
+        float ink[4] = {0, 1, 0, 1};
     };
     struct Frame {
         std::vector<Item> items;
@@ -102,6 +106,11 @@ private:
     // be placed (not finite).
     bool toPixels(float x0, float y0, float x1, float y1, const float (&projection)[2], PixelRect& out) const;
     void placeItem(Item& item, const Frame& frame);
+    // Narrows a quad of the ordinary blend (or erasing) to the part of its picture that is
+    // not transparent: the rest of it changes no pixel.
+    void trimToInk(Item& item, const GpuTexture* texture, const Frame& frame);
+    // The corners of that part, in design units: bottom-left, bottom-right, top-left, top-right.
+    void trimmedCorners(const Item& item, const Frame& frame, Vec2 (&corners)[4]) const;
     void damage(const PixelRect& r);
     // Marks tiles [t0, t1] of a row, but those hidden from the draw being damaged (m_hiding).
     void markRow(int row, int t0, int t1);

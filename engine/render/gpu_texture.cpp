@@ -76,4 +76,21 @@ PixelRect largestOpaqueRect(const Image& image) {
     return best;
 }
 
+PixelRect inkRect(const Image& image) {
+    int x0 = image.width, x1 = -1, y0 = image.height, y1 = -1;
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* p = image.at(0, y) + 3;
+        int first = 0;
+        while (first < image.width && p[first * 4] == 0) ++first;
+        if (first == image.width) continue;
+        int last = image.width - 1;
+        while (p[last * 4] == 0) --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
+    }
+    return x1 < 0 ? PixelRect{} : PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 }  // namespace engine

@@ -83,10 +83,21 @@ public:
     // beneath it need not be redrawn.
     const PixelRect& opaqueRect() const { return m_opaqueRect; }
     void setOpaqueRect(PixelRect r) { m_opaqueRect = r; }
+    // The rectangle around every texel that is not fully transparent, counted the same way,
+    // when known (pictures made from Images): drawn with the ordinary blend, the rest of the
+    // picture changes no pixel, so a change of its draw damages only around that part.
+    bool hasInkRect() const { return m_inkKnown; }
+    const PixelRect& inkRect() const { return m_inkRect; }
+    void setInkRect(PixelRect r) {
+        m_inkRect = r;
+        m_inkKnown = true;
+    }
 
 private:
     uint64_t m_serial;
     PixelRect m_opaqueRect;
+    PixelRect m_inkRect;
+    bool m_inkKnown = false;
     mutable std::vector<PixelRect> m_changes;
     mutable bool m_changedAll = false;
 };
@@ -94,6 +105,9 @@ private:
 // The largest rectangle of the image's pixels whose alpha is all 255 (x from the left, y from
 // the top row), or an empty one.
 PixelRect largestOpaqueRect(const Image& image);
+// The rectangle around the image's pixels whose alpha is not 0 (x from the left, y from the
+// top row); empty when there is none.
+PixelRect inkRect(const Image& image);
 
 // An off-screen picture that can be drawn into and then drawn like a texture.
 class GpuRenderTarget {

@@ -1,6 +1,7 @@
 // Pictures loaded from the asset folder, shared through the texture cache.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -106,9 +107,10 @@ private:
     // Textures made ahead from the latest list, not asked for yet, and those of lists before.
     std::unordered_map<std::string, TexturePtr> m_madeAhead;
     std::vector<TexturePtr> m_unwanted;
-    // How many pixels one step uploads, and lets go of, at most (one picture at least): about
-    // a full-screen picture, a few milliseconds of a software renderer.
-    static constexpr long kMadeAheadPixelsPerStep = 1024L * 1024L;
+    // How many pixels one step uploads, and lets go of, at most, and for how long it goes on
+    // (one picture at least): a small part of a 60 Hz frame.
+    static constexpr long kMadeAheadPixelsPerStep = 512L * 1024L;
+    static constexpr std::chrono::microseconds kMadeAheadTimePerStep{2000};
 };
 
 }  // namespace engine

@@ -111,14 +111,11 @@ public:
     GLuint fbo() const { return m_fbo; }
     bool isCurrent() const { return m_texture.isCurrent(); }
     // A stencil buffer beside the picture, made the first time a stroke is erased into it
-    // (false when the driver cannot give one). Its content is unknown until it is cleared
-    // once: stencilUnknown() says so until then.
-    bool stencilUnknown() const { return m_stencilUnknown; }
-    void stencilCleared() { m_stencilUnknown = false; }
+    // (false when the driver cannot give one).
     bool hasStencil() {
         if (!m_stencilTried) {
             m_stencilTried = true;
-            m_stencilUnknown = true;
+            m_stencilValue = 255;
             glGenRenderbuffers(1, &m_stencil);
             glBindRenderbuffer(GL_RENDERBUFFER, m_stencil);
             glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width(), height());
@@ -132,13 +129,23 @@ public:
         }
         return m_stencil != 0;
     }
+    // A stencil value no pixel holds, for one batch of a stroke to mark its cells with: each
+    // value is handed out once between clears of the whole buffer, and `clearFirst` asks for
+    // such a clear (a new buffer holds anything; after 255 batches every value is taken). A
+    // pixel still holding the value would only be shaded for nothing: a batch leaves every
+    // pixel outside its cells as it was, or at 0 where the stroke clears it anyway.
+    uint8_t takeStencilValue(bool& clearFirst) {
+        clearFirst = m_stencilValue == 255;
+        if (clearFirst) m_stencilValue = 0;
+        return ++m_stencilValue;
+    }
 
 private:
     friend class GlesRenderer;
     GLuint m_fbo;
     GlesTexture m_texture;
     bool m_stencilTried = false;
-    bool m_stencilUnknown = false;
+    uint8_t m_stencilValue = 255;  // the last handed out since the buffer was cleared
     GLuint m_stencil = 0;
 };
 
@@ -303,7 +310,9 @@ public:
         for (size_t i = 3; i < image.pixels.size() && opaque; i += 4) opaque = image.pixels[i] == 255;
         auto texture = std::make_unique<GlesTexture>(m_life, id, image.width, image.height, false, opaque,
                                                      gles::BrushShape::of(image));
-        texture->setOpaqueRect(opaque ? PixelRect{0, 0, image.width, image.height} : largestOpaqueRect(image));
+        const PixelRect whole{0, 0, image.width, image.height};
+        texture->setOpaqueRect(opaque ? whole : largestOpaqueRect(image));
+        texture->setInkRect(opaque ? whole : inkRect(image));
         return texture;
     }
 
@@ -340,7 +349,7 @@ public:
             // A kept stencil buffer comes along, still attached; it is cleared before its first use.
             made->m_stencil = stencil;
             made->m_stencilTried = true;
-            made->m_stencilUnknown = true;
+            made->m_stencilValue = 255;
         }
         return made;
     }
@@ -532,12 +541,16 @@ public:
             if (planned) {
                 // Where the batch shades: its rectangles marked in the stencil buffer with a
                 // value of its own, the quad drawn only there and only within their box.
-                if (stencil == 255) {
-                    // Every value is taken: the batches so far give theirs back.
-                    markStencil(m_cover.rectsBefore(first / perBatch), 0);
-                    stencil = 0;
+                bool clearFirst = false;
+                stencil = current().target->takeStencilValue(clearFirst);
+                if (clearFirst) {
+                    closeRun();
+                    Command clear = stateCommand();
+                    clear.clear = true;
+                    clear.stencilUse = Command::Stencil::Clear;
+                    clear.scissor.reset();
+                    m_commands.push_back(clear);
                 }
-                ++stencil;
                 markStencil(rects, stencil);
                 shaded = rects.front();
                 for (const PixelRect& r : rects) shaded = joinedRect(shaded, r);
@@ -575,8 +588,6 @@ public:
             ++m_stats.drawCalls;
             noteDrawn(box);
         }
-        // The stencil buffer is 0 again wherever the stroke marked it.
-        if (planned) markStencil(m_cover.rectsBefore(m_cover.batches()), 0);
         m_stats.stamps += positions.size();
         if (const TargetState& t = current(); t.changes != nullptr)
             static_cast<const GlesTexture*>(t.changes)->setOpaque(false);  // the alpha goes down
@@ -692,16 +703,6 @@ private:
         const bool has = target->hasStencil();
         m_boundFbo = kUnknownFbo;  // making it may have bound another framebuffer
         if (!has) return false;
-        if (target->stencilUnknown()) {
-            target->stencilCleared();
-            // A new stencil buffer holds anything: 0 everywhere, as a stroke leaves it.
-            closeRun();
-            Command c = stateCommand();
-            c.clear = true;
-            c.stencilUse = Command::Stencil::Clear;
-            c.scissor.reset();
-            m_commands.push_back(c);
-        }
         constexpr float kWhole = 1e-6f;
         if (proto.uvRect[0] > kWhole || proto.uvRect[1] > kWhole || proto.uvRect[2] < 1.0f - kWhole ||
             proto.uvRect[3] < 1.0f - kWhole)

@@ -62,11 +62,6 @@ public:
     std::span<const PixelRect> batchRects(size_t b) const;
     // Rectangles whose pixels the whole stroke leaves at alpha 0.
     std::span<const PixelRect> clearedRects() const { return m_cleared; }
-    // The rectangles of all batches before batch `b`.
-    std::span<const PixelRect> rectsBefore(size_t b) const {
-        return std::span<const PixelRect>(m_rects).first(b < m_firstRect.size() ? m_firstRect[b] : m_rects.size());
-    }
-    size_t batches() const { return m_firstRect.empty() ? 0 : m_firstRect.size() - 1; }
 
     static constexpr int kCell = 4;
     // Rectangles a batch has at most (taller bands of cells beyond): each is a quad of the

@@ -181,8 +181,8 @@ TEST_F(DamageTest, EveryChangeDrawsThePictureOfAWholeFrame) {
 }
 
 // A picture fully opaque but for a soft border, drawn at full opacity over a change, hides
-// it: the frame redraws nothing there. Whatever spoils the hiding (the cover moved, made
-// translucent, put below, or the change leaving it) gives the whole frame's picture again.
+// it: the frame redraws nothing there. Whatever spoils the hiding (the cover
+// moved, made translucent, put below, or the change leaving it) gives the whole frame's picture again.
 TEST_F(DamageTest, ChangesUnderAnOpaquePictureRedrawNothingUnlessTheyShow) {
     struct Case {
         const char* name;
@@ -222,6 +222,14 @@ TEST_F(DamageTest, ChangesUnderAnOpaquePictureRedrawNothingUnlessTheyShow) {
              dot.setPosition(137.5f, 104.25f);
          },
          false},
+        {"under two covers with a gap between them",
+         [](DamageTest& t, Sprite& cover, Sprite&) {
+             cover.setPosition(75, 110);
+             auto other = Sprite::create("cover.png");
+             other->setPosition(203, 110);
+             t.scene->addChild(other, 5);
+         },
+         [](DamageTest&, Sprite&, Sprite& dot) { dot.setPosition(137.5f, 104.25f); }, false},
         {"drawn above the cover", none,
          [](DamageTest& t, Sprite&, Sprite& dot) {
              t.scene->reorderChild(&dot, 9);
@@ -264,6 +272,50 @@ TEST_F(DamageTest, ChangesUnderAnOpaquePictureRedrawNothingUnlessTheyShow) {
                 EXPECT_GT(report.pixels, 0);
             d.reset();
         }
+    }
+}
+
+// A picture mostly transparent around a small spot changes pixels only around the spot:
+// moving or turning it redraws about the spot's old and new places, not its whole box, and
+// the picture stays that of a whole frame.
+TEST_F(DamageTest, AMostlyTransparentPictureDamagesOnlyAroundWhatItShows) {
+    Image spot = Image::blank(120, 120);
+    for (int y = 52; y < 60; ++y)
+        for (int x = 70; x < 78; ++x) {
+            uint8_t* p = spot.at(x, y);
+            p[0] = 240;
+            p[1] = static_cast<uint8_t>(x * 3);
+            p[2] = static_cast<uint8_t>(y * 2);
+            p[3] = static_cast<uint8_t>(140 + x);
+        }
+    ASSERT_TRUE(savePng(spot, (assets / "spot.png").string()));
+    struct Change {
+        const char* name;
+        std::function<void(Sprite&)> make;
+    };
+    const std::vector<Change> changes = {
+        {"moved", [](Sprite& s) { s.setPosition(166.5f, 113.25f); }},
+        {"turned", [](Sprite& s) { s.setRotation(20); }},
+        {"flipped", [](Sprite& s) { s.setFlipX(true); }},
+        {"faded", [](Sprite& s) { s.setOpacity(100); }},
+    };
+    Director& d = Director::instance();
+    for (const Keeping& keeping : kKeepings) {
+        d.setFrameKeeping(keeping.make());
+        build();
+        auto sprite = Sprite::create("spot.png");
+        sprite->setPosition(160, 120);
+        scene->addChild(sprite, 5);
+        for (int i = 0; i < 3; ++i) d.drawScene();
+        for (const Change& change : changes) {
+            const std::string label = std::string(keeping.name) + " " + change.name;
+            change.make(*sprite);
+            const FrameReport report = expectSameAsWhole(label);
+            EXPECT_GT(report.pixels, 0) << label;
+            EXPECT_LT(report.pixels, 120 * 120 / 2) << label;
+            for (int i = 0; i < 3; ++i) d.drawScene();
+        }
+        d.reset();
     }
 }
 

@@ -163,9 +163,10 @@ TEST_F(StrokeEraseTest, OnePassMatchesStampingOneByOne) {
     }
 }
 
-// Strokes of a brush with an opaque middle, the second over the first, and strokes that run
-// off the picture: the backend clears the cells whose alpha surely ends at 0 and shades each
-// batch only over the cells it reaches; the pixels are those of every batch over its box.
+// Strokes of a brush with an opaque middle, the second over the first, strokes that run off
+// the picture, then a rub of many short moves (more batches than a stencil buffer has values):
+// the backend clears the cells whose alpha surely ends at 0 and shades each batch only over
+// the cells it reaches; the pixels are those of every batch over its box.
 TEST_F(StrokeEraseTest, ShadingOnlyWhereABatchReachesChangesNoPixel) {
     ASSERT_TRUE(savePng(coreBrush(48), (assets / "core.png").string()));
     ASSERT_TRUE(savePng(softBrush(24), (assets / "soft.png").string()));
@@ -219,6 +220,16 @@ TEST_F(StrokeEraseTest, ShadingOnlyWhereABatchReachesChangesNoPixel) {
                 } else {
                     canvas->eraseAlongStroke(*brush, stamps);
                 }
+            }
+            // To and fro along a row, 8 units a move.
+            Vec2 last{60, 100};
+            for (int move = 1; move <= 300; ++move) {
+                const Vec2 next{60.0f + static_cast<float>((move / 25) % 2 == 0 ? move % 25 : 25 - move % 25) * 8.0f,
+                                100.0f + static_cast<float>(move / 25) * 3.0f};
+                std::vector<Vec2> stamps;
+                appendStampPositions(last, next, reach, stamps);
+                canvas->eraseAlongStroke(*brush, stamps);
+                last = next;
             }
             pictures[planned] = canvas->readImage();
         }
