@@ -159,6 +159,9 @@ private:
     std::vector<uint8_t> m_tiles;
     DamageHistory m_history;
     std::vector<PixelRect> m_rects;
+    // Scratch for replaying runs of triangles as one mesh.
+    std::vector<Vertex> m_batchVertices;
+    std::vector<uint16_t> m_batchIndices;
     // Scratch for the order check.
     std::vector<uint32_t> m_matchedOld, m_matchedNew, m_tails, m_previous;
     std::vector<uint8_t> m_inOrder, m_found, m_same;
