@@ -722,19 +722,45 @@ bool FrameRecorder::replacesAll(const Item& item, const Frame& f, const PixelRec
 void FrameRecorder::replay(const Frame& f, const PixelRect* clip) {
     Renderer& r = *m_backend;
     ColorMask mask;
+    // Triangles that follow one another with the same picture and state go to the backend as
+    // one mesh: the same triangles in the same order, drawn the same way.
+    const Item* batchOf = nullptr;
+    m_batchVertices.clear();
+    m_batchIndices.clear();
+    const auto flush = [&] {
+        if (batchOf != nullptr && !m_batchIndices.empty())
+            r.drawMesh(batchOf->texture, m_batchVertices, m_batchIndices, batchOf->blend);
+        batchOf = nullptr;
+        m_batchVertices.clear();
+        m_batchIndices.clear();
+    };
+    constexpr size_t kBatchVertices = 60000;  // below the most a backend draws in one mesh
     for (const Item& item : f.items) {
         if (clip != nullptr && !overlaps(item.pixels, *clip)) continue;
+        const std::span<const Vertex> vertices(f.vertices.data() + item.firstVertex, item.vertexCount);
+        if (item.kind == Kind::Mesh && batchOf != nullptr && item.texture == batchOf->texture &&
+            item.blend == batchOf->blend && item.mask == batchOf->mask &&
+            item.projection[0] == batchOf->projection[0] && item.projection[1] == batchOf->projection[1] &&
+            m_batchVertices.size() + vertices.size() <= kBatchVertices) {
+            const auto base = static_cast<uint16_t>(m_batchVertices.size());
+            m_batchVertices.insert(m_batchVertices.end(), vertices.begin(), vertices.end());
+            for (uint32_t i = 0; i < item.indexCount; ++i)
+                m_batchIndices.push_back(static_cast<uint16_t>(base + f.indices[item.firstIndex + i]));
+            continue;
+        }
+        flush();
         if (!(item.mask == mask)) {
             mask = item.mask;
             r.setColorMask(mask);
         }
         r.setProjection(item.projection[0], item.projection[1]);
-        const std::span<const Vertex> vertices(f.vertices.data() + item.firstVertex, item.vertexCount);
         switch (item.kind) {
             case Kind::Quad: r.drawQuads(item.texture, vertices, item.blend); break;
             case Kind::Mesh:
-                r.drawMesh(item.texture, vertices,
-                           std::span<const uint16_t>(f.indices.data() + item.firstIndex, item.indexCount), item.blend);
+                batchOf = &item;
+                m_batchVertices.assign(vertices.begin(), vertices.end());
+                m_batchIndices.assign(f.indices.begin() + item.firstIndex,
+                                      f.indices.begin() + item.firstIndex + item.indexCount);
                 break;
             case Kind::Erase:
                 r.eraseAlpha(*item.texture, std::span<const Vertex, 4>(vertices.data(), 4),
@@ -742,6 +768,7 @@ void FrameRecorder::replay(const Frame& f, const PixelRect* clip) {
                 break;
         }
     }
+    flush();
     if (!(mask == ColorMask{})) r.setColorMask({});
 }
 

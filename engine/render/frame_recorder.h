@@ -5,7 +5,8 @@
 // before, draw by draw:
 //  - a draw that is new, gone or different in any way damages its box, old and new (each
 //    triangle of a mesh counts as a draw of its own, so a page that turns damages only
-//    where it moves);
+//    where it moves); a quad of the ordinary blend, only around the part of its picture
+//    that is not transparent (the rest of it changes no pixel);
 //  - a draw that is the same but samples a render target drawn into since damages the part
 //    of its box that shows the changed pixels;
 //  - draws whose order changed damage their boxes (all but the longest run kept in order);
@@ -14,9 +15,10 @@
 //    (a pet over the hair falling behind it): the tiles wholly inside that part are not
 //    damaged by what is drawn before it, in either frame;
 // and redraws the whole frame, clipped by the scissor, only over the damaged tiles, merged
-// into a few rectangles (each cleared first unless its first draw covers it opaquely). A pixel outside them is covered
-// by the same draws, in the same order, with the same pictures as in the frame before, so it keeps its value: the
-// picture is that of a full redraw, pixel for pixel.
+// into a few rectangles (each cleared first unless its first draw covers it opaquely). A
+// pixel outside them is covered by the same draws, in the same order, with the same
+// pictures as in the frame before, so it keeps its value: the picture is that of a full
+// redraw, pixel for pixel.
 #pragma once
 
 #include <cstdint>
@@ -157,6 +159,9 @@ private:
     std::vector<uint8_t> m_tiles;
     DamageHistory m_history;
     std::vector<PixelRect> m_rects;
+    // Scratch for replaying runs of triangles as one mesh.
+    std::vector<Vertex> m_batchVertices;
+    std::vector<uint16_t> m_batchIndices;
     // Scratch for the order check.
     std::vector<uint32_t> m_matchedOld, m_matchedNew, m_tails, m_previous;
     std::vector<uint8_t> m_inOrder, m_found, m_same;
