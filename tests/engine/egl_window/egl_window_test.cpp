@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/pictures.h"
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/frame_keeping.h"
@@ -25,22 +26,10 @@
 namespace {
 
 using namespace engine;
+using testsupport::gradient;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
-
-Image gradient(int w, int h) {
-    Image image = Image::blank(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = image.at(x, y);
-            p[0] = static_cast<uint8_t>(x * 255 / std::max(1, w - 1));
-            p[1] = static_cast<uint8_t>(y * 255 / std::max(1, h - 1));
-            p[2] = static_cast<uint8_t>((x + y) % 7 * 36);
-            p[3] = static_cast<uint8_t>(128 + (x * 3 + y) % 128);
-        }
-    return image;
-}
 
 class EglWindowTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/pictures.h"
 #include "engine/frame_keeping.h"
 #include "engine/particles.h"
 #include "engine/render_texture.h"
@@ -17,32 +18,8 @@ namespace {
 
 using namespace engine;
 using gltest::GlSceneTest;
-
-// A picture whose every pixel differs from its neighbours', so a misplaced redraw shows.
-Image gradient(int w, int h) {
-    Image image = Image::blank(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = image.at(x, y);
-            p[0] = static_cast<uint8_t>(x * 255 / std::max(1, w - 1));
-            p[1] = static_cast<uint8_t>(y * 255 / std::max(1, h - 1));
-            p[2] = static_cast<uint8_t>((x + y) % 7 * 36);
-            p[3] = static_cast<uint8_t>(128 + (x * 3 + y) % 128);
-        }
-    return image;
-}
-
-// Where the two pictures first differ, or "".
-std::string firstDifference(const Image& a, const Image& b) {
-    if (a.width != b.width || a.height != b.height) return "sizes differ";
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            for (int c = 0; c < 4; ++c)
-                if (a.at(x, y)[c] != b.at(x, y)[c])
-                    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") channel " + std::to_string(c) +
-                           ": " + std::to_string(a.at(x, y)[c]) + " / " + std::to_string(b.at(x, y)[c]);
-    return "";
-}
+using testsupport::firstDifference;
+using testsupport::gradient;
 
 struct Keeping {
     const char* name;

@@ -3,6 +3,7 @@
 // page_turn_forwards.png and page_turn_backwards.png.
 #include <string>
 
+#include "../../support/pictures.h"
 #include "engine/frame_keeping.h"
 #include "engine/sprite.h"
 #include "engine/transition.h"
@@ -13,6 +14,8 @@ namespace {
 using namespace engine;
 using gltest::GlSceneTest;
 using gltest::Rgba;
+using testsupport::firstDifference;
+using testsupport::gradient;
 
 struct Census {
     double in = 0, out = 0, crossFade = 0, other = 0;  // fractions of the window's pixels
@@ -22,31 +25,6 @@ bool close(const uint8_t* p, Rgba c, int tolerance) {
     for (int i = 0; i < 3; ++i)
         if (std::abs(p[i] - c[i]) > tolerance) return false;
     return true;
-}
-
-// Where the two pictures first differ, or "".
-std::string firstDifference(const Image& a, const Image& b) {
-    if (a.width != b.width || a.height != b.height) return "sizes differ";
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            for (int c = 0; c < 4; ++c)
-                if (a.at(x, y)[c] != b.at(x, y)[c])
-                    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") channel " + std::to_string(c);
-    return "";
-}
-
-// A picture whose every pixel differs from its neighbours', so a misplaced redraw shows.
-Image gradient(int w, int h) {
-    Image image = Image::blank(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = image.at(x, y);
-            p[0] = static_cast<uint8_t>(x * 255 / std::max(1, w - 1));
-            p[1] = static_cast<uint8_t>(y * 255 / std::max(1, h - 1));
-            p[2] = static_cast<uint8_t>((x + y) % 7 * 36);
-            p[3] = static_cast<uint8_t>(128 + (x * 3 + y) % 128);
-        }
-    return image;
 }
 
 // A node that counts how often it is drawn.
