@@ -17,8 +17,10 @@ namespace {
 using namespace engine;
 using gltest::GlSceneTest;
 
-// A brush like the bath's: a round, soft-edged alpha shape, white.
-Image softBrush(int size) {
+// A round white brush whose alpha at each pixel is alphaAt(distance from the centre, 0 to 1 at the
+// rim, and column).
+template <typename AlphaAt>
+Image roundBrush(int size, AlphaAt alphaAt) {
     Image image = Image::blank(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -26,23 +28,22 @@ Image softBrush(int size) {
             const float d = std::sqrt(dx * dx + dy * dy) * 2.0f;
             uint8_t* p = image.at(x, y);
             p[0] = p[1] = p[2] = 255;
-            p[3] = static_cast<uint8_t>(d >= 1.0f ? 0 : std::lround(200.0f * (1.0f - d * d) + 40.0f * (x % 3)));
+            p[3] = static_cast<uint8_t>(alphaAt(d, x));
         }
     return image;
 }
 
+// A brush like the bath's: a round, soft-edged alpha shape, white.
+Image softBrush(int size) {
+    return roundBrush(
+        size, [](float d, int x) { return d >= 1.0f ? 0 : std::lround(200.0f * (1.0f - d * d) + 40.0f * (x % 3)); });
+}
+
 // A brush like the bath's: fully opaque inside, then fading to nothing at its rim.
 Image coreBrush(int size) {
-    Image image = Image::blank(size, size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float dx = (x + 0.5f) / size - 0.5f, dy = (y + 0.5f) / size - 0.5f;
-            const float d = std::sqrt(dx * dx + dy * dy) * 2.0f;
-            uint8_t* p = image.at(x, y);
-            p[0] = p[1] = p[2] = 255;
-            p[3] = static_cast<uint8_t>(d < 0.55f ? 255 : d >= 1.0f ? 0 : std::lround(255.0f * (1.0f - d) / 0.45f));
-        }
-    return image;
+    return roundBrush(size, [](float d, int) {
+        return d < 0.55f ? 255 : d >= 1.0f ? 0 : std::lround(255.0f * (1.0f - d) / 0.45f);
+    });
 }
 
 class StrokeEraseTest : public GlSceneTest {
