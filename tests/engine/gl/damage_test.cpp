@@ -65,19 +65,7 @@ protected:
     // Draws one frame by its damage and then the same frame whole, and compares them.
     // Returns what the frame drawn by its damage did.
     FrameReport expectSameAsWhole(const std::string& label) {
-        Director& d = Director::instance();
-        d.drawScene();
-        const FrameReport report = d.lastFrame();
-        const Image damaged = readWindow();
-        d.setFullRedraw(true);
-        d.drawScene();
-        d.setFullRedraw(false);
-        const Image whole = readWindow();
-        const std::string difference = firstDifference(damaged, whole);
-        if (!difference.empty()) {
-            savePng(damaged, "damage_fail_" + label + ".png");
-            savePng(whole, "damage_fail_" + label + "_whole.png");
-        }
+        const auto [report, difference] = drawByDamageThenWhole("damage_fail_" + label);
         EXPECT_EQ(difference, "") << label;
         return report;
     }

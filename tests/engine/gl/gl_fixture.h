@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/pictures.h"
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/gl_window.h"
@@ -179,6 +180,30 @@ protected:
 
     // The window as drawn by the last frame, upright.
     engine::Image readWindow() { return engine::Director::instance().renderer().readFramebuffer(kWidth, kHeight); }
+
+    // One frame drawn by its damage, then the same frame drawn whole: what the first did, and where
+    // the two differ ("" where they are the same). Where they differ both are saved, as
+    // NAME.png and NAME_whole.png, to look at.
+    struct DamagedAndWhole {
+        engine::FrameReport report;
+        std::string difference;
+    };
+    DamagedAndWhole drawByDamageThenWhole(const std::string& name) {
+        engine::Director& d = engine::Director::instance();
+        d.drawScene();
+        const engine::FrameReport report = d.lastFrame();
+        const engine::Image damaged = readWindow();
+        d.setFullRedraw(true);
+        d.drawScene();
+        d.setFullRedraw(false);
+        const engine::Image whole = readWindow();
+        std::string difference = testsupport::firstDifference(damaged, whole);
+        if (!difference.empty()) {
+            engine::savePng(damaged, name + ".png");
+            engine::savePng(whole, name + "_whole.png");
+        }
+        return {report, difference};
+    }
 
     // Pixel at design point (x, y) (origin bottom left) of an upright window picture.
     static Rgba at(const engine::Image& image, int x, int y) { return pixel(image, x, image.height - 1 - y); }

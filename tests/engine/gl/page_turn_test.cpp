@@ -14,7 +14,6 @@ namespace {
 using namespace engine;
 using gltest::GlSceneTest;
 using gltest::Rgba;
-using testsupport::firstDifference;
 using testsupport::gradient;
 
 struct Census {
@@ -154,18 +153,7 @@ TEST_F(PageTurnTest, EveryFrameIsTheWholeFramesPictureAndRedrawsOnlyWhatMoves) {
         int partial = 0;
         for (int i = 0; i < 64; ++i) {  // past the end, to the hand-over
             d.mainLoop(kFrame, false);
-            d.drawScene();
-            const FrameReport report = d.lastFrame();
-            const Image damaged = readWindow();
-            d.setFullRedraw(true);
-            d.drawScene();
-            d.setFullRedraw(false);
-            const Image whole = readWindow();
-            const std::string difference = firstDifference(damaged, whole);
-            if (!difference.empty()) {
-                savePng(damaged, "page_turn_fail.png");
-                savePng(whole, "page_turn_fail_whole.png");
-            }
+            const auto [report, difference] = drawByDamageThenWhole("page_turn_fail");
             ASSERT_EQ(difference, "") << "frame " << i;
             if (!report.whole && report.pixels < kWidth * kHeight * 3 / 4) ++partial;
         }
