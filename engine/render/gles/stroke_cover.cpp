@@ -21,6 +21,19 @@ constexpr float kRing = 0.05f;
 
 std::atomic<bool> g_enabled{true};
 
+// Adds a run of cells to rects, as the growth upwards of a run among rects[from, to) that lies
+// directly below it with the same sides, or as a rectangle of its own.
+void addRun(std::vector<PixelRect>& rects, size_t from, size_t to, const PixelRect& r) {
+    for (size_t i = from; i < to; ++i) {
+        PixelRect& below = rects[i];
+        if (below.x == r.x && below.width == r.width && below.y + below.height == r.y) {
+            below.height += r.height;
+            return;
+        }
+    }
+    rects.push_back(r);
+}
+
 }  // namespace
 
 void setStrokeCoverEnabled(bool enabled) { g_enabled = enabled; }
@@ -143,16 +156,7 @@ void StrokeCover::plan(const BrushShape& shape, const StrokeGeometry& geometry, 
             }
             int end = gx;
             while (end < m_gridW && m_clearedCells[static_cast<size_t>(gy) * m_gridW + end]) ++end;
-            const PixelRect r = cellRect(m_gridX + gx, m_gridY + gy, m_gridX + end, m_gridY + gy + 1);
-            bool grown = false;
-            for (size_t i = 0; i < rowStart && !grown; ++i) {
-                PixelRect& below = m_cleared[i];
-                if (below.x == r.x && below.width == r.width && below.y + below.height == r.y) {
-                    below.height += r.height;
-                    grown = true;
-                }
-            }
-            if (!grown) m_cleared.push_back(r);
+            addRun(m_cleared, 0, rowStart, cellRect(m_gridX + gx, m_gridY + gy, m_gridX + end, m_gridY + gy + 1));
             gx = end;
         }
     }
@@ -260,16 +264,7 @@ void StrokeCover::addBatchRects(std::span<const Vec2> stamps, const Box& box) {
                 }
                 int end = x;
                 while (end < cols && needed(end)) ++end;
-                const PixelRect r = cellRect(box.x0 + x, box.y0 + y0, box.x0 + end, box.y0 + y1);
-                bool grown = false;
-                for (size_t i = first; i < bandStart && !grown; ++i) {
-                    PixelRect& below = m_rects[i];
-                    if (below.x == r.x && below.width == r.width && below.y + below.height == r.y) {
-                        below.height += r.height;
-                        grown = true;
-                    }
-                }
-                if (!grown) m_rects.push_back(r);
+                addRun(m_rects, first, bandStart, cellRect(box.x0 + x, box.y0 + y0, box.x0 + end, box.y0 + y1));
                 x = end;
             }
         }
