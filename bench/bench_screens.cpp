@@ -11,7 +11,9 @@
 //   the penguin's dress-up room;
 //   frames of the page turn between the main menu and the pet selection.
 // Counters: quads (engine), sdlQuads (SDL on the same draws), redrawn (share of the window's
-// pixels redrawn, mean), quadMs (one full-screen quad).
+// pixels redrawn, mean), quadMs (one full-screen quad), cpuMs (the main thread's CPU time in
+// the engine's frame: the rest of it is spent waiting for the driver's rasterising threads).
+// A frame counted includes the touches that lead into it.
 // The states follow one another in one game: run the whole program, not a filtered part.
 // Run: SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=4 ./bench_screens
 #include <GLES2/gl2.h>
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -49,6 +52,14 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// The CPU time of the calling thread: the game's own work and the driver's share of it on the
+// main thread, without the driver's rasterising threads.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // --- The backend's draws, kept for SDL --------------------------------------------------------
 
@@ -424,19 +435,26 @@ void measure(
     Game& g = game();
     g.replay->forget();  // SDL's context is current after this
     g.use();
-    double frames = 0, quads = 0, sdl = 0, redrawn = 0;
+    double frames = 0, quads = 0, sdl = 0, redrawn = 0, cpu = 0;
     int i = 0;
     for (auto _ : state) {
+        // A frame counted starts with its touches: what they draw is part of it (a stroke's
+        // stamps are erased as the finger moves), for the engine and for SDL alike.
+        Clock::time_point start;
+        double cpuStart = 0;
         for (;;) {
+            g.capture->ops.clear();
+            g.capture->capturing = true;
+            start = Clock::now();
+            cpuStart = threadCpuMs();
             before(g, i++);
             if (counts()) break;
+            g.capture->capturing = false;
             g.session->step();  // a frame that does not count, as the state needs it
         }
-        g.capture->ops.clear();
-        g.capture->capturing = true;
-        const auto start = Clock::now();
         g.session->step();
         const double frame = msSince(start);
+        cpu += threadCpuMs() - cpuStart;
         g.capture->capturing = false;
         state.SetIterationTime(frame / 1000.0);
         frames += frame;
@@ -454,6 +472,7 @@ void measure(
     state.counters["sdlQuads"] = sdl / quads;
     state.counters["quadMs"] = quads / static_cast<double>(state.iterations());
     state.counters["redrawn"] = redrawn / static_cast<double>(state.iterations());
+    state.counters["cpuMs"] = cpu / static_cast<double>(state.iterations());
 }
 
 void none(Game&, int) {}
