@@ -596,6 +596,13 @@ public:
         m_stats.stamps += positions.size();
         if (const TargetState& t = current(); t.changes != nullptr)
             static_cast<const GlesTexture*>(t.changes)->setOpaque(false);  // the alpha goes down
+        if (!m_frameOpen) {
+            // A stroke erased as the finger moves, between frames: its work goes to the driver
+            // now, so that the rasteriser erases while the game builds the next frame, instead
+            // of starting on it only when that frame is drawn.
+            submit();
+            glFlush();
+        }
     }
 
     Image readTarget(GpuRenderTarget& target) override {
