@@ -113,6 +113,7 @@ void StrokeCover::plan(const BrushShape& shape, const StrokeGeometry& geometry, 
             m_keptByDistance.push_back(1.0f - least * geometry.alpha);
         }
     }
+    m_keptRises = std::is_sorted(m_keptByDistance.begin(), m_keptByDistance.end());
 
     m_gridX = bounds.x / kCell;
     m_gridY = bounds.y / kCell;
@@ -130,15 +131,11 @@ void StrokeCover::plan(const BrushShape& shape, const StrokeGeometry& geometry, 
     auto batch = [&](size_t b) {
         return stampsPx.subspan(b * perBatch, std::min(perBatch, stampsPx.size() - b * perBatch));
     };
-    for (size_t b = 0; b < batches; ++b) {
-        const auto stamps = batch(b);
-        const Box box = batchBox(stamps);
-        for (int cy = box.y0; cy < box.y1; ++cy)
-            for (int cx = box.x0; cx < box.x1; ++cx) {
-                uint8_t& cleared = m_clearedCells[static_cast<size_t>(cy - m_gridY) * m_gridW + (cx - m_gridX)];
-                if (!cleared && clears(stamps, cx, cy)) cleared = 1;
-            }
-    }
+    if (m_minStretch > 0.0f && !m_keptByDistance.empty())
+        for (size_t b = 0; b < batches; ++b) {
+            const auto stamps = batch(b);
+            markCleared(stamps, batchBox(stamps));
+        }
     for (size_t b = 0; b < batches; ++b) {
         const auto stamps = batch(b);
         addBatchRects(stamps, batchBox(stamps));
@@ -197,37 +194,68 @@ PixelRect StrokeCover::cellRect(int cx0, int cy0, int cx1, int cy1) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool StrokeCover::reaches(std::span<const Vec2> stamps, int cx, int cy) const {
-    if (!(m_minStretch > 0.0f)) return true;
-    const PixelRect r = cellRect(cx, cy, cx + 1, cy + 1);
-    // The cell's pixel centres, relative to where a stamp at (0, 0) puts the brush's centre.
-    const float px0 = r.x + 0.5f - m_geometry.centreDx, px1 = r.x + r.width - 0.5f - m_geometry.centreDx;
-    const float py0 = r.y + 0.5f - m_geometry.centreDy, py1 = r.y + r.height - 0.5f - m_geometry.centreDy;
-    for (const Vec2 p : stamps) {
-        const float dx = std::max({px0 - p.x, 0.0f, p.x - px1}), dy = std::max({py0 - p.y, 0.0f, p.y - py1});
-        if (dx * dx + dy * dy <= m_reachSq) return true;
+void StrokeCover::measure(std::span<const Vec2> stamps, const Box& box) {
+    const size_t n = stamps.size();
+    const int cols = box.x1 - box.x0, rows = box.y1 - box.y0;
+    m_colNearSq.resize(static_cast<size_t>(cols) * n);
+    m_colFarSq.resize(static_cast<size_t>(cols) * n);
+    m_rowNearSq.resize(static_cast<size_t>(rows) * n);
+    m_rowFarSq.resize(static_cast<size_t>(rows) * n);
+    // From the pixel centres at a cell's two ends (lo, hi) to a stamp at s: the nearest of them
+    // (0 when s lies between) and the farthest, squared.
+    auto along = [&](float lo, float hi, float s, float& nearSq, float& farSq) {
+        const float nearest = std::max({lo - s, 0.0f, s - hi});
+        const float farthest = std::max(std::abs(lo - s), std::abs(hi - s));
+        nearSq = nearest * nearest;
+        farSq = farthest * farthest;
+    };
+    for (int c = 0; c < cols; ++c) {
+        const PixelRect r = cellRect(box.x0 + c, box.y0, box.x0 + c + 1, box.y0 + 1);
+        const float lo = r.x + 0.5f - m_geometry.centreDx, hi = r.x + r.width - 0.5f - m_geometry.centreDx;
+        for (size_t k = 0; k < n; ++k) along(lo, hi, stamps[k].x, m_colNearSq[c * n + k], m_colFarSq[c * n + k]);
     }
-    return false;
+    for (int row = 0; row < rows; ++row) {
+        const PixelRect r = cellRect(box.x0, box.y0 + row, box.x0 + 1, box.y0 + row + 1);
+        const float lo = r.y + 0.5f - m_geometry.centreDy, hi = r.y + r.height - 0.5f - m_geometry.centreDy;
+        for (size_t k = 0; k < n; ++k) along(lo, hi, stamps[k].y, m_rowNearSq[row * n + k], m_rowFarSq[row * n + k]);
+    }
 }
 
-bool StrokeCover::clears(std::span<const Vec2> stamps, int cx, int cy) const {
-    if (!(m_minStretch > 0.0f)) return false;
-    if (m_keptByDistance.empty()) return false;
-    const PixelRect r = cellRect(cx, cy, cx + 1, cy + 1);
-    const float px0 = r.x + 0.5f - m_geometry.centreDx, px1 = r.x + r.width - 0.5f - m_geometry.centreDx;
-    const float py0 = r.y + 0.5f - m_geometry.centreDy, py1 = r.y + r.height - 0.5f - m_geometry.centreDy;
+void StrokeCover::markCleared(std::span<const Vec2> stamps, const Box& box) {
+    measure(stamps, box);
+    const size_t n = stamps.size();
+    const int cols = box.x1 - box.x0, rows = box.y1 - box.y0;
     const float limit = static_cast<float>(m_keptByDistance.size()) * kPixelStepSq;
-    double keep = 1.0;
-    for (const Vec2 p : stamps) {
-        // The cell's pixel farthest from the stamp's centre.
-        const float dx = std::max(std::abs(px0 - p.x), std::abs(px1 - p.x));
-        const float dy = std::max(std::abs(py0 - p.y), std::abs(py1 - p.y));
-        const float distanceSq = dx * dx + dy * dy;
-        if (!(distanceSq < limit)) continue;
-        keep *= m_keptByDistance[static_cast<size_t>(distanceSq / kPixelStepSq)];
-        if (keep < kClearedKeep) return true;
+    for (int row = 0; row < rows; ++row) {
+        // The stamps near enough to the row to keep less than all of a cell's alpha. Each keeps
+        // at least what it keeps at the row's own distance (the kept share never falls farther
+        // away, and a sum of squares is never below one of them): where even that product is
+        // not below the limit, no cell of the row is cleared.
+        m_near.clear();
+        double least = 1.0;
+        for (size_t k = 0; k < n; ++k) {
+            const float rowSq = m_rowFarSq[row * n + k];
+            if (!(rowSq < limit)) continue;
+            m_near.push_back(static_cast<uint32_t>(k));
+            if (m_keptRises) least *= m_keptByDistance[static_cast<size_t>(rowSq / kPixelStepSq)];
+        }
+        if (m_near.empty() || (m_keptRises && !(least < kClearedKeep))) continue;
+        uint8_t* cleared = &m_clearedCells[static_cast<size_t>(box.y0 + row - m_gridY) * m_gridW + (box.x0 - m_gridX)];
+        for (int c = 0; c < cols; ++c) {
+            if (cleared[c]) continue;
+            // What the batch keeps of the alpha of the cell's pixel farthest from each stamp.
+            double keep = 1.0;
+            for (const uint32_t k : m_near) {
+                const float distanceSq = m_colFarSq[c * n + k] + m_rowFarSq[row * n + k];
+                if (!(distanceSq < limit)) continue;
+                keep *= m_keptByDistance[static_cast<size_t>(distanceSq / kPixelStepSq)];
+                if (keep < kClearedKeep) {
+                    cleared[c] = 1;
+                    break;
+                }
+            }
+        }
     }
-    return false;
 }
 
 void StrokeCover::addBatchRects(std::span<const Vec2> stamps, const Box& box) {
@@ -235,14 +263,29 @@ void StrokeCover::addBatchRects(std::span<const Vec2> stamps, const Box& box) {
     if (cols <= 0 || rows <= 0) return;
     m_needed.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
     bool any = false;
-    for (int y = 0; y < rows; ++y)
+    const bool bounded = m_minStretch > 0.0f;  // else every stamp may reach anywhere
+    if (bounded) measure(stamps, box);
+    const size_t n = stamps.size();
+    for (int y = 0; y < rows; ++y) {
+        // The stamps that may reach the row: a cell is no nearer to a stamp than its row is.
+        m_near.clear();
+        for (size_t k = 0; bounded && k < n; ++k)
+            if (m_rowNearSq[y * n + k] <= m_reachSq) m_near.push_back(static_cast<uint32_t>(k));
+        if (bounded && m_near.empty()) continue;
+        const uint8_t* cleared =
+            &m_clearedCells[static_cast<size_t>(box.y0 + y - m_gridY) * m_gridW + (box.x0 - m_gridX)];
         for (int x = 0; x < cols; ++x) {
-            const int cx = box.x0 + x, cy = box.y0 + y;
-            if (m_clearedCells[static_cast<size_t>(cy - m_gridY) * m_gridW + (cx - m_gridX)]) continue;
-            if (!reaches(stamps, cx, cy)) continue;
+            if (cleared[x]) continue;
+            bool reached = !bounded;
+            for (size_t i = 0; i < m_near.size() && !reached; ++i) {
+                const size_t k = m_near[i];
+                reached = m_colNearSq[x * n + k] + m_rowNearSq[y * n + k] <= m_reachSq;
+            }
+            if (!reached) continue;
             m_needed[static_cast<size_t>(y) * cols + x] = 1;
             any = true;
         }
+    }
     if (!any) return;
     // Bands of rows of cells, each a run of the columns any of its rows needs; a band's run
     // that matches one of the band below grows it. Taller bands until few enough.

@@ -73,10 +73,13 @@ private:
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // cells, end exclusive
     };
     Box batchBox(std::span<const Vec2> stamps) const;
-    // Whether any stamp reaches into the cell, and whether the batch surely leaves it at 0.
-    bool reaches(std::span<const Vec2> stamps, int cx, int cy) const;
-    bool clears(std::span<const Vec2> stamps, int cx, int cy) const;
     PixelRect cellRect(int cx0, int cy0, int cx1, int cy1) const;
+    // For each column and each row of cells of the box, and each stamp: the squared distance
+    // along that axis from the stamp to the nearest and to the farthest pixel centre of the
+    // cell. A cell's distance is the sum of its column's and its row's.
+    void measure(std::span<const Vec2> stamps, const Box& box);
+    // Marks the cells of the box that the batch surely leaves at alpha 0.
+    void markCleared(std::span<const Vec2> stamps, const Box& box);
     void addBatchRects(std::span<const Vec2> stamps, const Box& box);
 
     const BrushShape* m_shape = nullptr;
@@ -84,11 +87,14 @@ private:
     float m_minStretch = 1, m_maxStretch = 1;  // of texelsPerPixel
     float m_reachSq = 0;                       // of a stamp, in pixels
     std::vector<float> m_keptByDistance;       // the most a stamp keeps of alpha, by squared distance
+    bool m_keptRises = false;                  // whether it never falls with the distance
     static constexpr float kPixelStepSq = 0.25f;
     PixelRect m_bounds;
     int m_gridX = 0, m_gridY = 0, m_gridW = 0, m_gridH = 0;  // cells
     std::vector<uint8_t> m_clearedCells;
-    std::vector<uint8_t> m_needed;  // one batch's cells, scratch
+    std::vector<uint8_t> m_needed;                                        // one batch's cells, scratch
+    std::vector<float> m_colNearSq, m_colFarSq, m_rowNearSq, m_rowFarSq;  // measure(), scratch
+    std::vector<uint32_t> m_near;                                         // stamps near a row, scratch
     std::vector<PixelRect> m_rects;
     std::vector<size_t> m_firstRect;  // per batch, and one past the last
     std::vector<PixelRect> m_cleared;
