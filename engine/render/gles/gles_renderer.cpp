@@ -20,6 +20,8 @@
 // clears too. Every draw and clear into a render target notes the pixels it may touch on the
 // target's texture. With keepFrameOffscreen() the window's frames go into an off-screen
 // picture that lives from frame to frame, copied whole into the window at endFrame().
+// Scissored draws whose rectangles lie apart may run in another order than recorded, so that
+// the driver changes its state less often (orderByState()); overlapping ones never swap.
 //
 // Coordinates: design units go through an orthographic projection whose y axis points up,
 // both for the window and for render targets. Pictures are uploaded top row first, so for a
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -236,6 +239,8 @@ constexpr GLuint kTexCoordAttrib = 1;
 constexpr GLuint kColorAttrib = 2;
 // Indices are 16-bit, so one batch holds at most this many vertices.
 constexpr size_t kMaxBatchVertices = 65536;
+// The longest stretch of draws put in order by their state at once (see orderByState()).
+constexpr size_t kMaxOrderedDraws = 256;
 
 GLuint compileShader(GLenum type, const char* source, const char* prefix = "") {
     GLuint shader = glCreateShader(type);
@@ -1036,6 +1041,7 @@ private:
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(uint16_t)),
                          m_indices.data(), GL_STREAM_DRAW);
         }
+        orderByState();
         for (const Command& c : m_commands) {
             if (!c.clear && c.indexCount == 0) continue;
             bindFbo(c.fbo);
@@ -1085,6 +1091,84 @@ private:
         m_indices.clear();
         m_eraseBatches.clear();
         m_stampData.clear();
+    }
+
+    // Draws into one target whose scissor rectangles do not overlap touch disjoint pixels, so
+    // the order between them does not matter. Frames drawn by their damage repeat the same
+    // few pictures in each damaged rectangle, which made the driver change its state at
+    // nearly every draw (llvmpipe copies its whole fragment state at each change). So each
+    // stretch of scissored draws into one target is put in an order that keeps every pair
+    // whose rectangles overlap as recorded, and takes next, where it may, a draw with the
+    // state of the one before. Every pixel still gets the same draws in the same order.
+    void orderByState() {
+        size_t begin = 0;
+        while (begin < m_commands.size()) {
+            if (!orderable(m_commands[begin])) {
+                ++begin;
+                continue;
+            }
+            size_t end = begin + 1;
+            while (end < m_commands.size() && end - begin < kMaxOrderedDraws && orderable(m_commands[end]) &&
+                   m_commands[end].fbo == m_commands[begin].fbo)
+                ++end;
+            if (end - begin > 2) orderStretch(begin, end);
+            begin = end;
+        }
+    }
+
+    // A draw that may change places with another whose scissor rectangle it does not overlap.
+    static bool orderable(const Command& c) {
+        return !c.clear && c.erase < 0 && c.stencilUse == Command::Stencil::Off && c.scissor.has_value();
+    }
+
+    // Whether two draws may touch a pixel in common (one of no pixels touches none).
+    static bool mayOverlap(const Command& a, const Command& b) {
+        if (a.indexCount == 0 || b.indexCount == 0 || a.scissor->empty() || b.scissor->empty()) return false;
+        const PixelRect &p = *a.scissor, &q = *b.scissor;
+        return p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height;
+    }
+
+    // Whether the driver draws two commands with the same state, scissor apart.
+    static bool sameState(const Command& a, const Command& b) {
+        return a.texture == b.texture && a.blending == b.blending && (!a.blending || a.blend == b.blend) &&
+               a.mask == b.mask && std::memcmp(a.projection, b.projection, sizeof a.projection) == 0;
+    }
+
+    void orderStretch(size_t begin, size_t end) {
+        const size_t n = end - begin;
+        const size_t words = (n + 63) / 64;
+        // Row i: the later draws that must stay after draw i; waiting[j]: those before j not yet placed.
+        m_orderAfter.assign(n * words, 0);
+        m_orderWaiting.assign(n, 0);
+        for (size_t j = 1; j < n; ++j) {
+            for (size_t i = 0; i < j; ++i) {
+                if (!mayOverlap(m_commands[begin + i], m_commands[begin + j])) continue;
+                m_orderAfter[i * words + j / 64] |= uint64_t{1} << (j % 64);
+                ++m_orderWaiting[j];
+            }
+        }
+        m_orderPlaced.assign(n, 0);
+        m_ordered.clear();
+        const Command* last = begin > 0 && !m_commands[begin - 1].clear ? &m_commands[begin - 1] : nullptr;
+        for (size_t placed = 0; placed < n; ++placed) {
+            size_t pick = n;
+            for (size_t j = 0; j < n; ++j) {
+                if (m_orderPlaced[j] || m_orderWaiting[j] != 0) continue;
+                if (pick == n) pick = j;  // the earliest that may go next
+                if (last == nullptr || sameState(*last, m_commands[begin + j])) {
+                    pick = j;
+                    break;
+                }
+            }
+            m_orderPlaced[pick] = 1;
+            for (size_t w = 0; w < words; ++w) {
+                for (uint64_t bits = m_orderAfter[pick * words + w]; bits != 0; bits &= bits - 1)
+                    --m_orderWaiting[w * 64 + static_cast<size_t>(std::countr_zero(bits))];
+            }
+            m_ordered.push_back(m_commands[begin + pick]);
+            last = &m_ordered.back();
+        }
+        std::copy(m_ordered.begin(), m_ordered.end(), m_commands.begin() + static_cast<std::ptrdiff_t>(begin));
     }
 
     void applyScissor(const std::optional<PixelRect>& rect) {
@@ -1281,6 +1365,11 @@ private:
     gles::StrokeCover m_cover;
     std::vector<Vec2> m_stampPixels;
     long m_run = -1;  // index of the open run in m_commands, or -1
+    // Room for orderByState(), kept from frame to frame.
+    std::vector<uint64_t> m_orderAfter;
+    std::vector<uint16_t> m_orderWaiting;
+    std::vector<uint8_t> m_orderPlaced;
+    std::vector<Command> m_ordered;
 
     // What drawing records now.
     ColorMask m_mask;

@@ -1,6 +1,7 @@
 // The OpenGL ES 2 backend: batching, orientation, blend factors, colour masks, render
 // targets and recovery after a lost context, checked on real pixels.
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -125,6 +126,49 @@ TEST_F(GlesRendererTest, PicturesAndReadBacksAreUpright) {
     const engine::Image shown = readWindow();
     EXPECT_TRUE(pixelNear(shown, 5, 5, tl, "upright_target_shown"));
     EXPECT_TRUE(pixelNear(shown, kWidth - 5, kHeight - 5, br, "upright_target_shown"));
+}
+
+// A frame drawn by its damage repeats the same pictures in each damaged rectangle; the
+// renderer may draw those of rectangles apart in another order, but never two whose
+// rectangles overlap, nor across a draw without a rectangle. The picture is the one the draws
+// give one at a time, in the order they were made.
+TEST_F(GlesRendererTest, ScissoredDrawsGiveThePictureOfTheirRecordedOrder) {
+    auto red = renderer->createTexture(solidImage(4, 4, {255, 0, 0, 160}));
+    auto blue = renderer->createTexture(solidImage(4, 4, {0, 0, 255, 255}));
+    const BlendFunc additive{BlendFactor::SrcAlpha, BlendFactor::One};
+    const std::vector<Vertex> triangle = {
+        {0, 0, 0, 0, 0, 255, 0, 255}, {kWidth, 0, 0, 0, 0, 255, 0, 255}, {0, kHeight, 0, 0, 0, 255, 0, 255}};
+    const std::vector<uint16_t> corners = {0, 1, 2};
+    // A and B lie apart; C overlaps both; D overlaps none; A and D come back later.
+    const engine::PixelRect a{4, 4, 30, 30}, b{40, 4, 30, 30}, c{20, 20, 30, 30}, d{80, 50, 40, 40};
+    const std::vector<std::optional<engine::PixelRect>> rects = {a, b, c, d, std::nullopt, a, d, b};
+    const auto play = [&](bool oneAtATime) {
+        beginFrame();
+        const auto step = [&](const std::function<void()>& drawIt) {
+            drawIt();
+            if (oneAtATime) readWindow();  // runs what is recorded so far
+        };
+        int i = 0;
+        for (const auto& rect : rects) {
+            renderer->setScissor(rect);
+            if (!rect) {
+                step([&] { draw(blue.get(), rectQuad(10, 10, 60, 8, {255, 255, 255, 200})); });
+                continue;
+            }
+            const auto tint = static_cast<uint8_t>(60 + 25 * i++);
+            step([&] { draw(red.get(), rectQuad(0, 0, kWidth, kHeight)); });
+            step([&] { draw(nullptr, rectQuad(0, 0, kWidth, kHeight, {tint, 90, 40, 120}), additive); });
+            step([&] { renderer->drawMesh(nullptr, triangle, corners, {}); });
+            step([&] { draw(blue.get(), rectQuad(0, 0, kWidth, kHeight, {255, 255, 255, 128})); });
+            step([&] { draw(red.get(), rectQuad(0, 0, kWidth, kHeight, {255, 255, 255, tint})); });
+        }
+        renderer->setScissor(std::nullopt);
+        return readWindow();
+    };
+    const engine::Image inOrder = play(true);
+    const engine::Image atOnce = play(false);
+    ASSERT_EQ(atOnce.pixels.size(), inOrder.pixels.size());
+    EXPECT_TRUE(atOnce.pixels == inOrder.pixels) << testsupport::firstDifference(atOnce, inOrder);
 }
 
 // Each pair of factors reaches GL as it is; the default keeps a target's alpha as coverage.
