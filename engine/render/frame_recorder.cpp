@@ -278,7 +278,9 @@ void FrameRecorder::drawMesh(const GpuTexture* texture, std::span<const Vertex> 
         f.vertices.push_back(vertices[c]);
         item.vertexCount = 3;
         item.firstIndex = static_cast<uint32_t>(f.indices.size());
-        f.indices.insert(f.indices.end(), {uint16_t{0}, uint16_t{1}, uint16_t{2}});
+        f.indices.push_back(0);
+        f.indices.push_back(1);
+        f.indices.push_back(2);
         item.indexCount = 3;
         placeItem(item, f);
     }
@@ -878,8 +880,15 @@ void FrameRecorder::replay(const Frame& f, const PixelRect* clip, bool joinQuads
         m_batchIndices.clear();
     };
     constexpr size_t kBatchVertices = 60000;  // below the most a backend draws in one mesh
-    for (const Item& item : f.items) {
-        if (clip != nullptr && !overlaps(item.pixels, *clip)) continue;
+    // Which draws reach the clip, from their boxes side by side (not the whole draws).
+    const int cx0 = clip ? clip->x : 0, cy0 = clip ? clip->y : 0;
+    const int cx1 = clip ? clip->x + clip->width : 0, cy1 = clip ? clip->y + clip->height : 0;
+    for (size_t i = 0; i < f.items.size(); ++i) {
+        if (clip != nullptr) {
+            const Box& b = m_boxes[i];
+            if (!(b.x0 < cx1 && cx0 < b.x1 && b.y0 < cy1 && cy0 < b.y1)) continue;
+        }
+        const Item& item = f.items[i];
         const std::span<const Vertex> vertices(f.vertices.data() + item.firstVertex, item.vertexCount);
         if (batchOf != nullptr && item.kind == batchOf->kind && item.kind != Kind::Erase &&
             item.texture == batchOf->texture && item.blend == batchOf->blend && item.mask == batchOf->mask &&
@@ -893,8 +902,8 @@ void FrameRecorder::replay(const Frame& f, const PixelRect* clip, bool joinQuads
             } else {
                 const auto base = static_cast<uint16_t>(m_batchVertices.size());
                 m_batchVertices.insert(m_batchVertices.end(), vertices.begin(), vertices.end());
-                for (uint32_t i = 0; i < item.indexCount; ++i)
-                    m_batchIndices.push_back(static_cast<uint16_t>(base + f.indices[item.firstIndex + i]));
+                for (uint32_t k = 0; k < item.indexCount; ++k)
+                    m_batchIndices.push_back(static_cast<uint16_t>(base + f.indices[item.firstIndex + k]));
                 continue;
             }
         }
@@ -995,6 +1004,11 @@ FrameReport FrameRecorder::finishInto(bool inTarget, int bufferAge, bool fullRed
             report.pixels = static_cast<long>(now.width) * now.height;
             report.rects = 1;
             return report;
+        }
+        m_boxes.resize(now.items.size());
+        for (size_t i = 0; i < now.items.size(); ++i) {
+            const PixelRect& p = now.items[i].pixels;
+            m_boxes[i] = {p.x, p.y, p.x + p.width, p.y + p.height};
         }
         for (const PixelRect& rect : m_rects) {
             r.setScissor(rect);

@@ -156,6 +156,7 @@ private:
     // all of it of a picture the backend knows to be opaque (or a plain colour) at full
     // opacity, or a plain copy.
     bool replacesAll(const Item& item, const Frame& frame, const PixelRect& rect) const;
+    // Draws the frame, or only what reaches `clip` (its boxes in m_boxes).
     void replay(const Frame& frame, const PixelRect* clip, bool joinQuads);
 
     Renderer* m_backend = nullptr;
@@ -174,6 +175,11 @@ private:
     std::vector<uint8_t> m_tiles;
     DamageHistory m_history;
     std::vector<PixelRect> m_rects;
+    // The draws' boxes, for finding those that reach a rectangle.
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Box> m_boxes;
     // Scratch for replaying runs of triangles as one mesh.
     std::vector<Vertex> m_batchVertices;
     std::vector<uint16_t> m_batchIndices;
