@@ -82,6 +82,7 @@ void Node::removeChild(Node* child, bool cleanupChild) {
     keep->m_leftForGood = cleanupChild;
     keep->setParent(nullptr);
     if (auto again = std::find(m_children.begin(), m_children.end(), keep); again != m_children.end()) {
+        if (static_cast<size_t>(again - m_children.begin()) < m_sortedChildren) --m_sortedChildren;
         m_children.erase(again);
         addInputNodes(-static_cast<long>(keep->m_inputNodes));
     }
@@ -104,6 +105,7 @@ void Node::removeFromParent(bool cleanupSelf) {
 void Node::removeAllChildren(bool cleanupChildren) {
     std::vector<NodePtr> old;
     old.swap(m_children);
+    m_sortedChildren = 0;
     for (auto& c : old) addInputNodes(-static_cast<long>(c->m_inputNodes));
     for (auto& c : old) {
         if (c->m_running) c->onExit();
@@ -118,15 +120,31 @@ void Node::reorderChild(Node* child, int zOrder) {
     child->m_zOrder = zOrder;
     child->m_arrival = ++g_arrivalCounter;
     m_childrenDirty = true;
+    m_sortedChildren = 0;  // its old place may be anywhere in the list
 }
 
 void Node::sortChildren() const {
     if (!m_childrenDirty) return;
-    // Arrivals are unique, so the order is total and a plain sort (which needs no buffer) will do.
-    std::sort(m_children.begin(), m_children.end(), [](const NodePtr& a, const NodePtr& b) {
+    // Arrivals are unique, so the order is total: whichever way the children are sorted, the
+    // result is the same. Children added since the last sort are each put in place in the
+    // sorted front part (a frame that adds a few to many costs a few searches, not a sort of
+    // them all); after anything else the whole list is sorted, without a buffer.
+    const auto before = [](const NodePtr& a, const NodePtr& b) {
         if (a->m_zOrder != b->m_zOrder) return a->m_zOrder < b->m_zOrder;
         return a->m_arrival < b->m_arrival;
-    });
+    };
+    const size_t sorted = std::min(m_sortedChildren, m_children.size());
+    constexpr size_t kPlacedOneByOne = 8;
+    if (m_children.size() - sorted <= kPlacedOneByOne) {
+        for (size_t i = sorted; i < m_children.size(); ++i) {
+            const auto first = m_children.begin();
+            const auto at = std::upper_bound(first, first + static_cast<std::ptrdiff_t>(i), m_children[i], before);
+            std::rotate(at, first + static_cast<std::ptrdiff_t>(i), first + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+    } else {
+        std::sort(m_children.begin(), m_children.end(), before);
+    }
+    m_sortedChildren = m_children.size();
     m_childrenDirty = false;
 }
 
@@ -153,36 +171,43 @@ int Node::drawOrder() const {
 
 void Node::setPosition(Vec2 p) {
     m_position = p;
+    m_toParentStale = true;
     onTransformChanged();
 }
 void Node::setAnchorPoint(Vec2 a) {
     m_anchor = a;
+    m_toParentStale = true;
     onTransformChanged();
 }
 void Node::setIgnoreAnchorForPosition(bool ignore) {
     m_ignoreAnchor = ignore;
+    m_toParentStale = true;
     onTransformChanged();
 }
 void Node::setContentSize(Size s) {
     m_contentSize = s;
+    m_toParentStale = true;
     onTransformChanged();
 }
 void Node::setScale(float s) { setScale(s, s); }
 void Node::setScale(float sx, float sy) {
     m_scaleX = sx;
     m_scaleY = sy;
+    m_toParentStale = true;
     onTransformChanged();
 }
 void Node::setScaleX(float sx) { setScale(sx, m_scaleY); }
 void Node::setScaleY(float sy) { setScale(m_scaleX, sy); }
 void Node::setRotation(float degrees) {
     m_rotation = degrees;
+    m_toParentStale = true;
     onTransformChanged();
 }
 
 // --- Geometry -----------------------------------------------------------------------------
 
 Affine Node::nodeToParentTransform() const {
+    if (!m_toParentStale) return m_toParent;
     const Vec2 anchorPts{m_anchor.x * m_contentSize.width, m_anchor.y * m_contentSize.height};
     Vec2 translate = m_position;
     if (m_ignoreAnchor) translate = translate + anchorPts;
@@ -197,6 +222,8 @@ Affine Node::nodeToParentTransform() const {
     t.d = c * m_scaleY;
     t.tx = translate.x - (t.a * anchorPts.x + t.c * anchorPts.y);
     t.ty = translate.y - (t.b * anchorPts.x + t.d * anchorPts.y);
+    m_toParent = t;
+    m_toParentStale = false;
     return t;
 }
 
@@ -382,10 +409,12 @@ void Node::stepTimers(float dt) {
     if (m_timers.empty() || m_steppingTimers) return;
     // As with actions: a call may schedule or unschedule timers of this node. Unscheduled
     // timers stay in the list, dead, until the walk is over; new ones wait for the next frame.
+    // So the list lets go of no timer while it is walked, and each timer (its function too)
+    // stays alive through its own call while the node does (the caller holds the node).
     m_steppingTimers = true;
     const size_t count = m_timers.size();
     for (size_t i = 0; i < count; ++i) {
-        std::shared_ptr<Timer> t = m_timers[i];  // alive (its function too) through its own call
+        Timer* t = m_timers[i].get();
         if (!t->alive) continue;
         t->elapsed += dt;
         if (t->once) {

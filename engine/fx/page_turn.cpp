@@ -65,6 +65,57 @@ uint8_t shadeByte(float base, float light) {
     return static_cast<uint8_t>(std::lround(std::clamp(base * light, 0.0f, 255.0f)));
 }
 
+// The shades of a grid point, from the cosine of how far it is rolled. Face up, the roll
+// darkens as it turns away from the viewer; face down, the back of the page brightens as it
+// comes to lie flat.
+struct Shades {
+    uint8_t front, paperR, paperG, paperB, through;
+};
+
+Shades shadesAt(float cosAngle) {
+    const float frontLight = 0.55f + 0.45f * std::max(0.0f, cosAngle);
+    const float backLight = 0.72f + 0.28f * std::max(0.0f, -cosAngle);
+    return {shadeByte(255.0f, frontLight), shadeByte(kPaper.r, backLight), shadeByte(kPaper.g, backLight),
+            shadeByte(kPaper.b, backLight), shadeByte(255.0f, backLight)};
+}
+
+// The grid's cells from the lowest to the highest part of the page: by their centres' distance
+// along the roll's normal, which depends on the page's size only, so the order is worked out
+// once. Each cell comes with its two triangles.
+struct Cell {
+    float along;
+    uint16_t corners[6];
+};
+
+const std::vector<Cell>& cellsInOrder(float w, float h, Vec2 normal) {
+    static float cachedW = 0.0f, cachedH = 0.0f;
+    static Vec2 cachedNormal;
+    static std::vector<Cell> cells;
+    if (!cells.empty() && cachedW == w && cachedH == h && cachedNormal.x == normal.x && cachedNormal.y == normal.y)
+        return cells;
+    constexpr int kStride = kColumns + 1;
+    std::vector<std::pair<float, int>> order;
+    order.reserve(static_cast<size_t>(kColumns * kRows));
+    for (int j = 0; j < kRows; ++j) {
+        for (int i = 0; i < kColumns; ++i) {
+            const Vec2 centre{w * (static_cast<float>(i) + 0.5f) / kColumns,
+                              h * (static_cast<float>(j) + 0.5f) / kRows};
+            order.emplace_back(centre.x * normal.x + centre.y * normal.y, j * kStride + i);
+        }
+    }
+    std::sort(order.begin(), order.end());
+    cells.clear();
+    for (const auto& [along, first] : order) {
+        const auto a = static_cast<uint16_t>(first), b = static_cast<uint16_t>(first + 1),
+                   c = static_cast<uint16_t>(first + kStride), d = static_cast<uint16_t>(first + kStride + 1);
+        cells.push_back({along, {a, b, c, c, b, d}});
+    }
+    cachedW = w;
+    cachedH = h;
+    cachedNormal = normal;
+    return cells;
+}
+
 }  // namespace
 
 TransitionPageTurn::TransitionPageTurn(double duration, ScenePtr incoming, bool backwards)
@@ -180,47 +231,33 @@ void TransitionPageTurn::drawTransition(DrawContext& ctx, const Affine& parent, 
     // lying over others come last: first the face-up cells, then the face-down ones.
     static std::vector<Vertex> front, paper, through;
     static std::vector<uint16_t> frontIndices, backIndices;
-    static std::vector<std::pair<float, int>> order;
-    front.clear();
-    paper.clear();
-    through.clear();
+    constexpr size_t kPoints = static_cast<size_t>((kColumns + 1) * (kRows + 1));
+    front.resize(kPoints);
+    paper.resize(kPoints);
+    through.resize(kPoints);
     frontIndices.clear();
     backIndices.clear();
-    order.clear();
 
-    constexpr int kStride = kColumns + 1;
+    // Most points lie flat or lie over flat, face down: their shades are worked out once.
+    const Shades flatShades = shadesAt(1.0f);  // the cosine of 0
+    const Shades overShades = shadesAt(std::cos(kPi));
+    size_t n = 0;
     for (int j = 0; j <= kRows; ++j) {
-        for (int i = 0; i <= kColumns; ++i) {
+        for (int i = 0; i <= kColumns; ++i, ++n) {
             const Vec2 p{w * static_cast<float>(i) / kColumns, h * static_cast<float>(j) / kRows};
             const Bent b = bend(g, p);
             const Vec2 q = at(b.pos);
             const float u = p.x / w, v = picV(page, p.y, h);
-            // Face up, the roll darkens as it turns away from the viewer; face down, the back
-            // of the page brightens as it comes to lie flat.
-            const float frontLight = 0.55f + 0.45f * std::max(0.0f, std::cos(b.angle));
-            const float backLight = 0.72f + 0.28f * std::max(0.0f, -std::cos(b.angle));
-            const uint8_t fl = shadeByte(255.0f, frontLight);
-            front.push_back({q.x, q.y, u, v, fl, fl, fl, 255});
-            paper.push_back({q.x, q.y, u, v, shadeByte(kPaper.r, backLight), shadeByte(kPaper.g, backLight),
-                             shadeByte(kPaper.b, backLight), 255});
-            const uint8_t bl = shadeByte(255.0f, backLight);
-            through.push_back({q.x, q.y, u, v, bl, bl, bl, kShowThrough});
+            const Shades s = b.angle == 0.0f ? flatShades : b.angle == kPi ? overShades : shadesAt(std::cos(b.angle));
+            front[n] = {q.x, q.y, u, v, s.front, s.front, s.front, 255};
+            paper[n] = {q.x, q.y, u, v, s.paperR, s.paperG, s.paperB, 255};
+            through[n] = {q.x, q.y, u, v, s.through, s.through, s.through, kShowThrough};
         }
     }
-    for (int j = 0; j < kRows; ++j) {
-        for (int i = 0; i < kColumns; ++i) {
-            const Vec2 centre{w * (static_cast<float>(i) + 0.5f) / kColumns,
-                              h * (static_cast<float>(j) + 0.5f) / kRows};
-            order.emplace_back(centre.x * g.normal.x + centre.y * g.normal.y, j * kStride + i);
-        }
-    }
-    std::sort(order.begin(), order.end());
-    for (const auto& [along, first] : order) {
-        const float angle = (along - g.fold) / g.radius;
+    for (const Cell& cell : cellsInOrder(w, h, g.normal)) {
+        const float angle = (cell.along - g.fold) / g.radius;
         auto& indices = angle > kPi / 2 ? backIndices : frontIndices;
-        const auto a = static_cast<uint16_t>(first), b = static_cast<uint16_t>(first + 1),
-                   c = static_cast<uint16_t>(first + kStride), d = static_cast<uint16_t>(first + kStride + 1);
-        indices.insert(indices.end(), {a, b, c, c, b, d});
+        indices.insert(indices.end(), std::begin(cell.corners), std::end(cell.corners));
     }
     if (!frontIndices.empty()) r.drawMesh(page, front, frontIndices, BlendFunc{});
     if (!backIndices.empty()) {

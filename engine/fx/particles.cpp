@@ -152,7 +152,8 @@ void ParticleSystem::draw(DrawContext& ctx, const Affine& transform) {
 
     // One scratch array for every emitter; drawing happens on the main thread only.
     static std::vector<Vertex> vertices;
-    vertices.clear();
+    vertices.resize(m_particles.size() * 4);
+    Vertex* out = vertices.data();
     for (const Particle& p : m_particles) {
         const float w = p.size < 0.0f ? texW : p.size;
         const float h = p.size < 0.0f ? texH : p.size * texH / texW;
@@ -164,10 +165,10 @@ void ParticleSystem::draw(DrawContext& ctx, const Affine& transform) {
         const Vec2 bl = corner(-w / 2, -h / 2), br = corner(w / 2, -h / 2), tl = corner(-w / 2, h / 2),
                    tr = corner(w / 2, h / 2);
         const uint8_t r = toByte(p.color.r), g = toByte(p.color.g), b = toByte(p.color.b), a = toByte(p.color.a * fade);
-        vertices.push_back({bl.x, bl.y, 0.0f, vBottom, r, g, b, a});
-        vertices.push_back({br.x, br.y, 1.0f, vBottom, r, g, b, a});
-        vertices.push_back({tl.x, tl.y, 0.0f, vTop, r, g, b, a});
-        vertices.push_back({tr.x, tr.y, 1.0f, vTop, r, g, b, a});
+        *out++ = {bl.x, bl.y, 0.0f, vBottom, r, g, b, a};
+        *out++ = {br.x, br.y, 1.0f, vBottom, r, g, b, a};
+        *out++ = {tl.x, tl.y, 0.0f, vTop, r, g, b, a};
+        *out++ = {tr.x, tr.y, 1.0f, vTop, r, g, b, a};
     }
     ctx.renderer.drawQuads(gpu, vertices, BlendFunc{});
 }

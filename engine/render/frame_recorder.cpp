@@ -479,14 +479,35 @@ void FrameRecorder::noteHidingDraw(const Item& item, uint32_t newIndex, uint32_t
     const int c0 = std::max(0, static_cast<int>(x0) / kTile),
               c1 = std::min(m_columns - 1, static_cast<int>(x1) / kTile);
     const int r0 = std::max(0, static_cast<int>(y0) / kTile), r1 = std::min(m_rows - 1, static_cast<int>(y1) / kTile);
-    for (int row = r0; row <= r1; ++row)
-        for (int c = c0; c <= c1; ++c) {
-            if (!part.covers({c * kTile, row * kTile, kTile, kTile})) continue;
-            const size_t tile = static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(c);
-            m_hiddenNew[tile] = std::max(m_hiddenNew[tile], newIndex + 1);
-            m_hiddenOld[tile] = std::max(m_hiddenOld[tile], oldIndex + 1);
-            m_anyHidden = true;
+    const auto hide = [&](int row, int c) {
+        const size_t tile = static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(c);
+        m_hiddenNew[tile] = std::max(m_hiddenNew[tile], newIndex + 1);
+        m_hiddenOld[tile] = std::max(m_hiddenOld[tile], oldIndex + 1);
+        m_anyHidden = true;
+    };
+    // An upright picture, not turned: whether a point is inside depends on its x and its y
+    // apart (the terms that mix them are zero, exactly), so a tile is covered when its
+    // column's edges are inside at some height that is, and its row's edges at some place
+    // across that is. A row and a column of tests instead of four for every tile (a picture
+    // of the whole window has thousands).
+    const float xr = (x0 + x1) / 2, yr = (y0 + y1) / 2;
+    if (part.e1.y == 0.0f && part.e2.x == 0.0f && part.du.y == 0.0f && part.dv.x == 0.0f && part.inside(xr, yr)) {
+        m_coveredColumns.assign(static_cast<size_t>(c1 - c0 + 1), 0);
+        for (int c = c0; c <= c1; ++c)
+            m_coveredColumns[static_cast<size_t>(c - c0)] = part.inside(static_cast<float>(c * kTile - 1), yr) &&
+                                                            part.inside(static_cast<float>((c + 1) * kTile + 1), yr);
+        for (int row = r0; row <= r1; ++row) {
+            if (!part.inside(xr, static_cast<float>(row * kTile - 1)) ||
+                !part.inside(xr, static_cast<float>((row + 1) * kTile + 1)))
+                continue;
+            for (int c = c0; c <= c1; ++c)
+                if (m_coveredColumns[static_cast<size_t>(c - c0)]) hide(row, c);
         }
+        return;
+    }
+    for (int row = r0; row <= r1; ++row)
+        for (int c = c0; c <= c1; ++c)
+            if (part.covers({c * kTile, row * kTile, kTile, kTile})) hide(row, c);
 }
 
 bool FrameRecorder::opaquePart(const Item& item, const Frame& f, OpaquePart& part) const {
@@ -529,16 +550,17 @@ bool FrameRecorder::opaquePart(const Item& item, const Frame& f, OpaquePart& par
     return true;
 }
 
+bool FrameRecorder::OpaquePart::inside(float x, float y) const {
+    const float dx = x - origin.x, dy = y - origin.y;
+    const float a = (dx * e2.y - dy * e2.x) / det, b = (e1.x * dy - e1.y * dx) / det;
+    if (!(a >= 0.0f && a <= 1.0f && b >= 0.0f && b <= 1.0f)) return false;
+    const float s = uv0.x + a * du.x + b * dv.x, t = uv0.y + a * du.y + b * dv.y;
+    return s >= s0 && s <= s1 && t >= t0 && t <= t1;
+}
+
 bool FrameRecorder::OpaquePart::covers(const PixelRect& r) const {
     // The box and a pixel more all round: every pixel centre in it lies well inside. The map
     // is affine and the opaque part convex, so the corners decide.
-    const auto inside = [this](float x, float y) {
-        const float dx = x - origin.x, dy = y - origin.y;
-        const float a = (dx * e2.y - dy * e2.x) / det, b = (e1.x * dy - e1.y * dx) / det;
-        if (!(a >= 0.0f && a <= 1.0f && b >= 0.0f && b <= 1.0f)) return false;
-        const float s = uv0.x + a * du.x + b * dv.x, t = uv0.y + a * du.y + b * dv.y;
-        return s >= s0 && s <= s1 && t >= t0 && t <= t1;
-    };
     const float x0 = static_cast<float>(r.x - 1), x1 = static_cast<float>(r.x + r.width + 1);
     const float y0 = static_cast<float>(r.y - 1), y1 = static_cast<float>(r.y + r.height + 1);
     return inside(x0, y0) && inside(x1, y0) && inside(x0, y1) && inside(x1, y1);
@@ -580,7 +602,10 @@ void FrameRecorder::findDamage() {
     const size_t m = m_matchedNew.size();
     m_tails.clear();
     m_previous.assign(m, UINT32_MAX);
-    for (size_t k = 0; k < m; ++k) {
+    // Mostly they all are: then that run is the whole list, with no search.
+    bool rising = true;
+    for (size_t k = 1; k < m && rising; ++k) rising = m_matchedOld[m_matchedNew[k - 1]] < m_matchedOld[m_matchedNew[k]];
+    for (size_t k = 0; k < m && !rising; ++k) {
         const uint32_t value = m_matchedOld[m_matchedNew[k]];
         auto it = std::lower_bound(m_tails.begin(), m_tails.end(), value,
                                    [&](uint32_t t, uint32_t v) { return m_matchedOld[m_matchedNew[t]] < v; });
@@ -590,7 +615,7 @@ void FrameRecorder::findDamage() {
         else
             *it = static_cast<uint32_t>(k);
     }
-    m_inOrder.assign(m, 0);
+    m_inOrder.assign(m, rising ? 1 : 0);
     for (uint32_t k = m_tails.empty() ? UINT32_MAX : m_tails.back(); k != UINT32_MAX; k = m_previous[k])
         m_inOrder[k] = 1;
 
@@ -719,17 +744,28 @@ bool FrameRecorder::replacesAll(const Item& item, const Frame& f, const PixelRec
            x1 >= static_cast<float>(rect.x + rect.width) && y1 >= static_cast<float>(rect.y + rect.height);
 }
 
-void FrameRecorder::replay(const Frame& f, const PixelRect* clip) {
+void FrameRecorder::replay(const Frame& f, const PixelRect* clip, bool joinQuads) {
     Renderer& r = *m_backend;
     ColorMask mask;
     // Triangles that follow one another with the same picture and state go to the backend as
-    // one mesh: the same triangles in the same order, drawn the same way.
+    // one mesh: the same triangles in the same order, drawn the same way. So do quads (but into
+    // a render target, whose changes the backend notes draw by draw): the backend runs them as
+    // one draw either way, so long as each is as opaque as the others.
     const Item* batchOf = nullptr;
+    bool batchSolid = false;
     m_batchVertices.clear();
     m_batchIndices.clear();
+    const auto solid = [&](const Item& item) {
+        const Vertex* v = f.vertices.data() + item.firstVertex;
+        return v[0].a == 255 && v[1].a == 255 && v[2].a == 255 && v[3].a == 255;
+    };
     const auto flush = [&] {
-        if (batchOf != nullptr && !m_batchIndices.empty())
-            r.drawMesh(batchOf->texture, m_batchVertices, m_batchIndices, batchOf->blend);
+        if (batchOf != nullptr) {
+            if (batchOf->kind == Kind::Quad)
+                r.drawQuads(batchOf->texture, m_batchVertices, batchOf->blend);
+            else if (!m_batchIndices.empty())
+                r.drawMesh(batchOf->texture, m_batchVertices, m_batchIndices, batchOf->blend);
+        }
         batchOf = nullptr;
         m_batchVertices.clear();
         m_batchIndices.clear();
@@ -738,15 +774,22 @@ void FrameRecorder::replay(const Frame& f, const PixelRect* clip) {
     for (const Item& item : f.items) {
         if (clip != nullptr && !overlaps(item.pixels, *clip)) continue;
         const std::span<const Vertex> vertices(f.vertices.data() + item.firstVertex, item.vertexCount);
-        if (item.kind == Kind::Mesh && batchOf != nullptr && item.texture == batchOf->texture &&
-            item.blend == batchOf->blend && item.mask == batchOf->mask &&
+        if (batchOf != nullptr && item.kind == batchOf->kind && item.kind != Kind::Erase &&
+            item.texture == batchOf->texture && item.blend == batchOf->blend && item.mask == batchOf->mask &&
             item.projection[0] == batchOf->projection[0] && item.projection[1] == batchOf->projection[1] &&
             m_batchVertices.size() + vertices.size() <= kBatchVertices) {
-            const auto base = static_cast<uint16_t>(m_batchVertices.size());
-            m_batchVertices.insert(m_batchVertices.end(), vertices.begin(), vertices.end());
-            for (uint32_t i = 0; i < item.indexCount; ++i)
-                m_batchIndices.push_back(static_cast<uint16_t>(base + f.indices[item.firstIndex + i]));
-            continue;
+            if (item.kind == Kind::Quad) {
+                if (solid(item) == batchSolid) {
+                    m_batchVertices.insert(m_batchVertices.end(), vertices.begin(), vertices.end());
+                    continue;
+                }
+            } else {
+                const auto base = static_cast<uint16_t>(m_batchVertices.size());
+                m_batchVertices.insert(m_batchVertices.end(), vertices.begin(), vertices.end());
+                for (uint32_t i = 0; i < item.indexCount; ++i)
+                    m_batchIndices.push_back(static_cast<uint16_t>(base + f.indices[item.firstIndex + i]));
+                continue;
+            }
         }
         flush();
         if (!(item.mask == mask)) {
@@ -755,7 +798,15 @@ void FrameRecorder::replay(const Frame& f, const PixelRect* clip) {
         }
         r.setProjection(item.projection[0], item.projection[1]);
         switch (item.kind) {
-            case Kind::Quad: r.drawQuads(item.texture, vertices, item.blend); break;
+            case Kind::Quad:
+                if (!joinQuads || item.vertexCount != 4) {
+                    r.drawQuads(item.texture, vertices, item.blend);
+                    break;
+                }
+                batchOf = &item;
+                batchSolid = solid(item);
+                m_batchVertices.assign(vertices.begin(), vertices.end());
+                break;
             case Kind::Mesh:
                 batchOf = &item;
                 m_batchVertices.assign(vertices.begin(), vertices.end());
@@ -779,9 +830,20 @@ FrameReport FrameRecorder::finishInTarget(bool fullRedraw) { return finishInto(t
 FrameReport FrameRecorder::finishInto(bool inTarget, int bufferAge, bool fullRedraw) {
     Frame& now = m_frames[m_current];
     const Frame& before = m_frames[1 - m_current];
-    for (uint32_t i = 0; i < now.items.size(); ++i)
-        now.byKey.push_back({{now.items[i].drawer, now.items[i].ordinal}, i});
-    std::sort(now.byKey.begin(), now.byKey.end());
+    // The draws by node and place, sorted for pairing them with the frame before's; a frame
+    // whose draws come from the same nodes in the same places as before (most do) has that
+    // frame's list.
+    const bool sameKeys =
+        now.items.size() == before.items.size() &&
+        std::equal(now.items.begin(), now.items.end(), before.items.begin(),
+                   [](const Item& a, const Item& b) { return a.drawer == b.drawer && a.ordinal == b.ordinal; });
+    if (sameKeys && before.byKey.size() == before.items.size()) {
+        now.byKey = before.byKey;
+    } else {
+        for (uint32_t i = 0; i < now.items.size(); ++i)
+            now.byKey.push_back({{now.items[i].drawer, now.items[i].ordinal}, i});
+        std::sort(now.byKey.begin(), now.byKey.end());
+    }
 
     const int columns = (now.width + kTile - 1) / kTile, rows = (now.height + kTile - 1) / kTile;
     if (columns != m_columns || rows != m_rows) m_history.clear();
@@ -807,14 +869,14 @@ FrameReport FrameRecorder::finishInto(bool inTarget, int bufferAge, bool fullRed
             r.clear({0, 0, 0, 1});
         else
             r.beginFrame(now.width, now.height);
-        replay(now, nullptr);
+        replay(now, nullptr, !inTarget);
         report.pixels = static_cast<long>(now.width) * now.height;
         report.rects = 1;
     } else {
         mergeRects();
         if (!inTarget && !r.resumeFrame(now.width, now.height)) {
             // The window's picture is gone after all: everything is drawn.
-            replay(now, nullptr);
+            replay(now, nullptr, !inTarget);
             m_rects.assign(1, PixelRect{0, 0, now.width, now.height});
             report.whole = true;
             m_history.markNewestWhole();
@@ -837,7 +899,7 @@ FrameReport FrameRecorder::finishInto(bool inTarget, int bufferAge, bool fullRed
             const bool replaced = first != now.items.end() && ((opaquePart(*first, now, part) && part.covers(rect)) ||
                                                                replacesAll(*first, now, rect));
             if (!replaced) r.clear({0, 0, 0, 1});
-            replay(now, &rect);
+            replay(now, &rect, !inTarget);
             report.pixels += rect.area();
         }
         if (!m_rects.empty()) r.setScissor(std::nullopt);

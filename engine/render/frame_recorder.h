@@ -128,6 +128,8 @@ private:
         float s0 = 0, s1 = 0, t0 = 0, t1 = 0;
         // Whether every pixel of the rectangle is drawn from that part.
         bool covers(const PixelRect& r) const;
+        // Whether the point (window pixels) is drawn from that part.
+        bool inside(float x, float y) const;
     };
     // False when the draw has no such part (blended, translucent, masked, a render target...).
     bool opaquePart(const Item& item, const Frame& frame, OpaquePart& part) const;
@@ -141,7 +143,7 @@ private:
     // all of it of a picture the backend knows to be opaque (or a plain colour) at full
     // opacity, or a plain copy.
     bool replacesAll(const Item& item, const Frame& frame, const PixelRect& rect) const;
-    void replay(const Frame& frame, const PixelRect* clip);
+    void replay(const Frame& frame, const PixelRect* clip, bool joinQuads);
 
     Renderer* m_backend = nullptr;
     Frame m_frames[2];
@@ -165,6 +167,7 @@ private:
     // Scratch for the order check.
     std::vector<uint32_t> m_matchedOld, m_matchedNew, m_tails, m_previous;
     std::vector<uint8_t> m_inOrder, m_found, m_same;
+    std::vector<uint8_t> m_coveredColumns;  // scratch for an upright hiding draw
     // Per tile, one more than the place (in this frame, and in the frame before) of the last
     // unchanged draw that hides it wholly; 0 when none does. The damage of a draw placed
     // before that leaves the tile alone.

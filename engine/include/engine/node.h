@@ -177,39 +177,46 @@ private:
     void dropTimer(std::shared_ptr<Timer>&& timer);
     void clearSpareTimer();
 
-    uint64_t m_serial;
-    std::string m_name;
-    Node* m_parent = nullptr;
+    // What every frame reads of every node (its steps, the walk over the tree, the drawing)
+    // comes first, close together, so that a frame touches few cache lines per node.
     mutable std::vector<NodePtr> m_children;
-    mutable bool m_childrenDirty = false;
-    int m_tag = -1;
-    int m_zOrder = 0;
-    uint64_t m_arrival = 0;
-
-    Vec2 m_position;
-    Vec2 m_anchor{0.0f, 0.0f};
-    bool m_ignoreAnchor = false;
-    Size m_contentSize;
-    float m_scaleX = 1.0f;
-    float m_scaleY = 1.0f;
-    float m_rotation = 0.0f;
-    bool m_visible = true;
-    uint8_t m_opacity = 255;
-    bool m_running = false;
-
-    bool m_leftForGood = false;  // removed with cleanup (or its scene replaced), not added again
-    bool m_inputNode = false;
-    uint32_t m_inputNodes = 0;
-
     std::vector<ActionPtr> m_actions;  // empty slots only while being stepped
     std::vector<std::shared_ptr<Timer>> m_timers;
-    // One timer that ended, kept for the next schedule: a node that stops and starts a timer
-    // again and again (an emitter taken back into play) allocates nothing for it.
-    std::shared_ptr<Timer> m_spareTimer;
+    // nodeToParentTransform() as last worked out, until the place changes.
+    mutable Affine m_toParent;
+    uint64_t m_serial;
+    int m_zOrder = 0;
+    mutable bool m_childrenDirty = false;
+    mutable bool m_toParentStale = true;
+    bool m_visible = true;
+    bool m_running = false;
+    uint8_t m_opacity = 255;
     bool m_steppingActions = false;
     bool m_actionsToCompact = false;
     bool m_steppingTimers = false;
     bool m_timersToCompact = false;
+
+    // How many of the children, from the front, are known to be in draw order: children added
+    // since the last sort are put in place one by one instead of sorting them all again.
+    mutable size_t m_sortedChildren = 0;
+    uint64_t m_arrival = 0;
+    Vec2 m_position;
+    Vec2 m_anchor{0.0f, 0.0f};
+    Size m_contentSize;
+    float m_scaleX = 1.0f;
+    float m_scaleY = 1.0f;
+    float m_rotation = 0.0f;
+    bool m_ignoreAnchor = false;
+
+    Node* m_parent = nullptr;
+    int m_tag = -1;
+    bool m_leftForGood = false;  // removed with cleanup (or its scene replaced), not added again
+    bool m_inputNode = false;
+    uint32_t m_inputNodes = 0;
+    std::string m_name;
+    // One timer that ended, kept for the next schedule: a node that stops and starts a timer
+    // again and again (an emitter taken back into play) allocates nothing for it.
+    std::shared_ptr<Timer> m_spareTimer;
 };
 
 }  // namespace engine

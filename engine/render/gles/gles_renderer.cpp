@@ -11,9 +11,10 @@
 // product to the blend (zero / one minus source alpha, alpha written only). So a stroke of
 // a thousand stamps costs a few dozen draws instead of a thousand read-modify-write passes.
 // Where the brush is a whole small picture, most of each box needs no shading at all: a
-// StrokeCover (stroke_cover.h) finds which cells each batch changes and which end at alpha 0
-// whatever happens; the latter are cleared once, and each batch is drawn only over its own
-// cells, marked in a stencil buffer of the render target made for the purpose.
+// StrokeCover (stroke_cover.h) finds which cells the batches change and which end at alpha 0
+// whatever happens; the latter are cleared once, the former are marked once in a stencil
+// buffer of the render target made for the purpose, and each batch is drawn only over the
+// marked cells around its own.
 //
 // Drawing only what changed: a scissor rectangle is part of the recorded state, and limits
 // clears too. Every draw and clear into a render target notes the pixels it may touch on the
@@ -132,11 +133,11 @@ public:
         }
         return m_stencil != 0;
     }
-    // A stencil value no pixel holds, for one batch of a stroke to mark its cells with: each
-    // value is handed out once between clears of the whole buffer, and `clearFirst` asks for
-    // such a clear (a new buffer holds anything; after 255 batches every value is taken). A
-    // pixel still holding the value would only be shaded for nothing: a batch leaves every
-    // pixel outside its cells as it was, or at 0 where the stroke clears it anyway.
+    // A stencil value no pixel holds, for a stroke to mark its cells with: each value is
+    // handed out once between clears of the whole buffer, and `clearFirst` asks for such a
+    // clear (a new buffer holds anything; after 255 strokes every value is taken). A pixel
+    // still holding the value would only be shaded for nothing: a batch leaves every pixel
+    // outside its cells as it was, or at 0 where the stroke clears it anyway.
     uint8_t takeStencilValue(bool& clearFirst) {
         clearFirst = m_stencilValue == 255;
         if (clearFirst) m_stencilValue = 0;
@@ -517,10 +518,25 @@ public:
         const size_t perBatch = static_cast<size_t>(m_stampPairs) * 2;
         const bool planned = planStroke(static_cast<const GlesTexture&>(brush), proto, positions, perBatch);
         uint8_t stencil = 0;
-        if (planned) clearPlannedCells();
+        if (planned) {
+            clearPlannedCells();
+            // The cells some batch shades, marked with a value no pixel holds yet.
+            bool clearFirst = false;
+            stencil = current().target->takeStencilValue(clearFirst);
+            if (clearFirst) {
+                closeRun();
+                Command clear = stateCommand();
+                clear.clear = true;
+                clear.stencilUse = Command::Stencil::Clear;
+                clear.scissor.reset();
+                m_commands.push_back(clear);
+            }
+            markStencil(m_cover.markedRects(), stencil);
+        }
         for (size_t first = 0; first < positions.size(); first += perBatch) {
             const auto batch = positions.subspan(first, std::min(perBatch, positions.size() - first));
-            const auto rects = planned ? m_cover.batchRects(first / perBatch) : std::span<const PixelRect>{};
+            // Where the batch shades, when planned: the marked pixels within this rectangle.
+            const PixelRect shaded = planned ? m_cover.batchBounds(first / perBatch) : PixelRect{};
             float x0 = batch[0].x, x1 = x0, y0 = batch[0].y, y1 = y0;
             for (const Vec2 p : batch) {
                 x0 = std::min(x0, p.x);
@@ -534,32 +550,14 @@ public:
             x1 += maxX + 1.0f;
             y1 += maxY + 1.0f;
             const Vertex box[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
-            if (planned && rects.empty()) {
+            if (planned && shaded.empty()) {
                 // Nothing to shade: the batch changes no pixel but cleared ones.
                 noteDrawn(box);
                 continue;
             }
 
-            if (m_vertices.size() + 4 * (rects.size() + 1) > kMaxBatchVertices) submit();
+            if (m_vertices.size() + 4 > kMaxBatchVertices) submit();
             closeRun();
-            PixelRect shaded{};
-            if (planned) {
-                // Where the batch shades: its rectangles marked in the stencil buffer with a
-                // value of its own, the quad drawn only there and only within their box.
-                bool clearFirst = false;
-                stencil = current().target->takeStencilValue(clearFirst);
-                if (clearFirst) {
-                    closeRun();
-                    Command clear = stateCommand();
-                    clear.clear = true;
-                    clear.stencilUse = Command::Stencil::Clear;
-                    clear.scissor.reset();
-                    m_commands.push_back(clear);
-                }
-                markStencil(rects, stencil);
-                shaded = rects.front();
-                for (const PixelRect& r : rects) shaded = joinedRect(shaded, r);
-            }
 
             EraseBatch b = proto;
             b.origin[0] = x0;

@@ -181,6 +181,10 @@ TEST_F(DamageTest, ChangesUnderAnOpaquePictureRedrawNothingUnlessTheyShow) {
          false},
         {"under a cover turned", [](DamageTest&, Sprite& cover, Sprite&) { cover.setRotation(8); },
          [](DamageTest&, Sprite&, Sprite& dot) { dot.setPosition(137.5f, 104.25f); }, true},
+        {"under a cover mirrored", [](DamageTest&, Sprite& cover, Sprite&) { cover.setScaleX(-1); },
+         [](DamageTest&, Sprite&, Sprite& dot) { dot.setPosition(137.5f, 104.25f); }, true},
+        {"moved to the edge of the cover's opaque core", none,
+         [](DamageTest&, Sprite&, Sprite& dot) { dot.setPosition(192, 161); }, false},
         {"with the cover put below it", none,
          [](DamageTest& t, Sprite& cover, Sprite& dot) {
              t.scene->reorderChild(&cover, 0);

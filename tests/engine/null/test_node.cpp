@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/actions.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
@@ -42,6 +45,54 @@ TEST(NodeDrawOrder, LaterAddedOrReorderedDrawsOnTopAmongEqualZ) {
     EXPECT_EQ(b->drawOrder(), 0);
 }
 
+// Children added a few or many at a time between draws, some removed and reordered: the draw
+// order is always lowest z first and, among equal z, the one added or reordered last comes
+// last, however many came since the order was last read.
+TEST(NodeDrawOrder, StaysInOrderThroughAddsRemovalsAndReordersBetweenReads) {
+    auto parent = Node::create();
+    struct Kept {
+        NodePtr node;
+        int z;
+        int arrival;
+    };
+    std::vector<Kept> model;
+    int arrivals = 0;
+    uint32_t seed = 7;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    const auto expected = [&model] {
+        std::vector<Kept> sorted = model;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const Kept& a, const Kept& b) { return a.z != b.z ? a.z < b.z : a.arrival < b.arrival; });
+        std::vector<Node*> out;
+        for (const Kept& k : sorted) out.push_back(k.node.get());
+        return out;
+    };
+    for (int round = 0; round < 60; ++round) {
+        // From one child to well over the few that are placed one by one.
+        const uint32_t adds = round % 5 == 4 ? 12 + next(10) : 1 + next(4);
+        for (uint32_t i = 0; i < adds; ++i) {
+            const int z = static_cast<int>(next(5)) - 1;
+            model.push_back({Node::create(), z, ++arrivals});
+            parent->addChild(model.back().node, z);
+        }
+        if (model.size() > 3 && next(2) == 0) {
+            const size_t gone = next(static_cast<uint32_t>(model.size()));
+            parent->removeChild(model[gone].node.get());
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(gone));
+        }
+        if (round % 7 == 6) {
+            Kept& moved = model[next(static_cast<uint32_t>(model.size()))];
+            moved.z = static_cast<int>(next(5)) - 1;
+            moved.arrival = ++arrivals;
+            parent->reorderChild(moved.node.get(), moved.z);
+        }
+        ASSERT_EQ(drawOrder(*parent), expected()) << "round " << round;
+    }
+}
+
 struct BoxCase {
     const char* what;
     Vec2 anchor;
@@ -74,6 +125,54 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"bottom-centre anchor turned clockwise", {0.5f, 0.0f}, 1, 1, 90, {100, 180, 20, 40}},
         BoxCase{"scale zero has no area", {0.5f, 0.5f}, 0, 0, 0, {100, 200, 0, 0}},
         BoxCase{"eighth turn", {0.5f, 0.5f}, 1, 1, 45, {100 - 21.2132f, 200 - 21.2132f, 42.4264f, 42.4264f}}));
+
+// A node's transform, read (and kept) before a change of its place, follows the change: it is
+// the very transform of a node given the new place from the start.
+struct PlaceChange {
+    const char* what;
+    void (*change)(Node&);
+};
+
+class NodeTransformAfterChange : public ::testing::TestWithParam<PlaceChange> {};
+
+TEST_P(NodeTransformAfterChange, IsTheTransformOfTheNewPlace) {
+    const auto placed = [] {
+        auto n = sized(40, 20);
+        n->setPosition(100, 200);
+        n->setScale(1.5f, 0.75f);
+        n->setRotation(30);
+        return n;
+    };
+    auto changed = placed();
+    (void)changed->nodeToParentTransform();
+    (void)changed->boundingBox();
+    GetParam().change(*changed);
+    auto fresh = placed();
+    GetParam().change(*fresh);
+    const Affine a = changed->nodeToParentTransform(), b = fresh->nodeToParentTransform();
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << GetParam().what;
+    const Rect boxA = changed->boundingBox(), boxB = fresh->boundingBox();
+    EXPECT_EQ(std::memcmp(&boxA, &boxB, sizeof boxA), 0) << GetParam().what;
+    const Affine untouched = placed()->nodeToParentTransform();
+    EXPECT_NE(std::memcmp(&a, &untouched, sizeof a), 0) << GetParam().what << " changed nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Setters, NodeTransformAfterChange,
+                         ::testing::Values(PlaceChange{"position", [](Node& n) { n.setPosition(-3, 7); }},
+                                           PlaceChange{"anchor",
+                                                       [](Node& n) {
+                                                           n.setAnchorPoint({0.25f, 1.0f});
+                                                       }},
+                                           PlaceChange{"anchor ignored",
+                                                       [](Node& n) { n.setIgnoreAnchorForPosition(true); }},
+                                           PlaceChange{"content size",
+                                                       [](Node& n) {
+                                                           n.setContentSize({90, 10});
+                                                       }},
+                                           PlaceChange{"uniform scale", [](Node& n) { n.setScale(2.0f); }},
+                                           PlaceChange{"x scale", [](Node& n) { n.setScaleX(-1.0f); }},
+                                           PlaceChange{"y scale", [](Node& n) { n.setScaleY(3.0f); }},
+                                           PlaceChange{"rotation", [](Node& n) { n.setRotation(-45); }}));
 
 TEST(NodeGeometry, ClockwiseRotationTurnsUpIntoRight) {
     auto n = sized(10, 100);
