@@ -11,9 +11,10 @@
 // product to the blend (zero / one minus source alpha, alpha written only). So a stroke of
 // a thousand stamps costs a few dozen draws instead of a thousand read-modify-write passes.
 // Where the brush is a whole small picture, most of each box needs no shading at all: a
-// StrokeCover (stroke_cover.h) finds which cells each batch changes and which end at alpha 0
-// whatever happens; the latter are cleared once, and each batch is drawn only over its own
-// cells, marked in a stencil buffer of the render target made for the purpose.
+// StrokeCover (stroke_cover.h) finds which cells the batches change and which end at alpha 0
+// whatever happens; the latter are cleared once, the former are marked once in a stencil
+// buffer of the render target made for the purpose, and each batch is drawn only over the
+// marked cells around its own.
 //
 // Drawing only what changed: a scissor rectangle is part of the recorded state, and limits
 // clears too. Every draw and clear into a render target notes the pixels it may touch on the
@@ -132,11 +133,11 @@ public:
         }
         return m_stencil != 0;
     }
-    // A stencil value no pixel holds, for one batch of a stroke to mark its cells with: each
-    // value is handed out once between clears of the whole buffer, and `clearFirst` asks for
-    // such a clear (a new buffer holds anything; after 255 batches every value is taken). A
-    // pixel still holding the value would only be shaded for nothing: a batch leaves every
-    // pixel outside its cells as it was, or at 0 where the stroke clears it anyway.
+    // A stencil value no pixel holds, for a stroke to mark its cells with: each value is
+    // handed out once between clears of the whole buffer, and `clearFirst` asks for such a
+    // clear (a new buffer holds anything; after 255 strokes every value is taken). A pixel
+    // still holding the value would only be shaded for nothing: a batch leaves every pixel
+    // outside its cells as it was, or at 0 where the stroke clears it anyway.
     uint8_t takeStencilValue(bool& clearFirst) {
         clearFirst = m_stencilValue == 255;
         if (clearFirst) m_stencilValue = 0;
@@ -517,10 +518,25 @@ public:
         const size_t perBatch = static_cast<size_t>(m_stampPairs) * 2;
         const bool planned = planStroke(static_cast<const GlesTexture&>(brush), proto, positions, perBatch);
         uint8_t stencil = 0;
-        if (planned) clearPlannedCells();
+        if (planned) {
+            clearPlannedCells();
+            // The cells some batch shades, marked with a value no pixel holds yet.
+            bool clearFirst = false;
+            stencil = current().target->takeStencilValue(clearFirst);
+            if (clearFirst) {
+                closeRun();
+                Command clear = stateCommand();
+                clear.clear = true;
+                clear.stencilUse = Command::Stencil::Clear;
+                clear.scissor.reset();
+                m_commands.push_back(clear);
+            }
+            markStencil(m_cover.markedRects(), stencil);
+        }
         for (size_t first = 0; first < positions.size(); first += perBatch) {
             const auto batch = positions.subspan(first, std::min(perBatch, positions.size() - first));
-            const auto rects = planned ? m_cover.batchRects(first / perBatch) : std::span<const PixelRect>{};
+            // Where the batch shades, when planned: the marked pixels within this rectangle.
+            const PixelRect shaded = planned ? m_cover.batchBounds(first / perBatch) : PixelRect{};
             float x0 = batch[0].x, x1 = x0, y0 = batch[0].y, y1 = y0;
             for (const Vec2 p : batch) {
                 x0 = std::min(x0, p.x);
@@ -534,32 +550,14 @@ public:
             x1 += maxX + 1.0f;
             y1 += maxY + 1.0f;
             const Vertex box[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
-            if (planned && rects.empty()) {
+            if (planned && shaded.empty()) {
                 // Nothing to shade: the batch changes no pixel but cleared ones.
                 noteDrawn(box);
                 continue;
             }
 
-            if (m_vertices.size() + 4 * (rects.size() + 1) > kMaxBatchVertices) submit();
+            if (m_vertices.size() + 4 > kMaxBatchVertices) submit();
             closeRun();
-            PixelRect shaded{};
-            if (planned) {
-                // Where the batch shades: its rectangles marked in the stencil buffer with a
-                // value of its own, the quad drawn only there and only within their box.
-                bool clearFirst = false;
-                stencil = current().target->takeStencilValue(clearFirst);
-                if (clearFirst) {
-                    closeRun();
-                    Command clear = stateCommand();
-                    clear.clear = true;
-                    clear.stencilUse = Command::Stencil::Clear;
-                    clear.scissor.reset();
-                    m_commands.push_back(clear);
-                }
-                markStencil(rects, stencil);
-                shaded = rects.front();
-                for (const PixelRect& r : rects) shaded = joinedRect(shaded, r);
-            }
 
             EraseBatch b = proto;
             b.origin[0] = x0;
@@ -627,6 +625,7 @@ public:
         m_life->owner = nullptr;
         m_life = std::make_shared<ContextLife>(ContextLife{m_life->generation + 1, true, this});
         m_program = m_eraseProgram = m_whiteTexture = m_vertexBuffer = m_indexBuffer = 0;
+        m_vertexBytes = m_indexBytes = 0;
         m_vertices.clear();
         m_indices.clear();
         m_commands.clear();
@@ -1038,10 +1037,8 @@ private:
             return;
         }
         if (!m_indices.empty()) {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)),
-                         m_vertices.data(), GL_STREAM_DRAW);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(uint16_t)),
-                         m_indices.data(), GL_STREAM_DRAW);
+            fill(GL_ARRAY_BUFFER, m_vertexBytes, m_vertices.data(), m_vertices.size() * sizeof(Vertex));
+            fill(GL_ELEMENT_ARRAY_BUFFER, m_indexBytes, m_indices.data(), m_indices.size() * sizeof(uint16_t));
         }
         orderByState();
         for (const Command& c : m_commands) {
@@ -1173,6 +1170,17 @@ private:
         std::copy(m_ordered.begin(), m_ordered.end(), m_commands.begin() + static_cast<std::ptrdiff_t>(begin));
     }
 
+    // Writes `bytes` at the start of the bound buffer, which keeps its size from one submit to
+    // the next and grows (to twice its size, at least) only when they do not fit: the driver
+    // no longer makes and frees a buffer of a new size at every submit. The storage is given
+    // up first, so a driver whose draws still read the old contents need neither wait for
+    // them nor copy them.
+    static void fill(GLenum target, size_t& capacity, const void* data, size_t bytes) {
+        if (bytes > capacity) capacity = std::max(bytes, 2 * capacity);
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+
     void applyScissor(const std::optional<PixelRect>& rect) {
         if (rect == m_appliedScissor) return;
         if (rect) {
@@ -1218,7 +1226,12 @@ private:
         m_mask = {};
         const float w = static_cast<float>(m_frame->width()), h = static_cast<float>(m_frame->height());
         const Vertex quad[4] = {{0, 0, 0, 0}, {w, 0, 1, 0}, {0, h, 0, 1}, {w, h, 1, 1}};
-        drawQuads(&m_frame->texture(), quad, {BlendFactor::One, BlendFactor::Zero});
+        // A copy: each pixel replaces the window's, so blending (which would read the window's
+        // pixels to multiply them by zero) is left off.
+        if (m_vertices.size() + 4 > kMaxBatchVertices) submit();
+        startRun(m_frame->m_texture.id(), {BlendFactor::One, BlendFactor::Zero}, false);
+        pushQuad(quad);
+        ++m_stats.quads;
         closeRun();
     }
 
@@ -1357,6 +1370,7 @@ private:
     GLuint m_whiteTexture = 0;
     GLuint m_vertexBuffer = 0;
     GLuint m_indexBuffer = 0;
+    size_t m_vertexBytes = 0, m_indexBytes = 0;  // the sizes of the two buffers' storage
 
     // Recorded work, kept with its capacity from frame to frame.
     std::vector<Vertex> m_vertices;

@@ -80,11 +80,10 @@ void StrokeCover::plan(const BrushShape& shape, const StrokeGeometry& geometry, 
     m_shape = &shape;
     m_geometry = geometry;
     m_bounds = bounds;
-    m_rects.clear();
-    m_firstRect.clear();
+    m_marked.clear();
     m_cleared.clear();
     const size_t batches = perBatch == 0 ? 0 : (stampsPx.size() + perBatch - 1) / perBatch;
-    m_firstRect.assign(batches + 1, 0);
+    m_batchBounds.assign(batches, PixelRect{});
     if (bounds.empty() || batches == 0 || shape.reach < 0.0f) return;
 
     // The singular values of the map from pixels to texels: how far apart two pixels' texels
@@ -127,6 +126,7 @@ void StrokeCover::plan(const BrushShape& shape, const StrokeGeometry& geometry, 
     m_gridW = all.x1 - all.x0;
     m_gridH = all.y1 - all.y0;
     m_clearedCells.assign(static_cast<size_t>(m_gridW) * static_cast<size_t>(m_gridH), 0);
+    m_markedCells.assign(m_clearedCells.size(), 0);
 
     auto batch = [&](size_t b) {
         return stampsPx.subspan(b * perBatch, std::min(perBatch, stampsPx.size() - b * perBatch));
@@ -138,31 +138,31 @@ void StrokeCover::plan(const BrushShape& shape, const StrokeGeometry& geometry, 
         }
     for (size_t b = 0; b < batches; ++b) {
         const auto stamps = batch(b);
-        addBatchRects(stamps, batchBox(stamps));
-        m_firstRect[b + 1] = m_rects.size();
+        m_batchBounds[b] = markNeeded(stamps, batchBox(stamps));
     }
+    addRuns(m_markedCells, m_marked);
+    addRuns(m_clearedCells, m_cleared);
+}
 
-    // The cleared cells, a run of a row of cells at a time, runs of the row below that match
-    // grown upwards.
+void StrokeCover::addRuns(const std::vector<uint8_t>& cells, std::vector<PixelRect>& rects) const {
+    // A run of a row of cells at a time; runs of the row below that match are grown upwards.
     for (int gy = 0; gy < m_gridH; ++gy) {
-        const size_t rowStart = m_cleared.size();
+        const size_t rowStart = rects.size();
+        const uint8_t* row = &cells[static_cast<size_t>(gy) * m_gridW];
         for (int gx = 0; gx < m_gridW;) {
-            if (!m_clearedCells[static_cast<size_t>(gy) * m_gridW + gx]) {
+            if (!row[gx]) {
                 ++gx;
                 continue;
             }
             int end = gx;
-            while (end < m_gridW && m_clearedCells[static_cast<size_t>(gy) * m_gridW + end]) ++end;
-            addRun(m_cleared, 0, rowStart, cellRect(m_gridX + gx, m_gridY + gy, m_gridX + end, m_gridY + gy + 1));
+            while (end < m_gridW && row[end]) ++end;
+            addRun(rects, 0, rowStart, cellRect(m_gridX + gx, m_gridY + gy, m_gridX + end, m_gridY + gy + 1));
             gx = end;
         }
     }
 }
 
-std::span<const PixelRect> StrokeCover::batchRects(size_t b) const {
-    if (b + 1 >= m_firstRect.size()) return {};
-    return std::span<const PixelRect>(m_rects).subspan(m_firstRect[b], m_firstRect[b + 1] - m_firstRect[b]);
-}
+PixelRect StrokeCover::batchBounds(size_t b) const { return b < m_batchBounds.size() ? m_batchBounds[b] : PixelRect{}; }
 
 StrokeCover::Box StrokeCover::batchBox(std::span<const Vec2> stamps) const {
     float x0 = stamps.front().x, x1 = x0, y0 = stamps.front().y, y1 = y0;
@@ -258,22 +258,22 @@ void StrokeCover::markCleared(std::span<const Vec2> stamps, const Box& box) {
     }
 }
 
-void StrokeCover::addBatchRects(std::span<const Vec2> stamps, const Box& box) {
+PixelRect StrokeCover::markNeeded(std::span<const Vec2> stamps, const Box& box) {
     const int cols = box.x1 - box.x0, rows = box.y1 - box.y0;
-    if (cols <= 0 || rows <= 0) return;
-    m_needed.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
-    bool any = false;
+    if (cols <= 0 || rows <= 0) return {};
     const bool bounded = m_minStretch > 0.0f;  // else every stamp may reach anywhere
     if (bounded) measure(stamps, box);
     const size_t n = stamps.size();
+    int x0 = cols, y0 = rows, x1 = 0, y1 = 0;  // the cells needed, end exclusive
     for (int y = 0; y < rows; ++y) {
         // The stamps that may reach the row: a cell is no nearer to a stamp than its row is.
         m_near.clear();
         for (size_t k = 0; bounded && k < n; ++k)
             if (m_rowNearSq[y * n + k] <= m_reachSq) m_near.push_back(static_cast<uint32_t>(k));
         if (bounded && m_near.empty()) continue;
-        const uint8_t* cleared =
-            &m_clearedCells[static_cast<size_t>(box.y0 + y - m_gridY) * m_gridW + (box.x0 - m_gridX)];
+        const size_t at = static_cast<size_t>(box.y0 + y - m_gridY) * m_gridW + (box.x0 - m_gridX);
+        const uint8_t* cleared = &m_clearedCells[at];
+        uint8_t* marked = &m_markedCells[at];
         for (int x = 0; x < cols; ++x) {
             if (cleared[x]) continue;
             bool reached = !bounded;
@@ -282,37 +282,15 @@ void StrokeCover::addBatchRects(std::span<const Vec2> stamps, const Box& box) {
                 reached = m_colNearSq[x * n + k] + m_rowNearSq[y * n + k] <= m_reachSq;
             }
             if (!reached) continue;
-            m_needed[static_cast<size_t>(y) * cols + x] = 1;
-            any = true;
+            marked[x] = 1;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x + 1);
+            y0 = std::min(y0, y);
+            y1 = y + 1;
         }
     }
-    if (!any) return;
-    // Bands of rows of cells, each a run of the columns any of its rows needs; a band's run
-    // that matches one of the band below grows it. Taller bands until few enough.
-    const size_t first = m_rects.size();
-    for (int band = 1;; band *= 2) {
-        m_rects.resize(first);
-        for (int y0 = 0; y0 < rows; y0 += band) {
-            const int y1 = std::min(rows, y0 + band);
-            const size_t bandStart = m_rects.size();
-            for (int x = 0; x < cols;) {
-                auto needed = [&](int col) {
-                    for (int y = y0; y < y1; ++y)
-                        if (m_needed[static_cast<size_t>(y) * cols + col]) return true;
-                    return false;
-                };
-                if (!needed(x)) {
-                    ++x;
-                    continue;
-                }
-                int end = x;
-                while (end < cols && needed(end)) ++end;
-                addRun(m_rects, first, bandStart, cellRect(box.x0 + x, box.y0 + y0, box.x0 + end, box.y0 + y1));
-                x = end;
-            }
-        }
-        if (m_rects.size() - first <= kMaxRectsPerBatch || band >= rows) break;
-    }
+    if (x1 <= x0) return {};
+    return cellRect(box.x0 + x0, box.y0 + y0, box.x0 + x1, box.y0 + y1);
 }
 
 }  // namespace engine::gles

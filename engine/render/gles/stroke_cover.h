@@ -8,11 +8,16 @@
 //    to nothing, the batch makes it 0, and it stays 0 whatever the other batches do.
 // The cover finds, from what is known of the brush picture without sampling it (BrushShape),
 // cells of 4 x 4 pixels where the first or second holds for sure. The backend then clears the
-// second kind once for the stroke, and draws each batch with its own quad, unchanged, where
-// the stencil buffer lets only the batch's other cells through: the same triangles give the
-// same interpolated positions, so every shaded pixel gets bit for bit what the whole quad
-// gives it, and the software rasteriser skips the shader where no pixel of a block passes.
-// The picture is the very one of drawing each batch over its whole box.
+// second kind once for the stroke, marks in the stencil buffer, once for the stroke too, the
+// cells that some batch may change besides, and draws each batch with its own quad, unchanged,
+// where the stencil lets the marked cells through, within the rectangle around the batch's
+// own cells. The same triangles give the same interpolated positions, so every shaded pixel
+// gets bit for bit what the whole quad gives it; a marked cell the batch does not reach keeps
+// its alpha exactly; and the software rasteriser skips the shader where no pixel of a block
+// passes. One marking for the stroke rather than one per batch, because the driver's cost of
+// a draw lies mostly in the change of state from the draw before: the batches' draws then
+// follow one another differing only in their stamps. The picture is the very one of drawing
+// each batch over its whole box.
 #pragma once
 
 #include <cstddef>
@@ -58,15 +63,14 @@ public:
     void plan(const BrushShape& shape, const StrokeGeometry& geometry, std::span<const Vec2> stampsPx, size_t perBatch,
               const PixelRect& bounds);
 
-    // Disjoint rectangles holding every pixel batch `b` may change besides the cleared ones.
-    std::span<const PixelRect> batchRects(size_t b) const;
-    // Rectangles whose pixels the whole stroke leaves at alpha 0.
+    // Disjoint rectangles holding every pixel some batch may change besides the cleared ones.
+    std::span<const PixelRect> markedRects() const { return m_marked; }
+    // The rectangle around the marked pixels batch `b` may change; empty when it changes none.
+    PixelRect batchBounds(size_t b) const;
+    // Disjoint rectangles whose pixels the whole stroke leaves at alpha 0.
     std::span<const PixelRect> clearedRects() const { return m_cleared; }
 
     static constexpr int kCell = 4;
-    // Rectangles a batch has at most (taller bands of cells beyond): each is a quad of the
-    // draw that marks the batch's cells.
-    static constexpr size_t kMaxRectsPerBatch = 64;
 
 private:
     struct Box {
@@ -80,7 +84,11 @@ private:
     void measure(std::span<const Vec2> stamps, const Box& box);
     // Marks the cells of the box that the batch surely leaves at alpha 0.
     void markCleared(std::span<const Vec2> stamps, const Box& box);
-    void addBatchRects(std::span<const Vec2> stamps, const Box& box);
+    // Marks the cells of the box that the batch reaches and no batch clears; returns the
+    // rectangle around them.
+    PixelRect markNeeded(std::span<const Vec2> stamps, const Box& box);
+    // The cells set in `cells` (over the grid), as rectangles.
+    void addRuns(const std::vector<uint8_t>& cells, std::vector<PixelRect>& rects) const;
 
     const BrushShape* m_shape = nullptr;
     StrokeGeometry m_geometry;
@@ -90,14 +98,12 @@ private:
     bool m_keptRises = false;                  // whether it never falls with the distance
     static constexpr float kPixelStepSq = 0.25f;
     PixelRect m_bounds;
-    int m_gridX = 0, m_gridY = 0, m_gridW = 0, m_gridH = 0;  // cells
-    std::vector<uint8_t> m_clearedCells;
-    std::vector<uint8_t> m_needed;                                        // one batch's cells, scratch
+    int m_gridX = 0, m_gridY = 0, m_gridW = 0, m_gridH = 0;               // cells
+    std::vector<uint8_t> m_clearedCells, m_markedCells;                   // over the grid
     std::vector<float> m_colNearSq, m_colFarSq, m_rowNearSq, m_rowFarSq;  // measure(), scratch
     std::vector<uint32_t> m_near;                                         // stamps near a row, scratch
-    std::vector<PixelRect> m_rects;
-    std::vector<size_t> m_firstRect;  // per batch, and one past the last
-    std::vector<PixelRect> m_cleared;
+    std::vector<PixelRect> m_marked, m_cleared;
+    std::vector<PixelRect> m_batchBounds;
 };
 
 // For tests: planning can be turned off, so that every batch is drawn over its whole box.

@@ -165,7 +165,7 @@ TEST_F(StrokeEraseTest, OnePassMatchesStampingOneByOne) {
 }
 
 // Strokes of a brush with an opaque middle, the second over the first, strokes that run off
-// the picture, then a rub of many short moves (more batches than a stencil buffer has values):
+// the picture, then a rub of many short moves (more than a stencil buffer has values):
 // the backend clears the cells whose alpha surely ends at 0 and shades each batch only over
 // the cells it reaches; the pixels are those of every batch over its box.
 TEST_F(StrokeEraseTest, ShadingOnlyWhereABatchReachesChangesNoPixel) {
