@@ -339,6 +339,17 @@ void FrameRecorder::damage(const PixelRect& r) {
     for (int row = r0; row <= r1; ++row) markRow(row, c0, c1);
 }
 
+bool FrameRecorder::allDamaged(const PixelRect& r) const {
+    const int c0 = r.x / kTile, c1 = std::min(m_columns - 1, (r.x + r.width - 1) / kTile);
+    const int r0 = r.y / kTile, r1 = std::min(m_rows - 1, (r.y + r.height - 1) / kTile);
+    for (int row = r0; row <= r1; ++row) {
+        const uint8_t* tile = m_tiles.data() + static_cast<size_t>(row) * static_cast<size_t>(m_columns);
+        for (int c = c0; c <= c1; ++c)
+            if (!tile[c]) return false;
+    }
+    return true;
+}
+
 void FrameRecorder::markRow(int row, int t0, int t1) {
     if (t1 < t0) return;
     const size_t first = static_cast<size_t>(row) * static_cast<size_t>(m_columns);
@@ -358,6 +369,9 @@ void FrameRecorder::damageItem(const Item& item, const Frame& f) {
         damage(item.pixels);
         return;
     }
+    // Nothing to add where every tile of its box is damaged already (a falling hair among
+    // others, a page's triangle beside the one before it).
+    if (allDamaged(item.pixels)) return;
     // The corners in window pixels, in order round the outline (a quad's come as
     // bottom-left, bottom-right, top-left, top-right).
     const Frame& now = m_frames[m_current];
@@ -430,8 +444,27 @@ void FrameRecorder::damageChangedPicture(const Item& item, const Frame& f) {
         const float b = (du1 * (v - bl.v) - dv1 * (u - bl.u)) / det;
         return Vec2{bl.x + a * (br.x - bl.x) + b * (tl.x - bl.x), bl.y + a * (br.y - bl.y) + b * (tl.y - bl.y)};
     };
+    // The texels the draw reads: those around its corners' texture coordinates (a place
+    // beyond the picture reads its edge). A change outside them shows nowhere in it (a page's
+    // triangle, a tile of a picture shown in parts).
+    float s0 = std::numeric_limits<float>::infinity(), s1 = -s0, t0 = s0, t1 = -s0;
+    for (uint32_t i = 0; i < item.vertexCount; ++i) {
+        const Vertex& v = f.vertices[item.firstVertex + i];
+        s0 = std::min(s0, v.u * tw);
+        s1 = std::max(s1, v.u * tw);
+        t0 = std::min(t0, v.v * th);
+        t1 = std::max(t1, v.v * th);
+    }
+    const bool readsKnown = std::isfinite(s0) && std::isfinite(s1) && std::isfinite(t0) && std::isfinite(t1);
+    s0 = std::clamp(s0, 0.0f, tw);
+    s1 = std::clamp(s1, 0.0f, tw);
+    t0 = std::clamp(t0, 0.0f, th);
+    t1 = std::clamp(t1, 0.0f, th);
     for (const PixelRect& c : t.changes()) {
         // A texel more all round: filtering reads the neighbours of a changed texel.
+        if (readsKnown && (s1 < static_cast<float>(c.x - 1) || s0 > static_cast<float>(c.x + c.width + 1) ||
+                           t1 < static_cast<float>(c.y - 1) || t0 > static_cast<float>(c.y + c.height + 1)))
+            continue;
         const float u0 = static_cast<float>(c.x - 1) / tw, u1 = static_cast<float>(c.x + c.width + 1) / tw;
         const float v0 = static_cast<float>(c.y - 1) / th, v1 = static_cast<float>(c.y + c.height + 1) / th;
         const Vec2 p[4] = {at(u0, v0), at(u1, v0), at(u0, v1), at(u1, v1)};
@@ -454,14 +487,45 @@ void FrameRecorder::damageChangedPicture(const Item& item, const Frame& f) {
     }
 }
 
-void FrameRecorder::noteHidingDraw(const Item& item, uint32_t newIndex, uint32_t oldIndex) {
+void FrameRecorder::noteHidingDraw(Item& item, const Item& old, uint32_t newIndex, uint32_t oldIndex) {
     // Nothing lies under the first draw (mostly the background).
     if (newIndex == 0 || (item.texture != nullptr && item.texture->hasChanges())) return;
-    OpaquePart part;
-    if (item.pixels.width < kTile || item.pixels.height < kTile || !opaquePart(item, m_frames[m_current], part)) return;
+    // The same draw as before hides the same tiles: worked out once while it stays so.
+    if (old.hiding == Hiding::Unknown) {
+        findHiddenTiles(item);
+    } else {
+        item.hiding = old.hiding;
+        std::copy(std::begin(old.hidden), std::end(old.hidden), std::begin(item.hidden));
+    }
+    const auto hide = [&](int row, int c) {
+        const size_t tile = static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(c);
+        m_hiddenNew[tile] = std::max(m_hiddenNew[tile], newIndex + 1);
+        m_hiddenOld[tile] = std::max(m_hiddenOld[tile], oldIndex + 1);
+    };
+    if (item.hiding == Hiding::Tiles) {
+        OpaquePart part;
+        int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+        if (!hidingPart(item, part, c0, c1, r0, r1)) return;
+        for (int row = r0; row <= r1; ++row)
+            for (int c = c0; c <= c1; ++c)
+                if (part.covers({c * kTile, row * kTile, kTile, kTile})) {
+                    hide(row, c);
+                    m_anyHidden = true;
+                }
+        return;
+    }
+    if (item.hiding != Hiding::Rect) return;
+    for (int row = item.hidden[2]; row <= item.hidden[3]; ++row)
+        for (int c = item.hidden[0]; c <= item.hidden[1]; ++c) hide(row, c);
+    m_anyHidden = true;
+}
+
+bool FrameRecorder::hidingPart(const Item& item, OpaquePart& part, int& c0, int& c1, int& r0, int& r1) const {
+    if (item.pixels.width < kTile || item.pixels.height < kTile || !opaquePart(item, m_frames[m_current], part))
+        return false;
     // Only the tiles under the opaque part's box can be inside it.
     const float detUv = part.du.x * part.dv.y - part.dv.x * part.du.y;
-    if (!(std::abs(detUv) > 0.0f)) return;
+    if (!(std::abs(detUv) > 0.0f)) return false;
     float x0 = std::numeric_limits<float>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
     for (const float s : {part.s0, part.s1})
         for (const float t : {part.t0, part.t1}) {
@@ -475,39 +539,57 @@ void FrameRecorder::noteHidingDraw(const Item& item, uint32_t newIndex, uint32_t
             y0 = std::min(y0, y);
             y1 = std::max(y1, y);
         }
-    if (!(x1 - x0 >= static_cast<float>(kTile)) || !(y1 - y0 >= static_cast<float>(kTile))) return;
-    const int c0 = std::max(0, static_cast<int>(x0) / kTile),
-              c1 = std::min(m_columns - 1, static_cast<int>(x1) / kTile);
-    const int r0 = std::max(0, static_cast<int>(y0) / kTile), r1 = std::min(m_rows - 1, static_cast<int>(y1) / kTile);
-    const auto hide = [&](int row, int c) {
-        const size_t tile = static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(c);
-        m_hiddenNew[tile] = std::max(m_hiddenNew[tile], newIndex + 1);
-        m_hiddenOld[tile] = std::max(m_hiddenOld[tile], oldIndex + 1);
-        m_anyHidden = true;
-    };
+    if (!(x1 - x0 >= static_cast<float>(kTile)) || !(y1 - y0 >= static_cast<float>(kTile))) return false;
+    c0 = std::max(0, static_cast<int>(x0) / kTile);
+    c1 = std::min(m_columns - 1, static_cast<int>(x1) / kTile);
+    r0 = std::max(0, static_cast<int>(y0) / kTile);
+    r1 = std::min(m_rows - 1, static_cast<int>(y1) / kTile);
+    part.centre = {(x0 + x1) / 2, (y0 + y1) / 2};
+    return true;
+}
+
+void FrameRecorder::findHiddenTiles(Item& item) {
+    item.hiding = Hiding::None;
+    OpaquePart part;
+    int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+    if (!hidingPart(item, part, c0, c1, r0, r1)) return;
     // An upright picture, not turned: whether a point is inside depends on its x and its y
     // apart (the terms that mix them are zero, exactly), so a tile is covered when its
     // column's edges are inside at some height that is, and its row's edges at some place
-    // across that is. A row and a column of tests instead of four for every tile (a picture
-    // of the whole window has thousands).
-    const float xr = (x0 + x1) / 2, yr = (y0 + y1) / 2;
-    if (part.e1.y == 0.0f && part.e2.x == 0.0f && part.du.y == 0.0f && part.dv.x == 0.0f && part.inside(xr, yr)) {
-        m_coveredColumns.assign(static_cast<size_t>(c1 - c0 + 1), 0);
-        for (int c = c0; c <= c1; ++c)
-            m_coveredColumns[static_cast<size_t>(c - c0)] = part.inside(static_cast<float>(c * kTile - 1), yr) &&
-                                                            part.inside(static_cast<float>((c + 1) * kTile + 1), yr);
-        for (int row = r0; row <= r1; ++row) {
-            if (!part.inside(xr, static_cast<float>(row * kTile - 1)) ||
-                !part.inside(xr, static_cast<float>((row + 1) * kTile + 1)))
-                continue;
-            for (int c = c0; c <= c1; ++c)
-                if (m_coveredColumns[static_cast<size_t>(c - c0)]) hide(row, c);
-        }
+    // across that is: a row and a column of tests instead of four for every tile (a picture
+    // of the whole window has thousands), and the tiles hidden are the columns covered in
+    // the rows covered. Otherwise each tile is tested, every frame.
+    const float xr = part.centre.x, yr = part.centre.y;
+    if (!(part.e1.y == 0.0f && part.e2.x == 0.0f && part.du.y == 0.0f && part.dv.x == 0.0f && part.inside(xr, yr))) {
+        item.hiding = Hiding::Tiles;
         return;
     }
+    // The covered columns and rows, each a run (the part is convex): its first and last.
+    int found[4] = {-1, -2, -1, -2};
+    bool runs = true;
+    const auto note = [&](int* range, int at, bool covered) {
+        if (!covered) return;
+        if (range[0] < 0)
+            range[0] = at;
+        else if (range[1] != at - 1)
+            runs = false;
+        range[1] = at;
+    };
+    for (int c = c0; c <= c1; ++c)
+        note(found, c,
+             part.inside(static_cast<float>(c * kTile - 1), yr) &&
+                 part.inside(static_cast<float>((c + 1) * kTile + 1), yr));
     for (int row = r0; row <= r1; ++row)
-        for (int c = c0; c <= c1; ++c)
-            if (part.covers({c * kTile, row * kTile, kTile, kTile})) hide(row, c);
+        note(found + 2, row,
+             part.inside(xr, static_cast<float>(row * kTile - 1)) &&
+                 part.inside(xr, static_cast<float>((row + 1) * kTile + 1)));
+    if (!runs) {
+        item.hiding = Hiding::Tiles;
+        return;
+    }
+    if (found[0] < 0 || found[2] < 0) return;
+    item.hiding = Hiding::Rect;
+    for (int i = 0; i < 4; ++i) item.hidden[i] = static_cast<uint16_t>(found[i]);
 }
 
 bool FrameRecorder::opaquePart(const Item& item, const Frame& f, OpaquePart& part) const {
@@ -629,7 +711,7 @@ void FrameRecorder::findDamage() {
         const uint32_t j = m_matchedNew[k], old = m_matchedOld[j];
         if (!m_inOrder[k] || !sameDraw(before.items[old], before, now.items[j], now)) continue;
         m_same[j] = 1;
-        noteHidingDraw(now.items[j], j, old);
+        noteHidingDraw(m_frames[m_current].items[j], before.items[old], j, old);
     }
     const auto hiding = [&](const std::vector<uint32_t>& list, size_t place) {
         m_hiding = m_anyHidden ? &list : nullptr;
@@ -698,23 +780,48 @@ void FrameRecorder::mergeRects() {
             rects[out++] = i + 1 < rects.size() ? joined(rects[i], rects[i + 1]) : rects[i];
         rects.resize(out);
     }
-    // Join while there are too many, or while a join is nearly free.
-    while (rects.size() > 1) {
-        size_t bi = 0, bj = 1;
-        long best = std::numeric_limits<long>::max();
-        for (size_t i = 0; i < rects.size(); ++i)
-            for (size_t j = i + 1; j < rects.size(); ++j) {
-                const long extra = joined(rects[i], rects[j]).area() - rects[i].area() - rects[j].area();
-                if (extra < best) {
-                    best = extra;
-                    bi = i;
-                    bj = j;
-                }
-            }
-        if (rects.size() <= kMaxRects && best > kFreeJoinTiles) break;
+    // Join while there are too many, or while a join is nearly free: each time the two whose
+    // joining adds least (the first such pair, in the order of the list). Each rectangle keeps
+    // the best partner after it in the list, so a join looks again only at the pairs it changed.
+    const size_t n = rects.size();
+    const auto extra = [&](size_t i, size_t j) {
+        return joined(rects[i], rects[j]).area() - rects[i].area() - rects[j].area();
+    };
+    thread_local std::vector<uint8_t> alive;
+    thread_local std::vector<std::pair<long, size_t>> partner;  // the least extra after it, and with whom
+    alive.assign(n, 1);
+    partner.assign(n, {std::numeric_limits<long>::max(), n});
+    const auto findPartner = [&](size_t i) {
+        partner[i] = {std::numeric_limits<long>::max(), n};
+        for (size_t j = i + 1; j < n; ++j)
+            if (alive[j])
+                if (const long e = extra(i, j); e < partner[i].first) partner[i] = {e, j};
+    };
+    for (size_t i = 0; i < n; ++i) findPartner(i);
+    for (size_t count = n; count > 1; --count) {
+        size_t bi = n;
+        for (size_t i = 0; i < n; ++i)
+            if (alive[i] && partner[i].second < n && (bi == n || partner[i].first < partner[bi].first)) bi = i;
+        if (bi == n) break;
+        const size_t bj = partner[bi].second;
+        if (count <= kMaxRects && partner[bi].first > kFreeJoinTiles) break;
         rects[bi] = joined(rects[bi], rects[bj]);
-        rects.erase(rects.begin() + static_cast<long>(bj));
+        alive[bj] = 0;
+        findPartner(bi);
+        for (size_t k = 0; k < bj; ++k) {
+            if (!alive[k] || k == bi) continue;
+            if (partner[k].second == bi || partner[k].second == bj) {
+                findPartner(k);
+            } else if (k < bi) {
+                const long e = extra(k, bi);
+                if (e < partner[k].first || (e == partner[k].first && bi < partner[k].second)) partner[k] = {e, bi};
+            }
+        }
     }
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (alive[i]) rects[kept++] = rects[i];
+    rects.resize(kept);
     const Frame& f = m_frames[m_current];
     m_rects.clear();
     for (const TileRect& r : rects) {

@@ -74,6 +74,7 @@ public:
 
 private:
     enum class Kind : uint8_t { Quad, Mesh, Erase };
+    enum class Hiding : uint8_t { Unknown, None, Rect, Tiles };
     struct Item {
         uint64_t drawer = 0;
         uint64_t ordinal = 0;  // the draw's place among its node's; a mesh's triangles add their corners
@@ -90,6 +91,10 @@ private:
         // part: its range along the bottom edge (ink[0] to ink[1]) and up the left one.
         bool trimmed = false;
         float ink[4] = {0, 1, 0, 1};
+        // The tiles it hides while it stays the same (see noteHidingDraw): none, the columns
+        // hidden[0] to hidden[1] in the rows hidden[2] to hidden[3], or those found tile by tile.
+        Hiding hiding = Hiding::Unknown;
+        uint16_t hidden[4] = {0, 0, 0, 0};
     };
     struct Frame {
         std::vector<Item> items;
@@ -114,11 +119,14 @@ private:
     // The corners of that part, in design units: bottom-left, bottom-right, top-left, top-right.
     void trimmedCorners(const Item& item, const Frame& frame, Vec2 (&corners)[4]) const;
     void damage(const PixelRect& r);
+    // Whether every tile the rectangle touches is damaged already.
+    bool allDamaged(const PixelRect& r) const;
     // Marks tiles [t0, t1] of a row, but those hidden from the draw being damaged (m_hiding).
     void markRow(int row, int t0, int t1);
     // Whether an unchanged draw hides what lies under it; if so, notes the tiles it hides
-    // for the draws before it (new and old place in their frames).
-    void noteHidingDraw(const Item& item, uint32_t newIndex, uint32_t oldIndex);
+    // for the draws before it (new and old place in their frames), as found for `old`, its
+    // draw in the frame before, when it was.
+    void noteHidingDraw(Item& item, const Item& old, uint32_t newIndex, uint32_t oldIndex);
     // The part of a quad that it draws from fully opaque texels at full opacity, replacing
     // what lies under it: the picture's opaque rectangle, mapped into the window.
     struct OpaquePart {
@@ -126,6 +134,7 @@ private:
         float det = 0;
         Vec2 uv0, du, dv;  // texels at the corner and along the edges
         float s0 = 0, s1 = 0, t0 = 0, t1 = 0;
+        Vec2 centre;  // of the part's box in the window
         // Whether every pixel of the rectangle is drawn from that part.
         bool covers(const PixelRect& r) const;
         // Whether the point (window pixels) is drawn from that part.
@@ -133,6 +142,10 @@ private:
     };
     // False when the draw has no such part (blended, translucent, masked, a render target...).
     bool opaquePart(const Item& item, const Frame& frame, OpaquePart& part) const;
+    // The opaque part of a draw that may hide whole tiles, and the tiles under its box.
+    bool hidingPart(const Item& item, OpaquePart& part, int& c0, int& c1, int& r0, int& r1) const;
+    // Works out which tiles the draw hides (item.hiding, item.hidden).
+    void findHiddenTiles(Item& item);
     // Damages the tiles a draw may touch: along its outline for a quad or a triangle (a
     // turned, thin quad across the window touches few of the tiles of its box), its box else.
     void damageItem(const Item& item, const Frame& frame);
@@ -167,7 +180,6 @@ private:
     // Scratch for the order check.
     std::vector<uint32_t> m_matchedOld, m_matchedNew, m_tails, m_previous;
     std::vector<uint8_t> m_inOrder, m_found, m_same;
-    std::vector<uint8_t> m_coveredColumns;  // scratch for an upright hiding draw
     // Per tile, one more than the place (in this frame, and in the frame before) of the last
     // unchanged draw that hides it wholly; 0 when none does. The damage of a draw placed
     // before that leaves the tile alone.

@@ -698,6 +698,7 @@ public:
         m_life->owner = nullptr;
         m_life = std::make_shared<ContextLife>(ContextLife{m_life->generation + 1, true, this});
         m_program = m_eraseProgram = m_strokeProgram = m_whiteTexture = m_vertexBuffer = m_indexBuffer = 0;
+        m_vertexBytes = m_indexBytes = 0;
         m_vertices.clear();
         m_indices.clear();
         m_commands.clear();
@@ -1176,10 +1177,8 @@ private:
             return;
         }
         if (!m_indices.empty()) {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)),
-                         m_vertices.data(), GL_STREAM_DRAW);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(uint16_t)),
-                         m_indices.data(), GL_STREAM_DRAW);
+            fill(GL_ARRAY_BUFFER, m_vertexBytes, m_vertices.data(), m_vertices.size() * sizeof(Vertex));
+            fill(GL_ELEMENT_ARRAY_BUFFER, m_indexBytes, m_indices.data(), m_indices.size() * sizeof(uint16_t));
         }
         orderByState();
         for (const Command& c : m_commands) {
@@ -1323,6 +1322,17 @@ private:
         std::copy(m_ordered.begin(), m_ordered.end(), m_commands.begin() + static_cast<std::ptrdiff_t>(begin));
     }
 
+    // Writes `bytes` at the start of the bound buffer, which keeps its size from one submit to
+    // the next and grows (to twice its size, at least) only when they do not fit: the driver
+    // no longer makes and frees a buffer of a new size at every submit. The storage is given
+    // up first, so a driver whose draws still read the old contents need neither wait for
+    // them nor copy them.
+    static void fill(GLenum target, size_t& capacity, const void* data, size_t bytes) {
+        if (bytes > capacity) capacity = std::max(bytes, 2 * capacity);
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+
     void applyScissor(const std::optional<PixelRect>& rect) {
         if (rect == m_appliedScissor) return;
         if (rect) {
@@ -1368,7 +1378,12 @@ private:
         m_mask = {};
         const float w = static_cast<float>(m_frame->width()), h = static_cast<float>(m_frame->height());
         const Vertex quad[4] = {{0, 0, 0, 0}, {w, 0, 1, 0}, {0, h, 0, 1}, {w, h, 1, 1}};
-        drawQuads(&m_frame->texture(), quad, {BlendFactor::One, BlendFactor::Zero});
+        // A copy: each pixel replaces the window's, so blending (which would read the window's
+        // pixels to multiply them by zero) is left off.
+        if (m_vertices.size() + 4 > kMaxBatchVertices) submit();
+        startRun(m_frame->m_texture.id(), {BlendFactor::One, BlendFactor::Zero}, false);
+        pushQuad(quad);
+        ++m_stats.quads;
         closeRun();
     }
 
@@ -1511,6 +1526,7 @@ private:
     GLuint m_whiteTexture = 0;
     GLuint m_vertexBuffer = 0;
     GLuint m_indexBuffer = 0;
+    size_t m_vertexBytes = 0, m_indexBytes = 0;  // the sizes of the two buffers' storage
 
     // Recorded work, kept with its capacity from frame to frame.
     std::vector<Vertex> m_vertices;

@@ -127,6 +127,20 @@ TEST_F(DamageTest, EveryChangeDrawsThePictureOfAWholeFrame) {
          [](DamageTest& t) {
              t.canvas->eraseAlongStroke(*t.brush, std::vector<Vec2>{{60, 50}});
          }},
+        {"shown enlarged in one tile",
+         [](DamageTest& t) {
+             t.canvas->setRotation(0);
+             t.canvas->setScale(1.5f);
+             t.canvas->showOnly(std::vector<Rect>{{70, 0, 10, 60}});
+         }},
+        {"drawn into across the edge of the tile shown",
+         [](DamageTest& t) {
+             t.canvas->eraseAlongStroke(*t.brush, std::vector<Vec2>{{59, 20}});
+         }},
+        {"drawn into outside the tile shown",
+         [](DamageTest& t) {
+             t.canvas->eraseAlongStroke(*t.brush, std::vector<Vec2>{{30, 20}});
+         }},
     };
     for (const Keeping& keeping : kKeepings) {
         SCOPED_TRACE(keeping.name);
@@ -307,11 +321,17 @@ TEST_F(DamageTest, AFrameWithoutChangeDrawsNothingAndSmallChangesRedrawLittle) {
     EXPECT_GE(two.rects, 2);
     EXPECT_LT(two.pixels, kWidth * kHeight / 8) << two.rects << " rectangles";
 
-    // A stroke into the canvas redraws the part of the canvas it changed.
+    // A stroke into the canvas redraws the part of the canvas it changed; one into a part of
+    // it that is not shown, nothing.
     canvas->eraseAlongStroke(*brush, std::vector<Vec2>{{40, 30}});
     d.drawScene();
     EXPECT_GT(d.lastFrame().pixels, 0);
     EXPECT_LT(d.lastFrame().pixels, 80 * 60);
+    canvas->showOnly(std::vector<Rect>{{70, 0, 10, 60}});
+    d.drawScene();
+    canvas->eraseAlongStroke(*brush, std::vector<Vec2>{{30, 20}});
+    d.drawScene();
+    EXPECT_EQ(d.lastFrame().pixels, 0);
 
     // A window that cannot say how old its picture is gets every frame whole.
     d.setFrameKeeping(keepByBufferAge([] { return 0; }));
