@@ -1322,14 +1322,15 @@ private:
         std::copy(m_ordered.begin(), m_ordered.end(), m_commands.begin() + static_cast<std::ptrdiff_t>(begin));
     }
 
-    // Writes `bytes` at the start of the bound buffer, which keeps its size from one submit to
-    // the next and grows (to twice its size, at least) only when they do not fit: the driver
-    // no longer makes and frees a buffer of a new size at every submit. The storage is given
-    // up first, so a driver whose draws still read the old contents need neither wait for
-    // them nor copy them.
+    // Writes `bytes` at the start of the bound buffer, which keeps its storage from one submit
+    // to the next and is given new storage (twice as large, at least) only when they do not
+    // fit: the driver no longer makes and frees a buffer of a new size at every submit (giving
+    // up the storage at each submit costs llvmpipe the same, as it makes new storage then).
     static void fill(GLenum target, size_t& capacity, const void* data, size_t bytes) {
-        if (bytes > capacity) capacity = std::max(bytes, 2 * capacity);
-        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        if (bytes > capacity) {
+            capacity = std::max(bytes, 2 * capacity);
+            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        }
         glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
     }
 
