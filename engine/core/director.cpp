@@ -47,7 +47,12 @@ private:
 };
 
 void collect(Node& node, std::vector<NodePtr>& out) {
-    for (const auto& child : node.children()) {
+    const auto& children = node.children();
+    constexpr size_t kAhead = 4;  // children asked for ahead (see Node::prefetch())
+    for (size_t k = 0; k < kAhead && k < children.size(); ++k) children[k]->prefetch();
+    for (size_t k = 0; k < children.size(); ++k) {
+        if (k + kAhead < children.size()) children[k + kAhead]->prefetch();
+        const NodePtr& child = children[k];
         out.push_back(child);
         collect(*child, out);
     }
@@ -208,11 +213,21 @@ void Director::applyPendingScene() {
 
 namespace {
 // Steps 2 to 4 of a frame for the nodes of a walk that are still in the running scene.
+// Each pass asks a few nodes ahead for what it reads of them (a timer is two steps away from
+// its node: the list, then the timer).
 void stepNodes(const std::vector<NodePtr>& nodes, float dt) {
-    for (auto& n : nodes)
-        if (n->isRunning()) n->stepActions(dt);
-    for (auto& n : nodes)
-        if (n->isRunning()) n->stepTimers(dt);
+    const size_t count = nodes.size();
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) nodes[i + kAhead]->prefetch();
+        if (nodes[i]->isRunning()) nodes[i]->stepActions(dt);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) nodes[i + kAhead]->prefetch();
+        if (i + kAhead / 2 < count) nodes[i + kAhead / 2]->prefetchTimerList();
+        if (i + kAhead / 4 < count) nodes[i + kAhead / 4]->prefetchFirstTimer();
+        if (nodes[i]->isRunning()) nodes[i]->stepTimers(dt);
+    }
 }
 }  // namespace
 

@@ -18,13 +18,14 @@ uint64_t g_nodeSerials = 0;
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
+// What a frame reads of a timer first, its key (read only to schedule and unschedule) last.
 struct Node::Timer {
-    std::string key;
+    bool alive = true;
+    bool once = false;
     double interval = 0.0;
     double elapsed = 0.0;
-    bool once = false;
-    bool alive = true;
     std::function<void(float)> fn;
+    std::string key;
 };
 
 Node::Node() : m_serial(++g_nodeSerials) {}
@@ -479,11 +480,19 @@ void Node::visit(DrawContext& ctx, const Affine& parent) {
     if (!m_visible) return;
     const Affine t = parent * nodeToParentTransform();
     const auto& kids = children();
+    // A few children ahead are asked for while one is drawn (see prefetch()). The list is
+    // read afresh at each child: a drawing may change it.
+    constexpr size_t kAhead = 4;
+    for (size_t k = 0; k < kAhead && k < kids.size(); ++k) kids[k]->prefetch();
+    const auto visitKid = [&](size_t k) {
+        if (k + kAhead < kids.size()) kids[k + kAhead]->prefetch();
+        kids[k]->visit(ctx, t);
+    };
     size_t i = 0;
-    for (; i < kids.size() && kids[i]->m_zOrder < 0; ++i) kids[i]->visit(ctx, t);
+    for (; i < kids.size() && kids[i]->m_zOrder < 0; ++i) visitKid(i);
     ctx.renderer.setDrawer(m_serial);
     draw(ctx, t);
-    for (; i < kids.size(); ++i) kids[i]->visit(ctx, t);
+    for (; i < kids.size(); ++i) visitKid(i);
 }
 
 void Node::draw(DrawContext&, const Affine&) {}

@@ -321,7 +321,7 @@ void Texture::reload() {
 TexturePtr TextureCache::addImage(const std::string& name) {
     if (auto it = m_textures.find(name); it != m_textures.end()) return it->second;
     if (TexturePtr held = findLive(name)) {  // dropped from the cache, still shown somewhere
-        m_textures.emplace(name, held);
+        cache(name, held);
         return held;
     }
     // A picture that failed once is not read again until the cache is cleared: a damaged
@@ -336,7 +336,7 @@ TexturePtr TextureCache::addImage(const std::string& name) {
             TexturePtr texture = std::move(made->second);
             m_madeAhead.erase(made);
             registerTexture(texture);
-            m_textures.emplace(name, texture);
+            cache(name, texture);
             return texture;
         }
         if (auto ahead = m_ahead ? m_ahead->take(name) : std::nullopt) {
@@ -355,8 +355,12 @@ TexturePtr TextureCache::addImage(const std::string& name) {
     }
     auto texture = std::make_shared<Texture>(name, std::move(image));
     registerTexture(texture);
-    m_textures.emplace(name, texture);
+    cache(name, texture);
     return texture;
+}
+
+void TextureCache::cache(const std::string& name, TexturePtr texture) {
+    if (m_textures.emplace(name, texture).second) m_cachedTextures.emplace_back(texture);
 }
 
 TexturePtr TextureCache::findLive(const std::string& name) {
@@ -458,11 +462,18 @@ bool TextureCache::stepMakingAhead() {
 }
 
 void TextureCache::removeUnusedTextures() {
+    // Most purges find every texture still shown: that is seen without walking the map.
+    const bool anyUnused = std::any_of(m_cachedTextures.begin(), m_cachedTextures.end(),
+                                       [](const std::weak_ptr<Texture>& t) { return t.use_count() == 1; });
+    if (!anyUnused) return;
     std::erase_if(m_textures, [](const auto& entry) { return entry.second.use_count() == 1; });
+    m_cachedTextures.clear();
+    for (const auto& [name, texture] : m_textures) m_cachedTextures.emplace_back(texture);
 }
 
 void TextureCache::removeAllTextures() {
     m_textures.clear();
+    m_cachedTextures.clear();
     m_heldAhead.clear();
     m_madeAhead.clear();
     m_unwanted.clear();

@@ -159,6 +159,21 @@ public:
     // Whether this node takes input (a layer or a menu), and how many such nodes this subtree
     // holds, itself included: input is delivered by walking only the parts that hold one.
     bool isInputNode() const { return m_inputNode; }
+    // Hints for walks over many nodes, changing nothing: ask the processor to start bringing in
+    // what a frame reads of this node, of its list of timers, or of its first timer, so that a
+    // walk waits for memory once per few nodes instead of once per node.
+    void prefetch() const {
+        const char* at = reinterpret_cast<const char*>(this);
+        __builtin_prefetch(at - 16);  // the reference counts before the node
+        __builtin_prefetch(at + 48);
+        __builtin_prefetch(at + 112);
+    }
+    void prefetchTimerList() const {
+        if (!m_timers.empty()) __builtin_prefetch(m_timers.data());
+    }
+    void prefetchFirstTimer() const {
+        if (!m_timers.empty()) __builtin_prefetch(m_timers.front().get());
+    }
     uint32_t inputNodesInSubtree() const { return m_inputNodes; }
 
 protected:

@@ -65,12 +65,13 @@ private:
     void emit();
     float random(float var);
 
-    ParticleSettings m_settings;
-    TexturePtr m_texture;
+    // What each frame's update and drawing read comes first, close to the node's own fields.
     std::vector<Particle> m_particles;
     bool m_active = true;
     double m_elapsed = 0.0;
     double m_emitCounter = 0.0;
+    TexturePtr m_texture;
+    ParticleSettings m_settings;
     static constexpr std::minstd_rand::result_type kSeed = 12345;
     std::minstd_rand m_rng{kSeed};
 };

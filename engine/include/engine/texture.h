@@ -98,7 +98,12 @@ private:
     class AheadDecoder;
     // A texture made from this picture file and still alive, cached or not.
     static TexturePtr findLive(const std::string& name);
+    // Puts a texture in the cache under its name.
+    void cache(const std::string& name, TexturePtr texture);
     std::unordered_map<std::string, TexturePtr> m_textures;
+    // The cache's textures once more, side by side: whether any of them is held by nothing
+    // else is seen in one pass over this list, which a purge on every touch makes often.
+    std::vector<std::weak_ptr<Texture>> m_cachedTextures;
     std::unordered_set<std::string> m_missing;
     size_t m_decodes = 0;
     size_t m_decodedAhead = 0;

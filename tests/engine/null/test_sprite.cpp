@@ -98,6 +98,31 @@ TEST_F(SpriteTest, TextureCacheDropsOnlyWhatNoSpriteHolds) {
     EXPECT_EQ(cache.decodeCount(), decodes);
 }
 
+// Purge after purge, each drops what was let go since the one before, also after purges that
+// found nothing to drop and after the cache took a picture back from a sprite still holding it.
+TEST_F(SpriteTest, EachPurgeDropsWhatWasLetGoSinceTheLast) {
+    TextureCache& cache = Director::instance().textureCache();
+    makePicture("third.png", 4, 4);
+    auto small = Sprite::create("small.png");
+    auto big = Sprite::create("big.png");
+    auto third = Sprite::create("third.png");
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.size(), 3u);
+    big.reset();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_FALSE(cache.find("big.png"));
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.size(), 2u);
+    cache.removeAllTextures();
+    EXPECT_EQ(cache.addImage("third.png"), third->texture());  // back from the sprite
+    EXPECT_EQ(cache.size(), 1u);
+    third.reset();
+    small.reset();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.size(), 0u);
+}
+
 // A press purges the textures nothing uses; the next press or move must not read again a
 // picture still on screen, nor a frame of an animation still running, only what was let go.
 TEST_F(SpriteTest, PurgeNeverDecodesAgainAPictureStillInUse) {
