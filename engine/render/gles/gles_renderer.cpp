@@ -14,7 +14,9 @@
 // StrokeCover (stroke_cover.h) finds which cells the batches change and which end at alpha 0
 // whatever happens; the latter are cleared once, the former are marked once in a stencil
 // buffer of the render target made for the purpose, and each batch is drawn only over the
-// marked cells around its own.
+// marked cells around its own. Where the driver can index uniform arrays freely, the batches
+// of such a stroke go into one draw, each its own quad: the driver's cost of a draw lies
+// mostly in the change of state from the one before.
 //
 // Drawing only what changed: a scissor rectangle is part of the recorded state, and limits
 // clears too. Every draw and clear into a render target notes the pixels it may touch on the
@@ -178,15 +180,29 @@ void main() {
 )";
 
 // The stroke eraser. Positions are relative to the batch's corner (u_origin), so that they
-// stay small numbers where the fragment shader has only medium precision.
+// stay small numbers where the fragment shader has only medium precision. Compiled with
+// BATCHES defined as well, one draw erases that many batches, each a quad of its own whose
+// corners tell its place in the draw and its stamp pairs (a_texCoord); the arithmetic of
+// every pixel is the same either way.
 constexpr const char* kEraseVertexShader = R"(
 attribute vec2 a_position;
 uniform vec4 u_projection;
+#ifdef BATCHES
+attribute vec2 a_texCoord;
+uniform vec2 u_origins[BATCHES];
+varying vec2 v_batch;
+#else
 uniform vec2 u_origin;
+#endif
 varying vec2 v_local;
 void main() {
     gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+#ifdef BATCHES
+    v_local = a_position - u_origins[int(a_texCoord.x + 0.5)];
+    v_batch = a_texCoord;
+#else
     v_local = a_position - u_origin;
+#endif
 }
 )";
 
@@ -199,8 +215,13 @@ precision highp float;
 precision mediump float;
 #endif
 uniform sampler2D u_texture;
+#ifdef BATCHES
+uniform vec4 u_stamps[STAMP_PAIRS * BATCHES];
+varying vec2 v_batch;
+#else
 uniform vec4 u_stamps[STAMP_PAIRS];
 uniform int u_pairs;
+#endif
 uniform vec4 u_toUv;   // the two columns of the map from a stamp offset to texture coordinates
 uniform vec2 u_uvAt;   // texture coordinates at the stamp's own position
 uniform vec4 u_uvRect; // the brush's rectangle of texture coordinates: min u, min v, max u, max v
@@ -215,10 +236,19 @@ float keepAt(vec2 offset) {
     return 1.0 - texture2D(u_texture, uv).a * u_alpha;
 }
 void main() {
+#ifdef BATCHES
+    int first = int(v_batch.x + 0.5) * STAMP_PAIRS;
+    int pairs = int(v_batch.y + 0.5);
+#endif
     float keep = 1.0;
     for (int i = 0; i < STAMP_PAIRS; ++i) {
+#ifdef BATCHES
+        if (i >= pairs) break;
+        vec4 pair = u_stamps[first + i];
+#else
         if (i >= u_pairs) break;
         vec4 pair = u_stamps[i];
+#endif
         keep *= keepAt(v_local - pair.xy) * keepAt(v_local - pair.zw);
     }
     gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0 - keep);
@@ -231,6 +261,10 @@ void main() {
 // empty corners; short ones cost more draws. Sixteen stamps was about the best on llvmpipe.
 constexpr int kWantedStampPairs = 8;
 constexpr int kEraseOtherUniformVectors = 8;
+// Batches one draw of a planned stroke erases at most (fewer where the driver has fewer
+// uniform vectors). A draw costs the driver mostly its change of state, and batches drawn
+// apart differ in their stamps: so a stroke of a thousand stamps is one draw, not sixty.
+constexpr int kWantedBatchesPerDraw = 64;
 // Where the padding stamp of an odd batch lies, relative to the batch: far from every pixel.
 constexpr float kFarAway = 30000.0f;
 
@@ -533,6 +567,16 @@ public:
             }
             markStencil(m_cover.markedRects(), stencil);
         }
+        // Planned, with the eraser of many batches: the batches go into draws of as many as it
+        // takes, each a quad whose corners tell its place in the draw and its stamp pairs.
+        const bool grouped = planned && m_strokeProgram != 0;
+        long group = -1;  // the open draw of batches in m_commands, or -1
+        auto closeGroup = [&] {
+            if (group < 0) return;
+            Command& c = m_commands[static_cast<size_t>(group)];
+            c.indexCount = m_indices.size() - c.firstIndex;
+            group = -1;
+        };
         for (size_t first = 0; first < positions.size(); first += perBatch) {
             const auto batch = positions.subspan(first, std::min(perBatch, positions.size() - first));
             // Where the batch shades, when planned: the marked pixels within this rectangle.
@@ -549,29 +593,58 @@ public:
             y0 += minY - 1.0f;
             x1 += maxX + 1.0f;
             y1 += maxY + 1.0f;
-            const Vertex box[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
-            if (planned && shaded.empty()) {
-                // Nothing to shade: the batch changes no pixel but cleared ones.
-                noteDrawn(box);
+            Vertex box[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+            noteDrawn(box);
+            if (planned && shaded.empty()) continue;  // the batch changes no pixel but cleared ones
+
+            if (m_vertices.size() + 4 > kMaxBatchVertices) {
+                closeGroup();
+                submit();
+            }
+            const int pairs = static_cast<int>((batch.size() + 1) / 2);
+            if (grouped) {
+                if (group >= 0 && m_eraseBatches.back().batches == m_batchesPerDraw) closeGroup();
+                if (group < 0) {
+                    closeRun();
+                    EraseBatch b = proto;
+                    b.firstStamp = m_stampData.size();
+                    b.firstOrigin = m_originData.size();
+                    Command c = stateCommand();
+                    c.texture = id;
+                    c.blend = {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha};
+                    c.mask = {false, false, false, true};
+                    c.erase = static_cast<long>(m_eraseBatches.size());
+                    c.firstIndex = m_indices.size();
+                    c.scissor = shaded;
+                    c.stencilUse = Command::Stencil::Test;
+                    c.stencil = stencil;
+                    m_eraseBatches.push_back(b);
+                    m_commands.push_back(c);
+                    group = static_cast<long>(m_commands.size()) - 1;
+                    ++m_stats.drawCalls;
+                }
+                Command& c = m_commands[static_cast<size_t>(group)];
+                c.scissor = joinedRect(*c.scissor, shaded);
+                EraseBatch& b = m_eraseBatches.back();
+                for (Vertex& v : box) {
+                    v.u = static_cast<float>(b.batches);
+                    v.v = static_cast<float>(pairs);
+                }
+                ++b.batches;
+                m_originData.push_back(x0);
+                m_originData.push_back(y0);
+                pushStamps(batch, x0, y0, static_cast<size_t>(m_stampPairs));
+                pushQuad(box);
                 continue;
             }
 
-            if (m_vertices.size() + 4 > kMaxBatchVertices) submit();
             closeRun();
-
             EraseBatch b = proto;
             b.origin[0] = x0;
             b.origin[1] = y0;
             b.firstStamp = m_stampData.size();
-            b.pairs = static_cast<int>((batch.size() + 1) / 2);
-            for (const Vec2 p : batch) {
-                m_stampData.push_back(p.x - x0);
-                m_stampData.push_back(p.y - y0);
-            }
-            if (batch.size() % 2 != 0) {
-                m_stampData.push_back(-kFarAway);
-                m_stampData.push_back(-kFarAway);
-            }
+            b.pairs = pairs;
+            pushStamps(batch, x0, y0, static_cast<size_t>(pairs));
 
             Command c = stateCommand();
             c.texture = id;
@@ -589,8 +662,8 @@ public:
             pushQuad(box);
             m_commands.push_back(c);
             ++m_stats.drawCalls;
-            noteDrawn(box);
         }
+        closeGroup();
         m_stats.stamps += positions.size();
         if (const TargetState& t = current(); t.changes != nullptr)
             static_cast<const GlesTexture*>(t.changes)->setOpaque(false);  // the alpha goes down
@@ -624,13 +697,14 @@ public:
         m_life->alive = false;
         m_life->owner = nullptr;
         m_life = std::make_shared<ContextLife>(ContextLife{m_life->generation + 1, true, this});
-        m_program = m_eraseProgram = m_whiteTexture = m_vertexBuffer = m_indexBuffer = 0;
+        m_program = m_eraseProgram = m_strokeProgram = m_whiteTexture = m_vertexBuffer = m_indexBuffer = 0;
         m_vertexBytes = m_indexBytes = 0;
         m_vertices.clear();
         m_indices.clear();
         m_commands.clear();
         m_eraseBatches.clear();
         m_stampData.clear();
+        m_originData.clear();
         m_run = -1;
         m_targets.clear();
         m_frame.reset();  // its GL objects went with the old context
@@ -689,6 +763,8 @@ private:
 
     // The uniforms of one batch of an erased stroke; its stamps are pairs of positions in
     // m_stampData, relative to `origin`.
+    // Or, with `batches` above 0, those of that many batches drawn at once (m_strokeProgram):
+    // each has m_stampPairs vectors of stamps in m_stampData and an origin in m_originData.
     struct EraseBatch {
         float origin[2];
         float toUv[4];
@@ -697,6 +773,8 @@ private:
         float alpha;
         size_t firstStamp;  // in floats of m_stampData
         int pairs;
+        int batches = 0;
+        size_t firstOrigin = 0;  // in floats of m_originData
     };
 
     struct EraseUniforms {
@@ -803,6 +881,19 @@ private:
         open = false;
     }
 
+    // A batch's stamps relative to (x0, y0), in `vectors` uniform vectors of two: padded with
+    // stamps far away, which cover nothing.
+    void pushStamps(std::span<const Vec2> batch, float x0, float y0, size_t vectors) {
+        for (const Vec2 p : batch) {
+            m_stampData.push_back(p.x - x0);
+            m_stampData.push_back(p.y - y0);
+        }
+        for (size_t n = batch.size(); n < vectors * 2; ++n) {
+            m_stampData.push_back(-kFarAway);
+            m_stampData.push_back(-kFarAway);
+        }
+    }
+
     // A quad's corners (bottom-left, bottom-right, top-left, top-right) and its two triangles.
     void pushQuad(const Vertex (&quad)[4]) {
         const auto v0 = static_cast<uint16_t>(m_vertices.size());
@@ -900,6 +991,53 @@ private:
         m_erase.uvRect = glGetUniformLocation(m_eraseProgram, "u_uvRect");
         m_erase.alpha = glGetUniformLocation(m_eraseProgram, "u_alpha");
         std::fill(std::begin(m_appliedEraseProjection), std::end(m_appliedEraseProjection), 0.0f);
+        setUpStrokeEraser(static_cast<int>(vectors));
+    }
+
+    // The eraser of many batches in one draw needs uniform arrays indexed by a varying, which
+    // OpenGL ES 2 does not promise (WebGL 1 refuses them): only on later versions, and where
+    // the driver has uniform vectors enough for two batches at least.
+    void setUpStrokeEraser(int fragmentVectors) {
+        m_strokeProgram = 0;
+        m_batchesPerDraw = 0;
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        if (version == nullptr || std::strstr(version, "OpenGL ES 2") != nullptr ||
+            std::strstr(version, "WebGL") != nullptr)
+            return;
+        GLint vertexVectors = 0;
+        glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &vertexVectors);
+        const int batches =
+            std::min({kWantedBatchesPerDraw, (fragmentVectors - kEraseOtherUniformVectors) / m_stampPairs,
+                      static_cast<int>(vertexVectors) - kEraseOtherUniformVectors});
+        if (batches < 2) return;
+        const std::string prefix = "#define STAMP_PAIRS " + std::to_string(m_stampPairs) + "\n#define BATCHES " +
+                                   std::to_string(batches) + "\n";
+        const GLuint vs = compileShader(GL_VERTEX_SHADER, kEraseVertexShader, prefix.c_str());
+        const GLuint fs = compileShader(GL_FRAGMENT_SHADER, kEraseFragmentShader, prefix.c_str());
+        if (vs == 0 || fs == 0) {
+            if (vs != 0) glDeleteShader(vs);
+            if (fs != 0) glDeleteShader(fs);
+            return;
+        }
+        const GLuint program = linkProgram(vs, fs);
+        GLint linked = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            glDeleteProgram(program);
+            return;
+        }
+        m_strokeProgram = program;
+        m_batchesPerDraw = batches;
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+        m_stroke.projection = glGetUniformLocation(program, "u_projection");
+        m_stroke.origin = glGetUniformLocation(program, "u_origins");
+        m_stroke.stamps = glGetUniformLocation(program, "u_stamps");
+        m_stroke.toUv = glGetUniformLocation(program, "u_toUv");
+        m_stroke.uvAt = glGetUniformLocation(program, "u_uvAt");
+        m_stroke.uvRect = glGetUniformLocation(program, "u_uvRect");
+        m_stroke.alpha = glGetUniformLocation(program, "u_alpha");
+        std::fill(std::begin(m_appliedStrokeProjection), std::end(m_appliedStrokeProjection), 0.0f);
     }
 
     void releaseContextObjects() {
@@ -912,6 +1050,7 @@ private:
         m_spareTargets.clear();
         if (m_program != 0) glDeleteProgram(m_program);
         if (m_eraseProgram != 0) glDeleteProgram(m_eraseProgram);
+        if (m_strokeProgram != 0) glDeleteProgram(m_strokeProgram);
         if (m_whiteTexture != 0) glDeleteTextures(1, &m_whiteTexture);
         if (m_vertexBuffer != 0) glDeleteBuffers(1, &m_vertexBuffer);
         if (m_indexBuffer != 0) glDeleteBuffers(1, &m_indexBuffer);
@@ -1034,6 +1173,7 @@ private:
             m_indices.clear();
             m_eraseBatches.clear();
             m_stampData.clear();
+            m_originData.clear();
             return;
         }
         if (!m_indices.empty()) {
@@ -1064,16 +1204,27 @@ private:
             if (c.blending) applyBlend(c.blend);
             applyStencil(c.stencilUse, c.stencil);
             if (c.erase >= 0) {
-                useProgram(m_eraseProgram);
-                applyProjection(m_erase.projection, m_appliedEraseProjection, c.projection);
                 const EraseBatch& b = m_eraseBatches[static_cast<size_t>(c.erase)];
-                glUniform2fv(m_erase.origin, 1, b.origin);
-                glUniform4fv(m_erase.toUv, 1, b.toUv);
-                glUniform2fv(m_erase.uvAt, 1, b.uvAt);
-                glUniform4fv(m_erase.uvRect, 1, b.uvRect);
-                glUniform1f(m_erase.alpha, b.alpha);
-                glUniform1i(m_erase.pairs, b.pairs);
-                glUniform4fv(m_erase.stamps, b.pairs, m_stampData.data() + b.firstStamp);
+                if (b.batches > 0) {
+                    useProgram(m_strokeProgram);
+                    applyProjection(m_stroke.projection, m_appliedStrokeProjection, c.projection);
+                    glUniform2fv(m_stroke.origin, b.batches, m_originData.data() + b.firstOrigin);
+                    glUniform4fv(m_stroke.toUv, 1, b.toUv);
+                    glUniform2fv(m_stroke.uvAt, 1, b.uvAt);
+                    glUniform4fv(m_stroke.uvRect, 1, b.uvRect);
+                    glUniform1f(m_stroke.alpha, b.alpha);
+                    glUniform4fv(m_stroke.stamps, b.batches * m_stampPairs, m_stampData.data() + b.firstStamp);
+                } else {
+                    useProgram(m_eraseProgram);
+                    applyProjection(m_erase.projection, m_appliedEraseProjection, c.projection);
+                    glUniform2fv(m_erase.origin, 1, b.origin);
+                    glUniform4fv(m_erase.toUv, 1, b.toUv);
+                    glUniform2fv(m_erase.uvAt, 1, b.uvAt);
+                    glUniform4fv(m_erase.uvRect, 1, b.uvRect);
+                    glUniform1f(m_erase.alpha, b.alpha);
+                    glUniform1i(m_erase.pairs, b.pairs);
+                    glUniform4fv(m_erase.stamps, b.pairs, m_stampData.data() + b.firstStamp);
+                }
             } else {
                 useProgram(m_program);
                 applyProjection(m_projectionUniform, m_appliedProjection, c.projection);
@@ -1090,6 +1241,7 @@ private:
         m_indices.clear();
         m_eraseBatches.clear();
         m_stampData.clear();
+        m_originData.clear();
     }
 
     // Draws into one target whose scissor rectangles do not overlap touch disjoint pixels, so
@@ -1170,14 +1322,15 @@ private:
         std::copy(m_ordered.begin(), m_ordered.end(), m_commands.begin() + static_cast<std::ptrdiff_t>(begin));
     }
 
-    // Writes `bytes` at the start of the bound buffer, which keeps its size from one submit to
-    // the next and grows (to twice its size, at least) only when they do not fit: the driver
-    // no longer makes and frees a buffer of a new size at every submit. The storage is given
-    // up first, so a driver whose draws still read the old contents need neither wait for
-    // them nor copy them.
+    // Writes `bytes` at the start of the bound buffer, which keeps its storage from one submit
+    // to the next and is given new storage (twice as large, at least) only when they do not
+    // fit: the driver no longer makes and frees a buffer of a new size at every submit (giving
+    // up the storage at each submit costs llvmpipe the same, as it makes new storage then).
     static void fill(GLenum target, size_t& capacity, const void* data, size_t bytes) {
-        if (bytes > capacity) capacity = std::max(bytes, 2 * capacity);
-        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        if (bytes > capacity) {
+            capacity = std::max(bytes, 2 * capacity);
+            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        }
         glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
     }
 
@@ -1367,6 +1520,10 @@ private:
     GLuint m_eraseProgram = 0;
     EraseUniforms m_erase;
     int m_stampPairs = 1;
+    // The eraser of many batches in one draw, for planned strokes (0 where the driver cannot).
+    GLuint m_strokeProgram = 0;
+    EraseUniforms m_stroke;  // origin: the batches' origins
+    int m_batchesPerDraw = 0;
     GLuint m_whiteTexture = 0;
     GLuint m_vertexBuffer = 0;
     GLuint m_indexBuffer = 0;
@@ -1378,6 +1535,7 @@ private:
     std::vector<Command> m_commands;
     std::vector<EraseBatch> m_eraseBatches;
     std::vector<float> m_stampData;
+    std::vector<float> m_originData;
     gles::StrokeCover m_cover;
     std::vector<Vec2> m_stampPixels;
     long m_run = -1;  // index of the open run in m_commands, or -1
@@ -1401,6 +1559,7 @@ private:
     bool m_blendingOn = true;
     float m_appliedProjection[4] = {0, 0, 0, 0};
     float m_appliedEraseProjection[4] = {0, 0, 0, 0};
+    float m_appliedStrokeProjection[4] = {0, 0, 0, 0};
     GLuint m_activeProgram = 0;
     ColorMask m_appliedMask;
     std::optional<PixelRect> m_appliedScissor;

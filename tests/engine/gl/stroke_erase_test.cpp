@@ -3,8 +3,8 @@
 // (the one pass rounds once, stamping rounds after every stamp). Checked on real pixels for
 // brushes turned, scaled, flipped, half transparent and cut from a larger picture, over
 // strokes longer than one batch of the backend. And the backend's shortcut of shading each
-// batch only where it can change a pixel gives, byte for byte, the pixels of shading it over
-// its whole box.
+// batch only where it can change a pixel, many batches to a draw, gives byte for byte the
+// pixels of shading each batch over its whole box in a draw of its own.
 #include <cmath>
 
 #include "engine/render_texture.h"
@@ -213,6 +213,7 @@ TEST_F(StrokeEraseTest, ShadingOnlyWhereABatchReachesChangesNoPixel) {
             for (const auto& stroke : strokes) {
                 std::vector<Vec2> stamps;
                 appendStampPositions(stroke[0], stroke[1], reach, stamps);
+                const uint64_t drawsBefore = Director::instance().renderer().stats().drawCalls;
                 if (c.insidePass) {
                     canvas->begin();
                     canvas->setColorMask({false, false, false, true});
@@ -220,6 +221,12 @@ TEST_F(StrokeEraseTest, ShadingOnlyWhereABatchReachesChangesNoPixel) {
                     canvas->end();
                 } else {
                     canvas->eraseAlongStroke(*brush, stamps);
+                }
+                // Planned (for a brush of a whole picture), a long stroke is a few draws (cleared
+                // cells, marks, batches), not one a batch.
+                const uint64_t draws = Director::instance().renderer().stats().drawCalls - drawsBefore;
+                if (planned == 1 && !c.subRect) {
+                    EXPECT_LE(draws, 4u) << stamps.size() << " stamps";
                 }
             }
             // To and fro along a row, 8 units a move.
