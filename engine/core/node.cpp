@@ -483,9 +483,13 @@ void Node::visit(DrawContext& ctx, const Affine& parent) {
     // A few children ahead are asked for while one is drawn (see prefetch()). The list is
     // read afresh at each child: a drawing may change it.
     constexpr size_t kAhead = 4;
-    for (size_t k = 0; k < kAhead && k < kids.size(); ++k) kids[k]->prefetch();
+    const auto prefetchKid = [&](size_t k) {
+        kids[k]->prefetch();
+        kids[k]->prefetchOwnFields();  // what its drawing reads
+    };
+    for (size_t k = 0; k < kAhead && k < kids.size(); ++k) prefetchKid(k);
     const auto visitKid = [&](size_t k) {
-        if (k + kAhead < kids.size()) kids[k + kAhead]->prefetch();
+        if (k + kAhead < kids.size()) prefetchKid(k + kAhead);
         kids[k]->visit(ctx, t);
     };
     size_t i = 0;

@@ -168,8 +168,19 @@ public:
         __builtin_prefetch(at + 48);
         __builtin_prefetch(at + 112);
     }
+    // The first fields of the node's own kind (a sprite's picture, an emitter's particles).
+    void prefetchOwnFields() const {
+        const char* at = reinterpret_cast<const char*>(this) + sizeof(Node);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 64);
+        __builtin_prefetch(at + 128);
+    }
+    // A node with timers has its list asked for, and its own fields, which its timers' calls
+    // most likely read.
     void prefetchTimerList() const {
-        if (!m_timers.empty()) __builtin_prefetch(m_timers.data());
+        if (m_timers.empty()) return;
+        __builtin_prefetch(m_timers.data());
+        prefetchOwnFields();
     }
     void prefetchFirstTimer() const {
         if (!m_timers.empty()) __builtin_prefetch(m_timers.front().get());

@@ -62,11 +62,60 @@ private:
         float life = 0, size = 0, deltaSize = 0, rotation = 0, deltaRotation = 0;
         Color4F color, deltaColor;
     };
+    // The particles alive, in the order they are drawn, with a vector's operations. The first
+    // one is kept in the emitter itself: an emitter of a single particle (falling hair, many at
+    // a time) reads its particle beside the fields each frame reads instead of in a block of
+    // its own. A second particle moves them all to the heap.
+    class Particles {
+    public:
+        void reserve(size_t n) {
+            if (n > 1) m_heap.reserve(n);
+        }
+        size_t size() const { return m_onHeap ? m_heap.size() : m_inlineCount; }
+        bool empty() const { return size() == 0; }
+        Particle* begin() { return m_onHeap ? m_heap.data() : &m_inline; }
+        Particle* end() { return begin() + size(); }
+        const Particle* begin() const { return m_onHeap ? m_heap.data() : &m_inline; }
+        const Particle* end() const { return begin() + size(); }
+        Particle& operator[](size_t i) { return begin()[i]; }
+        Particle& back() { return begin()[size() - 1]; }
+        void push_back(const Particle& p) {
+            if (!m_onHeap && m_inlineCount == 0) {
+                m_inline = p;
+                m_inlineCount = 1;
+                return;
+            }
+            if (!m_onHeap) {
+                m_heap.clear();
+                m_heap.push_back(m_inline);
+                m_onHeap = true;
+            }
+            m_heap.push_back(p);
+        }
+        void pop_back() {
+            if (m_onHeap)
+                m_heap.pop_back();
+            else
+                m_inlineCount = 0;
+        }
+        void clear() {
+            m_heap.clear();
+            m_inlineCount = 0;
+            m_onHeap = false;
+        }
+
+    private:
+        size_t m_inlineCount = 0;
+        bool m_onHeap = false;
+        Particle m_inline;
+        std::vector<Particle> m_heap;
+    };
+
     void emit();
     float random(float var);
 
     // What each frame's update and drawing read comes first, close to the node's own fields.
-    std::vector<Particle> m_particles;
+    Particles m_particles;
     bool m_active = true;
     double m_elapsed = 0.0;
     double m_emitCounter = 0.0;
