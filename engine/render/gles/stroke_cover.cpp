@@ -21,19 +21,6 @@ constexpr float kRing = 0.05f;
 
 std::atomic<bool> g_enabled{true};
 
-// Adds a run of cells to rects, as the growth upwards of a run among rects[from, to) that lies
-// directly below it with the same sides, or as a rectangle of its own.
-void addRun(std::vector<PixelRect>& rects, size_t from, size_t to, const PixelRect& r) {
-    for (size_t i = from; i < to; ++i) {
-        PixelRect& below = rects[i];
-        if (below.x == r.x && below.width == r.width && below.y + below.height == r.y) {
-            below.height += r.height;
-            return;
-        }
-    }
-    rects.push_back(r);
-}
-
 }  // namespace
 
 void setStrokeCoverEnabled(bool enabled) { g_enabled = enabled; }
@@ -144,10 +131,14 @@ void StrokeCover::plan(const BrushShape& shape, const StrokeGeometry& geometry, 
     addRuns(m_clearedCells, m_cleared);
 }
 
-void StrokeCover::addRuns(const std::vector<uint8_t>& cells, std::vector<PixelRect>& rects) const {
-    // A run of a row of cells at a time; runs of the row below that match are grown upwards.
+void StrokeCover::addRuns(const std::vector<uint8_t>& cells, std::vector<PixelRect>& rects) {
+    // A run of a row of cells at a time. A rectangle reaching up to the row with the run's
+    // sides grows by it instead: one made or grown in the row below, where both go from left
+    // to right.
+    m_reachingRow.clear();
     for (int gy = 0; gy < m_gridH; ++gy) {
-        const size_t rowStart = rects.size();
+        m_reachingNext.clear();
+        size_t below = 0;
         const uint8_t* row = &cells[static_cast<size_t>(gy) * m_gridW];
         for (int gx = 0; gx < m_gridW;) {
             if (!row[gx]) {
@@ -156,9 +147,19 @@ void StrokeCover::addRuns(const std::vector<uint8_t>& cells, std::vector<PixelRe
             }
             int end = gx;
             while (end < m_gridW && row[end]) ++end;
-            addRun(rects, 0, rowStart, cellRect(m_gridX + gx, m_gridY + gy, m_gridX + end, m_gridY + gy + 1));
+            const PixelRect r = cellRect(m_gridX + gx, m_gridY + gy, m_gridX + end, m_gridY + gy + 1);
+            while (below < m_reachingRow.size() && rects[m_reachingRow[below]].x < r.x) ++below;
+            if (below < m_reachingRow.size() && rects[m_reachingRow[below]].x == r.x &&
+                rects[m_reachingRow[below]].width == r.width) {
+                rects[m_reachingRow[below]].height += r.height;
+                m_reachingNext.push_back(m_reachingRow[below]);
+            } else {
+                m_reachingNext.push_back(rects.size());
+                rects.push_back(r);
+            }
             gx = end;
         }
+        std::swap(m_reachingRow, m_reachingNext);
     }
 }
 

@@ -88,7 +88,7 @@ private:
     // rectangle around them.
     PixelRect markNeeded(std::span<const Vec2> stamps, const Box& box);
     // The cells set in `cells` (over the grid), as rectangles.
-    void addRuns(const std::vector<uint8_t>& cells, std::vector<PixelRect>& rects) const;
+    void addRuns(const std::vector<uint8_t>& cells, std::vector<PixelRect>& rects);
 
     const BrushShape* m_shape = nullptr;
     StrokeGeometry m_geometry;
@@ -101,7 +101,9 @@ private:
     int m_gridX = 0, m_gridY = 0, m_gridW = 0, m_gridH = 0;               // cells
     std::vector<uint8_t> m_clearedCells, m_markedCells;                   // over the grid
     std::vector<float> m_colNearSq, m_colFarSq, m_rowNearSq, m_rowFarSq;  // measure(), scratch
-    std::vector<uint32_t> m_near;                                         // stamps near a row, scratch
+    std::vector<uint32_t> m_near;
+    std::vector<size_t> m_reachingRow,
+        m_reachingNext;  // addRuns(), scratch                                         // stamps near a row, scratch
     std::vector<PixelRect> m_marked, m_cleared;
     std::vector<PixelRect> m_batchBounds;
 };
