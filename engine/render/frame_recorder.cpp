@@ -200,24 +200,32 @@ void FrameRecorder::drawQuads(const GpuTexture* texture, std::span<const Vertex>
         return;
     }
     Frame& f = m_frames[m_current];
+    // The picture's ink, looked up once for all the quads (a particle system's are many).
+    const Ink ink = inkOf(texture, blend);
     for (size_t q = 0; q + 4 <= vertices.size(); q += 4) {
         Item& item = addItem(Kind::Quad, texture, blend);
         f.vertices.insert(f.vertices.end(), vertices.begin() + static_cast<long>(q),
                           vertices.begin() + static_cast<long>(q + 4));
         item.vertexCount = 4;
-        trimToInk(item, texture, f);
+        if (ink.known) trimToInk(item, ink, f);
         placeItem(item, f);
     }
 }
 
-void FrameRecorder::trimToInk(Item& item, const GpuTexture* texture, const Frame& f) {
+FrameRecorder::Ink FrameRecorder::inkOf(const GpuTexture* texture, BlendFunc blend) {
+    Ink none;
     // Only where a transparent texel changes nothing: the ordinary blend, or erasing.
-    if (texture == nullptr || !texture->hasInkRect() || texture->flippedY()) return;
-    if (!(item.blend == BlendFunc{}) && !(item.blend == BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}))
-        return;
-    const PixelRect ink = texture->inkRect();
-    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
-    if (ink.empty() || !(tw > 0) || !(th > 0)) return;
+    if (texture == nullptr || !texture->hasInkRect() || texture->flippedY()) return none;
+    if (!(blend == BlendFunc{}) && !(blend == BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha})) return none;
+    const Ink ink{true, texture->inkRect(), static_cast<float>(texture->width()),
+                  static_cast<float>(texture->height())};
+    if (ink.rect.empty() || !(ink.tw > 0) || !(ink.th > 0)) return none;
+    return ink;
+}
+
+void FrameRecorder::trimToInk(Item& item, const Ink& picture, const Frame& f) {
+    const PixelRect ink = picture.rect;
+    const float tw = picture.tw, th = picture.th;
     // A parallelogram showing the picture square in it (a sprite, a particle).
     const Vertex* v = &f.vertices[item.firstVertex];
     if (v[1].v != v[0].v || v[2].u != v[0].u || v[1].u == v[0].u || v[2].v == v[0].v) return;

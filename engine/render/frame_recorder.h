@@ -115,7 +115,13 @@ private:
     void placeItem(Item& item, const Frame& frame);
     // Narrows a quad of the ordinary blend (or erasing) to the part of its picture that is
     // not transparent: the rest of it changes no pixel.
-    void trimToInk(Item& item, const GpuTexture* texture, const Frame& frame);
+    struct Ink {
+        bool known = false;    // the picture has a part that is not transparent, and it matters
+        PixelRect rect;        // that part, in texels
+        float tw = 0, th = 0;  // the picture's size
+    };
+    static Ink inkOf(const GpuTexture* texture, BlendFunc blend);
+    void trimToInk(Item& item, const Ink& ink, const Frame& frame);
     // The corners of that part, in design units: bottom-left, bottom-right, top-left, top-right.
     void trimmedCorners(const Item& item, const Frame& frame, Vec2 (&corners)[4]) const;
     void damage(const PixelRect& r);
