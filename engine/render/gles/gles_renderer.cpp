@@ -779,6 +779,22 @@ private:
 
     struct EraseUniforms {
         GLint projection = -1, origin = -1, stamps = -1, pairs = -1, toUv = -1, uvAt = -1, uvRect = -1, alpha = -1;
+
+        // The locations in an eraser program; `origin` names its batch origin (one or many).
+        static EraseUniforms of(GLuint program, const char* origin) {
+            glUseProgram(program);
+            glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+            EraseUniforms u;
+            u.projection = glGetUniformLocation(program, "u_projection");
+            u.origin = glGetUniformLocation(program, origin);
+            u.stamps = glGetUniformLocation(program, "u_stamps");
+            u.pairs = glGetUniformLocation(program, "u_pairs");
+            u.toUv = glGetUniformLocation(program, "u_toUv");
+            u.uvAt = glGetUniformLocation(program, "u_uvAt");
+            u.uvRect = glGetUniformLocation(program, "u_uvRect");
+            u.alpha = glGetUniformLocation(program, "u_alpha");
+            return u;
+        }
     };
 
     // Plans which pixels each batch of a stroke shades (m_cover), when the brush is a whole
@@ -980,16 +996,7 @@ private:
         const std::string prefix = "#define STAMP_PAIRS " + std::to_string(m_stampPairs) + "\n";
         m_eraseProgram = linkProgram(compileShader(GL_VERTEX_SHADER, kEraseVertexShader),
                                      compileShader(GL_FRAGMENT_SHADER, kEraseFragmentShader, prefix.c_str()));
-        glUseProgram(m_eraseProgram);
-        glUniform1i(glGetUniformLocation(m_eraseProgram, "u_texture"), 0);
-        m_erase.projection = glGetUniformLocation(m_eraseProgram, "u_projection");
-        m_erase.origin = glGetUniformLocation(m_eraseProgram, "u_origin");
-        m_erase.stamps = glGetUniformLocation(m_eraseProgram, "u_stamps");
-        m_erase.pairs = glGetUniformLocation(m_eraseProgram, "u_pairs");
-        m_erase.toUv = glGetUniformLocation(m_eraseProgram, "u_toUv");
-        m_erase.uvAt = glGetUniformLocation(m_eraseProgram, "u_uvAt");
-        m_erase.uvRect = glGetUniformLocation(m_eraseProgram, "u_uvRect");
-        m_erase.alpha = glGetUniformLocation(m_eraseProgram, "u_alpha");
+        m_erase = EraseUniforms::of(m_eraseProgram, "u_origin");
         std::fill(std::begin(m_appliedEraseProjection), std::end(m_appliedEraseProjection), 0.0f);
         setUpStrokeEraser(static_cast<int>(vectors));
     }
@@ -1028,15 +1035,7 @@ private:
         }
         m_strokeProgram = program;
         m_batchesPerDraw = batches;
-        glUseProgram(program);
-        glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
-        m_stroke.projection = glGetUniformLocation(program, "u_projection");
-        m_stroke.origin = glGetUniformLocation(program, "u_origins");
-        m_stroke.stamps = glGetUniformLocation(program, "u_stamps");
-        m_stroke.toUv = glGetUniformLocation(program, "u_toUv");
-        m_stroke.uvAt = glGetUniformLocation(program, "u_uvAt");
-        m_stroke.uvRect = glGetUniformLocation(program, "u_uvRect");
-        m_stroke.alpha = glGetUniformLocation(program, "u_alpha");
+        m_stroke = EraseUniforms::of(program, "u_origins");
         std::fill(std::begin(m_appliedStrokeProjection), std::end(m_appliedStrokeProjection), 0.0f);
     }
 
