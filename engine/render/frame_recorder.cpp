@@ -1,9 +1,11 @@
 #include "render/frame_recorder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace engine {
 
@@ -32,6 +34,40 @@ struct TileRect {
 
 TileRect joined(const TileRect& a, const TileRect& b) {
     return {std::min(a.c0, b.c0), std::min(a.r0, b.r0), std::max(a.c1, b.c1), std::max(a.r1, b.r1)};
+}
+
+// Sorts the draws' keys (node, place; then the draw's place in the frame, as they come): the
+// order std::sort gives, by counting rather than comparing. A turning page's thousands of
+// triangles come in the order the page lies in, not that of their corners; only the bits
+// that differ between the keys are counted, a run of them at a time from the lowest.
+template <typename Key>
+void sortKeys(std::vector<Key>& keys, std::vector<Key>& scratch, std::vector<uint32_t>& counts) {
+    if (std::is_sorted(keys.begin(), keys.end())) return;
+    uint64_t differ[2] = {0, 0};  // the bits that differ, of the place and of the node
+    for (const Key& k : keys) {
+        differ[0] |= k.first.second ^ keys.front().first.second;
+        differ[1] |= k.first.first ^ keys.front().first.first;
+    }
+    constexpr int kBits = 11;
+    constexpr uint64_t kMask = (uint64_t{1} << kBits) - 1;
+    scratch.resize(keys.size());
+    counts.resize(size_t{1} << kBits);
+    // Least significant first, each pass keeping the order of the one before where it ties
+    // (the items start in their own order, the last of the three keys).
+    for (int part = 0; part < 2; ++part) {
+        for (int shift = 0; shift < 64 && (differ[part] >> shift) != 0; shift += kBits) {
+            shift += std::countr_zero(differ[part] >> shift);
+            const auto digit = [&](const Key& k) {
+                return static_cast<size_t>(((part == 0 ? k.first.second : k.first.first) >> shift) & kMask);
+            };
+            std::fill(counts.begin(), counts.end(), 0u);
+            for (const Key& k : keys) ++counts[digit(k)];
+            uint32_t sum = 0;
+            for (uint32_t& c : counts) sum += std::exchange(c, sum);
+            for (const Key& k : keys) scratch[counts[digit(k)]++] = k;
+            keys.swap(scratch);
+        }
+    }
 }
 
 }  // namespace
@@ -966,7 +1002,7 @@ FrameReport FrameRecorder::finishInto(bool inTarget, int bufferAge, bool fullRed
     } else {
         for (uint32_t i = 0; i < now.items.size(); ++i)
             now.byKey.push_back({{now.items[i].drawer, now.items[i].ordinal}, i});
-        std::sort(now.byKey.begin(), now.byKey.end());
+        sortKeys(now.byKey, m_keyScratch, m_keyCounts);
     }
 
     const int columns = (now.width + kTile - 1) / kTile, rows = (now.height + kTile - 1) / kTile;

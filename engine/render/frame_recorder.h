@@ -192,6 +192,9 @@ private:
     // Scratch for the order check.
     std::vector<uint32_t> m_matchedOld, m_matchedNew, m_tails, m_previous;
     std::vector<uint8_t> m_inOrder, m_found, m_same;
+    // Scratch for sorting the draws' keys.
+    std::vector<std::pair<std::pair<uint64_t, uint64_t>, uint32_t>> m_keyScratch;
+    std::vector<uint32_t> m_keyCounts;
     // Per tile, one more than the place (in this frame, and in the frame before) of the last
     // unchanged draw that hides it wholly; 0 when none does. The damage of a draw placed
     // before that leaves the tile alone.
