@@ -141,6 +141,18 @@ TEST_F(DamageTest, EveryChangeDrawsThePictureOfAWholeFrame) {
          [](DamageTest& t) {
              t.canvas->eraseAlongStroke(*t.brush, std::vector<Vec2>{{30, 20}});
          }},
+        {"shown in parts",
+         [](DamageTest& t) {
+             t.canvas->setScale(1.25f);
+             t.canvas->showOnly(std::vector<Rect>{{0, 0, 40, 20}, {40, 0, 40, 20}, {0, 20, 80, 20}, {10, 40, 60, 20}});
+         }},
+        {"drawn into in many places while shown in parts",
+         [](DamageTest& t) {
+             // Many changes in one frame, each reaching some of the parts shown and missing others.
+             for (int i = 0; i < 14; ++i)
+                 t.canvas->eraseAlongStroke(*t.brush, std::vector<Vec2>{{static_cast<float>(5 + i * 37 % 75),
+                                                                         static_cast<float>(3 + i * 23 % 58)}});
+         }},
     };
     for (const Keeping& keeping : kKeepings) {
         SCOPED_TRACE(keeping.name);
