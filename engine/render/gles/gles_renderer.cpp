@@ -609,12 +609,7 @@ public:
                     EraseBatch b = proto;
                     b.firstStamp = m_stampData.size();
                     b.firstOrigin = m_originData.size();
-                    Command c = stateCommand();
-                    c.texture = id;
-                    c.blend = {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha};
-                    c.mask = {false, false, false, true};
-                    c.erase = static_cast<long>(m_eraseBatches.size());
-                    c.firstIndex = m_indices.size();
+                    Command c = eraseCommand(id);
                     c.scissor = shaded;
                     c.stencilUse = Command::Stencil::Test;
                     c.stencil = stencil;
@@ -646,12 +641,7 @@ public:
             b.pairs = pairs;
             pushStamps(batch, x0, y0, static_cast<size_t>(pairs));
 
-            Command c = stateCommand();
-            c.texture = id;
-            c.blend = {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha};
-            c.mask = {false, false, false, true};
-            c.erase = static_cast<long>(m_eraseBatches.size());
-            c.firstIndex = m_indices.size();
+            Command c = eraseCommand(id);
             c.indexCount = 6;
             if (planned) {
                 c.scissor = shaded;
@@ -796,6 +786,18 @@ private:
             return u;
         }
     };
+
+    // The draw of the erase batch about to be added (the next in m_eraseBatches), from the next
+    // index on: alpha times one minus the eraser's output, colour untouched.
+    Command eraseCommand(GLuint brush) {
+        Command c = stateCommand();
+        c.texture = brush;
+        c.blend = {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha};
+        c.mask = {false, false, false, true};
+        c.erase = static_cast<long>(m_eraseBatches.size());
+        c.firstIndex = m_indices.size();
+        return c;
+    }
 
     // Plans which pixels each batch of a stroke shades (m_cover), when the brush is a whole
     // picture whose shape is known. Returns whether the plan is to be followed.
