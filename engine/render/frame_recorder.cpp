@@ -109,6 +109,10 @@ std::unique_ptr<GpuRenderTarget> FrameRecorder::createRenderTarget(int width, in
     return m_backend->createRenderTarget(width, height);
 }
 
+void FrameRecorder::flush() {
+    if (m_backend != nullptr) m_backend->flush();
+}
+
 void FrameRecorder::setProjection(float width, float height) {
     if (m_targetDepth > 0) {
         m_backend->setProjection(width, height);

@@ -54,6 +54,9 @@ public:
     void beginFrame(int, int) override {}
     bool resumeFrame(int, int) override { return true; }
     void endFrame() override {}
+    // Hands the backend's work on (drawing into render targets); the frame's own draws go
+    // when it is finished.
+    void flush() override;
     void keepFrameOffscreen(bool) override {}
     void setProjection(float width, float height) override;
     void beginTarget(GpuRenderTarget& target, std::optional<Color4F> clear) override;
