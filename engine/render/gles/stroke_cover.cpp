@@ -69,6 +69,7 @@ void StrokeCover::plan(const BrushShape& shape, const StrokeGeometry& geometry, 
     m_bounds = bounds;
     m_marked.clear();
     m_cleared.clear();
+    m_changed.clear();
     const size_t batches = perBatch == 0 ? 0 : (stampsPx.size() + perBatch - 1) / perBatch;
     m_batchBounds.assign(batches, PixelRect{});
     if (bounds.empty() || batches == 0 || shape.reach < 0.0f) return;
@@ -114,6 +115,8 @@ void StrokeCover::plan(const BrushShape& shape, const StrokeGeometry& geometry, 
     m_gridH = all.y1 - all.y0;
     m_clearedCells.assign(static_cast<size_t>(m_gridW) * static_cast<size_t>(m_gridH), 0);
     m_markedCells.assign(m_clearedCells.size(), 0);
+    m_rowFirst.assign(static_cast<size_t>(m_gridH), m_gridW);
+    m_rowEnd.assign(static_cast<size_t>(m_gridH), 0);
 
     auto batch = [&](size_t b) {
         return stampsPx.subspan(b * perBatch, std::min(perBatch, stampsPx.size() - b * perBatch));
@@ -129,6 +132,30 @@ void StrokeCover::plan(const BrushShape& shape, const StrokeGeometry& geometry, 
     }
     addRuns(m_markedCells, m_marked);
     addRuns(m_clearedCells, m_cleared);
+    addBands();
+}
+
+void StrokeCover::addBands() {
+    constexpr int kBandCells = kBand / kCell;
+    // Bands begin half a band past multiples of kBand: a change is redrawn by tiles of the
+    // screen, with a texel more all round for filtering, and a band's edge on a tile's edge
+    // would spill its whole width into the next row of tiles.
+    constexpr int kOffset = kBandCells / 2;
+    for (int gy = 0; gy < m_gridH;) {
+        // The rows of the grid in the band of pixel rows that holds row gy.
+        const int absolute = m_gridY + gy;
+        const int bandStart = absolute - (((absolute - kOffset) % kBandCells) + kBandCells) % kBandCells;
+        const int bandEnd = std::min(m_gridH, bandStart + kBandCells - m_gridY);
+        int x0 = m_gridW, x1 = 0, y0 = -1, y1 = -1;
+        for (; gy < bandEnd; ++gy) {
+            if (m_rowEnd[static_cast<size_t>(gy)] <= m_rowFirst[static_cast<size_t>(gy)]) continue;
+            x0 = std::min(x0, m_rowFirst[static_cast<size_t>(gy)]);
+            x1 = std::max(x1, m_rowEnd[static_cast<size_t>(gy)]);
+            if (y0 < 0) y0 = gy;
+            y1 = gy + 1;
+        }
+        if (y0 >= 0) m_changed.push_back(cellRect(m_gridX + x0, m_gridY + y0, m_gridX + x1, m_gridY + y1));
+    }
 }
 
 void StrokeCover::addRuns(const std::vector<uint8_t>& cells, std::vector<PixelRect>& rects) {
@@ -252,6 +279,7 @@ void StrokeCover::markCleared(std::span<const Vec2> stamps, const Box& box) {
                 keep *= m_keptByDistance[static_cast<size_t>(distanceSq / kPixelStepSq)];
                 if (keep < kClearedKeep) {
                     cleared[c] = 1;
+                    noteCell(box.x0 - m_gridX + c, box.y0 + row - m_gridY);
                     break;
                 }
             }
@@ -284,6 +312,7 @@ PixelRect StrokeCover::markNeeded(std::span<const Vec2> stamps, const Box& box) 
             }
             if (!reached) continue;
             marked[x] = 1;
+            noteCell(box.x0 - m_gridX + x, box.y0 + y - m_gridY);
             x0 = std::min(x0, x);
             x1 = std::max(x1, x + 1);
             y0 = std::min(y0, y);
