@@ -88,9 +88,11 @@ private:
     Box batchBox(std::span<const Vec2> stamps) const;
     PixelRect cellRect(int cx0, int cy0, int cx1, int cy1) const;
     // For each column and each row of cells of the box, and each stamp: the squared distance
-    // along that axis from the stamp to the nearest and to the farthest pixel centre of the
-    // cell. A cell's distance is the sum of its column's and its row's.
-    void measure(std::span<const Vec2> stamps, const Box& box);
+    // along that axis from the stamp to the nearest or to the farthest pixel centre of the
+    // cell (m_colNearSq and m_rowNearSq, or m_colFarSq and m_rowFarSq). A cell's distance is
+    // the sum of its column's and its row's.
+    enum class Distance { Nearest, Farthest };
+    void measure(std::span<const Vec2> stamps, const Box& box, Distance which);
     // Marks the cells of the box that the batch surely leaves at alpha 0.
     void markCleared(std::span<const Vec2> stamps, const Box& box);
     // Marks the cells of the box that the batch reaches and no batch clears; returns the
