@@ -596,7 +596,7 @@ public:
             x1 += maxX + 1.0f;
             y1 += maxY + 1.0f;
             Vertex box[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
-            noteDrawn(box);
+            if (!planned) noteDrawn(box);
             if (planned && shaded.empty()) continue;  // the batch changes no pixel but cleared ones
 
             if (m_vertices.size() + 4 > kMaxBatchVertices) {
@@ -656,6 +656,10 @@ public:
             ++m_stats.drawCalls;
         }
         closeGroup();
+        // Planned, the stroke writes only the cleared and the marked cells (the batches pass the
+        // stencil nowhere else): those are what changed, not the batches' whole boxes.
+        if (const TargetState& t = current(); planned && t.changes != nullptr)
+            for (const PixelRect& r : m_cover.changedRects()) t.changes->noteChanged(r);
         m_stats.stamps += positions.size();
         if (const TargetState& t = current(); t.changes != nullptr)
             static_cast<const GlesTexture*>(t.changes)->setOpaque(false);  // the alpha goes down

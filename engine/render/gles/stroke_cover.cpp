@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace engine::gles {
 namespace {
@@ -69,6 +70,7 @@ void StrokeCover::plan(const BrushShape& shape, const StrokeGeometry& geometry, 
     m_bounds = bounds;
     m_marked.clear();
     m_cleared.clear();
+    m_changed.clear();
     const size_t batches = perBatch == 0 ? 0 : (stampsPx.size() + perBatch - 1) / perBatch;
     m_batchBounds.assign(batches, PixelRect{});
     if (bounds.empty() || batches == 0 || shape.reach < 0.0f) return;
@@ -114,6 +116,8 @@ void StrokeCover::plan(const BrushShape& shape, const StrokeGeometry& geometry, 
     m_gridH = all.y1 - all.y0;
     m_clearedCells.assign(static_cast<size_t>(m_gridW) * static_cast<size_t>(m_gridH), 0);
     m_markedCells.assign(m_clearedCells.size(), 0);
+    m_rowFirst.assign(static_cast<size_t>(m_gridH), m_gridW);
+    m_rowEnd.assign(static_cast<size_t>(m_gridH), 0);
 
     auto batch = [&](size_t b) {
         return stampsPx.subspan(b * perBatch, std::min(perBatch, stampsPx.size() - b * perBatch));
@@ -129,6 +133,30 @@ void StrokeCover::plan(const BrushShape& shape, const StrokeGeometry& geometry, 
     }
     addRuns(m_markedCells, m_marked);
     addRuns(m_clearedCells, m_cleared);
+    addBands();
+}
+
+void StrokeCover::addBands() {
+    constexpr int kBandCells = kBand / kCell;
+    // Bands begin half a band past multiples of kBand: a change is redrawn by tiles of the
+    // screen, with a texel more all round for filtering, and a band's edge on a tile's edge
+    // would spill its whole width into the next row of tiles.
+    constexpr int kOffset = kBandCells / 2;
+    for (int gy = 0; gy < m_gridH;) {
+        // The rows of the grid in the band of pixel rows that holds row gy.
+        const int absolute = m_gridY + gy;
+        const int bandStart = absolute - (((absolute - kOffset) % kBandCells) + kBandCells) % kBandCells;
+        const int bandEnd = std::min(m_gridH, bandStart + kBandCells - m_gridY);
+        int x0 = m_gridW, x1 = 0, y0 = -1, y1 = -1;
+        for (; gy < bandEnd; ++gy) {
+            if (m_rowEnd[static_cast<size_t>(gy)] <= m_rowFirst[static_cast<size_t>(gy)]) continue;
+            x0 = std::min(x0, m_rowFirst[static_cast<size_t>(gy)]);
+            x1 = std::max(x1, m_rowEnd[static_cast<size_t>(gy)]);
+            if (y0 < 0) y0 = gy;
+            y1 = gy + 1;
+        }
+        if (y0 >= 0) m_changed.push_back(cellRect(m_gridX + x0, m_gridY + y0, m_gridX + x1, m_gridY + y1));
+    }
 }
 
 void StrokeCover::addRuns(const std::vector<uint8_t>& cells, std::vector<PixelRect>& rects) {
@@ -142,7 +170,12 @@ void StrokeCover::addRuns(const std::vector<uint8_t>& cells, std::vector<PixelRe
         const uint8_t* row = &cells[static_cast<size_t>(gy) * m_gridW];
         for (int gx = 0; gx < m_gridW;) {
             if (!row[gx]) {
-                ++gx;
+                // Most of a row of a long stroke's grid is empty: eight cells at a time.
+                for (uint64_t eight = 0; gx + 8 <= m_gridW; gx += 8) {
+                    std::memcpy(&eight, row + gx, sizeof eight);
+                    if (eight != 0) break;
+                }
+                while (gx < m_gridW && !row[gx]) ++gx;
                 continue;
             }
             int end = gx;
@@ -195,35 +228,34 @@ PixelRect StrokeCover::cellRect(int cx0, int cy0, int cx1, int cy1) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void StrokeCover::measure(std::span<const Vec2> stamps, const Box& box) {
+void StrokeCover::measure(std::span<const Vec2> stamps, const Box& box, Distance which) {
     const size_t n = stamps.size();
     const int cols = box.x1 - box.x0, rows = box.y1 - box.y0;
-    m_colNearSq.resize(static_cast<size_t>(cols) * n);
-    m_colFarSq.resize(static_cast<size_t>(cols) * n);
-    m_rowNearSq.resize(static_cast<size_t>(rows) * n);
-    m_rowFarSq.resize(static_cast<size_t>(rows) * n);
+    const bool farthest = which == Distance::Farthest;
+    std::vector<float>& colSq = farthest ? m_colFarSq : m_colNearSq;
+    std::vector<float>& rowSq = farthest ? m_rowFarSq : m_rowNearSq;
+    colSq.resize(static_cast<size_t>(cols) * n);
+    rowSq.resize(static_cast<size_t>(rows) * n);
     // From the pixel centres at a cell's two ends (lo, hi) to a stamp at s: the nearest of them
-    // (0 when s lies between) and the farthest, squared.
-    auto along = [&](float lo, float hi, float s, float& nearSq, float& farSq) {
-        const float nearest = std::max({lo - s, 0.0f, s - hi});
-        const float farthest = std::max(std::abs(lo - s), std::abs(hi - s));
-        nearSq = nearest * nearest;
-        farSq = farthest * farthest;
+    // (0 when s lies between) or the farthest, squared.
+    auto along = [&](float lo, float hi, float s) {
+        const float d = farthest ? std::max(std::abs(lo - s), std::abs(hi - s)) : std::max({lo - s, 0.0f, s - hi});
+        return d * d;
     };
     for (int c = 0; c < cols; ++c) {
         const PixelRect r = cellRect(box.x0 + c, box.y0, box.x0 + c + 1, box.y0 + 1);
         const float lo = r.x + 0.5f - m_geometry.centreDx, hi = r.x + r.width - 0.5f - m_geometry.centreDx;
-        for (size_t k = 0; k < n; ++k) along(lo, hi, stamps[k].x, m_colNearSq[c * n + k], m_colFarSq[c * n + k]);
+        for (size_t k = 0; k < n; ++k) colSq[c * n + k] = along(lo, hi, stamps[k].x);
     }
     for (int row = 0; row < rows; ++row) {
         const PixelRect r = cellRect(box.x0, box.y0 + row, box.x0 + 1, box.y0 + row + 1);
         const float lo = r.y + 0.5f - m_geometry.centreDy, hi = r.y + r.height - 0.5f - m_geometry.centreDy;
-        for (size_t k = 0; k < n; ++k) along(lo, hi, stamps[k].y, m_rowNearSq[row * n + k], m_rowFarSq[row * n + k]);
+        for (size_t k = 0; k < n; ++k) rowSq[row * n + k] = along(lo, hi, stamps[k].y);
     }
 }
 
 void StrokeCover::markCleared(std::span<const Vec2> stamps, const Box& box) {
-    measure(stamps, box);
+    measure(stamps, box, Distance::Farthest);
     const size_t n = stamps.size();
     const int cols = box.x1 - box.x0, rows = box.y1 - box.y0;
     const float limit = static_cast<float>(m_keptByDistance.size()) * kPixelStepSq;
@@ -252,6 +284,7 @@ void StrokeCover::markCleared(std::span<const Vec2> stamps, const Box& box) {
                 keep *= m_keptByDistance[static_cast<size_t>(distanceSq / kPixelStepSq)];
                 if (keep < kClearedKeep) {
                     cleared[c] = 1;
+                    noteCell(box.x0 - m_gridX + c, box.y0 + row - m_gridY);
                     break;
                 }
             }
@@ -263,7 +296,7 @@ PixelRect StrokeCover::markNeeded(std::span<const Vec2> stamps, const Box& box) 
     const int cols = box.x1 - box.x0, rows = box.y1 - box.y0;
     if (cols <= 0 || rows <= 0) return {};
     const bool bounded = m_minStretch > 0.0f;  // else every stamp may reach anywhere
-    if (bounded) measure(stamps, box);
+    if (bounded) measure(stamps, box, Distance::Nearest);
     const size_t n = stamps.size();
     int x0 = cols, y0 = rows, x1 = 0, y1 = 0;  // the cells needed, end exclusive
     for (int y = 0; y < rows; ++y) {
@@ -284,6 +317,7 @@ PixelRect StrokeCover::markNeeded(std::span<const Vec2> stamps, const Box& box) 
             }
             if (!reached) continue;
             marked[x] = 1;
+            noteCell(box.x0 - m_gridX + x, box.y0 + y - m_gridY);
             x0 = std::min(x0, x);
             x1 = std::max(x1, x + 1);
             y0 = std::min(y0, y);

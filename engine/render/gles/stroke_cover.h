@@ -20,6 +20,7 @@
 // each batch over its whole box.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -69,8 +70,16 @@ public:
     PixelRect batchBounds(size_t b) const;
     // Disjoint rectangles whose pixels the whole stroke leaves at alpha 0.
     std::span<const PixelRect> clearedRects() const { return m_cleared; }
+    // Rectangles holding every pixel the stroke may change, cleared or marked: for each band of
+    // kBand rows of pixels, the one around its cells. They follow the shape of a long slanting
+    // stroke, unlike the boxes of its batches, which hold the corners of the brush's square
+    // picture too; and they are few, one per band, where the cells' own rectangles are many.
+    // What changed in a picture is redrawn on screen by tiles of 16 pixels: bands of 8 rows
+    // lying across the tiles' edges follow the stroke as closely as its cells do.
+    std::span<const PixelRect> changedRects() const { return m_changed; }
 
     static constexpr int kCell = 4;
+    static constexpr int kBand = 8;
 
 private:
     struct Box {
@@ -79,9 +88,11 @@ private:
     Box batchBox(std::span<const Vec2> stamps) const;
     PixelRect cellRect(int cx0, int cy0, int cx1, int cy1) const;
     // For each column and each row of cells of the box, and each stamp: the squared distance
-    // along that axis from the stamp to the nearest and to the farthest pixel centre of the
-    // cell. A cell's distance is the sum of its column's and its row's.
-    void measure(std::span<const Vec2> stamps, const Box& box);
+    // along that axis from the stamp to the nearest or to the farthest pixel centre of the
+    // cell (m_colNearSq and m_rowNearSq, or m_colFarSq and m_rowFarSq). A cell's distance is
+    // the sum of its column's and its row's.
+    enum class Distance { Nearest, Farthest };
+    void measure(std::span<const Vec2> stamps, const Box& box, Distance which);
     // Marks the cells of the box that the batch surely leaves at alpha 0.
     void markCleared(std::span<const Vec2> stamps, const Box& box);
     // Marks the cells of the box that the batch reaches and no batch clears; returns the
@@ -89,6 +100,15 @@ private:
     PixelRect markNeeded(std::span<const Vec2> stamps, const Box& box);
     // The cells set in `cells` (over the grid), as rectangles.
     void addRuns(const std::vector<uint8_t>& cells, std::vector<PixelRect>& rects);
+    // Cell (x, y) of the grid is cleared or marked: the extent of its row grows to hold it.
+    void noteCell(int x, int y) {
+        int& first = m_rowFirst[static_cast<size_t>(y)];
+        int& end = m_rowEnd[static_cast<size_t>(y)];
+        first = std::min(first, x);
+        end = std::max(end, x + 1);
+    }
+    // The rectangles of changedRects(), from the rows' extents.
+    void addBands();
 
     const BrushShape* m_shape = nullptr;
     StrokeGeometry m_geometry;
@@ -104,7 +124,8 @@ private:
     std::vector<uint32_t> m_near;
     std::vector<size_t> m_reachingRow,
         m_reachingNext;  // addRuns(), scratch                                         // stamps near a row, scratch
-    std::vector<PixelRect> m_marked, m_cleared;
+    std::vector<int> m_rowFirst, m_rowEnd;  // per row of the grid: the cells cleared or marked, end exclusive
+    std::vector<PixelRect> m_marked, m_cleared, m_changed;
     std::vector<PixelRect> m_batchBounds;
 };
 

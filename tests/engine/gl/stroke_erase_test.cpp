@@ -6,6 +6,7 @@
 // batch only where it can change a pixel, many batches to a draw, gives byte for byte the
 // pixels of shading each batch over its whole box in a draw of its own.
 #include <cmath>
+#include <cstring>
 
 #include "engine/render_texture.h"
 #include "engine/sprite.h"
@@ -167,7 +168,8 @@ TEST_F(StrokeEraseTest, OnePassMatchesStampingOneByOne) {
 // Strokes of a brush with an opaque middle, the second over the first, strokes that run off
 // the picture, then a rub of many short moves (more than a stencil buffer has values):
 // the backend clears the cells whose alpha surely ends at 0 and shades each batch only over
-// the cells it reaches; the pixels are those of every batch over its box.
+// the cells it reaches; the pixels are those of every batch over its box, and every pixel a
+// stroke changes lies within what it notes as changed in the picture.
 TEST_F(StrokeEraseTest, ShadingOnlyWhereABatchReachesChangesNoPixel) {
     ASSERT_TRUE(savePng(coreBrush(48), (assets / "core.png").string()));
     ASSERT_TRUE(savePng(softBrush(24), (assets / "soft.png").string()));
@@ -213,6 +215,10 @@ TEST_F(StrokeEraseTest, ShadingOnlyWhereABatchReachesChangesNoPixel) {
             for (const auto& stroke : strokes) {
                 std::vector<Vec2> stamps;
                 appendStampPositions(stroke[0], stroke[1], reach, stamps);
+                const GpuTexture* texture = canvas->gpuTexture();
+                ASSERT_NE(texture, nullptr);
+                texture->forgetChanges();
+                const Image before = canvas->readImage();
                 const uint64_t drawsBefore = Director::instance().renderer().stats().drawCalls;
                 if (c.insidePass) {
                     canvas->begin();
@@ -228,6 +234,20 @@ TEST_F(StrokeEraseTest, ShadingOnlyWhereABatchReachesChangesNoPixel) {
                 if (planned == 1 && !c.subRect) {
                     EXPECT_LE(draws, 4u) << stamps.size() << " stamps";
                 }
+                // Every pixel the stroke changed lies where the picture says it changed, so
+                // that a frame drawn by its damage shows it.
+                const Image after = canvas->readImage();
+                long unnoted = 0;
+                for (int y = 0; y < kCanvasH && !texture->changedAll(); ++y)
+                    for (int x = 0; x < kCanvasW; ++x) {
+                        if (std::memcmp(before.at(x, y), after.at(x, y), 4) == 0) continue;
+                        const int ty = kCanvasH - 1 - y;  // the picture holds its bottom row first
+                        bool noted = false;
+                        for (const PixelRect& r : texture->changes())
+                            noted = noted || (x >= r.x && x < r.x + r.width && ty >= r.y && ty < r.y + r.height);
+                        unnoted += !noted;
+                    }
+                EXPECT_EQ(unnoted, 0) << "pixels changed where the picture noted no change";
             }
             // To and fro along a row, 8 units a move.
             Vec2 last{60, 100};
