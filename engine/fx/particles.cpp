@@ -102,6 +102,7 @@ void ParticleSystem::emit() {
 
 void ParticleSystem::update(float dt) {
     const ParticleSettings& s = m_settings;
+    const bool wasActive = isActive();
     m_elapsed += dt;
 
     if (m_active) {
@@ -137,7 +138,10 @@ void ParticleSystem::update(float dt) {
         ++i;
     }
 
-    if (!isActive()) unschedule("particles");
+    if (!isActive()) {
+        if (wasActive) ++s_stopped;
+        unschedule("particles");
+    }
 }
 
 void ParticleSystem::draw(DrawContext& ctx, const Affine& transform) {

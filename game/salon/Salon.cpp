@@ -235,8 +235,8 @@ engine::Vec2 Salon::layerPoint(const std::vector<engine::Touch>& touches) const 
     return convertToNodeSpace(touches.front().location);
 }
 
-bool Salon::underFinger(int i) const {
-    return hair.hairSprite[static_cast<size_t>(i)]->boundingBox().intersects(touchDot->boundingBox());
+bool Salon::underFinger(int i, const engine::Rect& finger) const {
+    return hair.hairSprite[static_cast<size_t>(i)]->boundingBox().intersects(finger);
 }
 
 bool Salon::dryerOverHead() const { return dryerDot->boundingBox().intersects(headArea->boundingBox()); }
@@ -310,8 +310,9 @@ void Salon::toolSound(unsigned& id, const char* sound) {
 
 void Salon::comb() {
     StrandMembers& m = strand();
+    const engine::Rect finger = touchDot->boundingBox();
     for (int i = 0; i < hair::kStrandCount; ++i) {
-        if (!underFinger(i)) continue;
+        if (!underFinger(i, finger)) continue;
         const auto k = static_cast<size_t>(i);
         const float a = salon::combAngle(point(touchStart), point(touchNow));
         m.dragAngle[k] = a;
@@ -323,8 +324,9 @@ void Salon::comb() {
 
 void Salon::scissors() {
     toolSound(scissorsSoundId, "Scissor.m4a");
+    const engine::Rect finger = touchDot->boundingBox();
     for (int i = 0; i < hair::kStrandCount; ++i) {
-        if (!underFinger(i)) continue;
+        if (!underFinger(i, finger)) continue;
         engine::Sprite& s = *hair.hairSprite[static_cast<size_t>(i)];
         const int distance = static_cast<int>(s.position().distance(touchNow));
         if (const auto cut = salon::cutLength(s.scaleY(), distance)) s.setScaleY(*cut);
@@ -367,6 +369,11 @@ void Salon::spawnFallingHair(int i) {
 // it leaves the layer, so a long spell of cutting does not pile up idle emitters, and waits
 // off it for the next cut.
 void Salon::sweepFallingHair() {
+    // Every emitter was active after the last look, and spawned ones start active: none has
+    // stopped since unless an emitter somewhere has.
+    const uint64_t stopped = engine::ParticleSystem::stoppedCount();
+    if (stopped == fallingHairStopsSeen) return;
+    fallingHairStopsSeen = stopped;
     size_t kept = 0;
     for (engine::ParticleSystemPtr& emitter : fallingHair) {
         if (emitter->isActive()) {
@@ -385,8 +392,9 @@ void Salon::hairOil() {
     Run_StarAnimation(touchPoint.x, touchPoint.y);
     moodOnce(happyOnce, Mood::Happy);
     toolSound(oilSoundId, "DressUpBtn.mp3");
+    const engine::Rect finger = touchDot->boundingBox();
     for (int i = 0; i < hair::kStrandCount; ++i) {
-        if (!underFinger(i)) continue;
+        if (!underFinger(i, finger)) continue;
         if (const auto grown = salon::oiledLength(strandScaleY(i), sceneScaleY))
             hair.hairSprite[static_cast<size_t>(i)]->setScaleY(*grown);
     }
@@ -400,8 +408,9 @@ void Salon::restyle(bool curly) {
     moodOnce(happyOnce, Mood::Happy);
     toolSound(curlSoundId, "CSC.m4a");
     StrandMembers& m = strand();
+    const engine::Rect finger = touchDot->boundingBox();
     for (int i = 0; i < hair::kStrandCount; ++i) {
-        if (!underFinger(i)) continue;
+        if (!underFinger(i, finger)) continue;
         const auto k = static_cast<size_t>(i);
         hair.showLongPicture(i, curly, m.strandColor[k]);
         m.strandStyle[k] = curly ? hair::kCurly : hair::kStraight;
@@ -412,8 +421,9 @@ void Salon::dye(int colour) {
     moodOnce(happyOnce, Mood::Happy);
     toolSound(spraySoundId, "sprey.m4a");
     StrandMembers& m = strand();
+    const engine::Rect finger = touchDot->boundingBox();
     for (int i = 0; i < hair::kStrandCount; ++i) {
-        if (!underFinger(i)) continue;
+        if (!underFinger(i, finger)) continue;
         const auto k = static_cast<size_t>(i);
         m.strandColor[k] = colour;
         hair.showLongPicture(i, m.strandStyle[k] != hair::kStraight, colour);

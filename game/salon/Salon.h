@@ -152,7 +152,8 @@ private:
     void pick(const Selectable& item);
     void startMood(Mood mood);
     void moodOnce(bool& once, Mood mood);
-    bool underFinger(int i) const;
+    // Whether strand i's box meets the finger's (the touch dot's box, taken once per move).
+    bool underFinger(int i, const engine::Rect& finger) const;
     bool dryerOverHead() const;
     float strandScaleY(int i) const { return hair.hairSprite[static_cast<size_t>(i)]->scaleY(); }
     StrandMembers& strand() { return hair.salonMembers(); }
@@ -175,6 +176,8 @@ private:
     void fan(float step);
 
     std::vector<engine::ParticleSystemPtr> fallingHair;
+    // ParticleSystem::stoppedCount() when the falling hair was last looked through.
+    uint64_t fallingHairStopsSeen = ~uint64_t{0};
     // Emitters whose hair has landed, off the layer and kept for the next cut: cutting makes
     // no new objects once the first strands have fallen.
     std::vector<engine::ParticleSystemPtr> spareFallingHair;

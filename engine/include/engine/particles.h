@@ -1,6 +1,7 @@
 // A particle emitter: a node that throws out small pictures that move, fade and die.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
@@ -47,6 +48,10 @@ public:
     size_t particleCount() const { return m_particles.size(); }
     // False once emission is over and every particle has died; the emitter then costs nothing per frame.
     bool isActive() const { return m_active || !m_particles.empty(); }
+    // How many times, in this process, an emitter's update has ended its activity (emission
+    // over, every particle dead). An emitter stops being active only so, so whoever keeps many
+    // emitters can look for those that stopped only when this count has moved.
+    static uint64_t stoppedCount() { return s_stopped; }
     // Starts the emitter over as it was made: no particles, emission from the beginning and the
     // same random numbers, so an emitter kept for reuse plays exactly as a new one would.
     void resetSystem();
@@ -122,6 +127,7 @@ private:
     TexturePtr m_texture;
     ParticleSettings m_settings;
     static constexpr std::minstd_rand::result_type kSeed = 12345;
+    static inline uint64_t s_stopped = 0;
     std::minstd_rand m_rng{kSeed};
 };
 

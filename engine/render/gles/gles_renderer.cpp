@@ -486,18 +486,20 @@ public:
             startRun(id, blend, blending);
             const size_t room = (kMaxBatchVertices - m_vertices.size()) / 4;
             const size_t n = std::min(room, quads - done);
-            for (size_t q = 0; q < n; ++q) {
-                const auto first = static_cast<uint16_t>(m_vertices.size());
-                const Vertex* v = vertices.data() + (done + q) * 4;
-                m_vertices.insert(m_vertices.end(), v, v + 4);
+            const size_t firstVertex = m_vertices.size(), firstIndex = m_indices.size();
+            m_vertices.insert(m_vertices.end(), vertices.begin() + static_cast<std::ptrdiff_t>(done * 4),
+                              vertices.begin() + static_cast<std::ptrdiff_t>((done + n) * 4));
+            m_indices.resize(firstIndex + n * 6);
+            uint16_t* idx = m_indices.data() + firstIndex;
+            for (size_t q = 0; q < n; ++q, idx += 6) {
                 // bottom-left, bottom-right, top-left, top-right
-                const uint16_t idx[6] = {first,
-                                         static_cast<uint16_t>(first + 1),
-                                         static_cast<uint16_t>(first + 2),
-                                         static_cast<uint16_t>(first + 2),
-                                         static_cast<uint16_t>(first + 1),
-                                         static_cast<uint16_t>(first + 3)};
-                m_indices.insert(m_indices.end(), idx, idx + 6);
+                const auto first = static_cast<uint16_t>(firstVertex + q * 4);
+                idx[0] = first;
+                idx[1] = static_cast<uint16_t>(first + 1);
+                idx[2] = static_cast<uint16_t>(first + 2);
+                idx[3] = static_cast<uint16_t>(first + 2);
+                idx[4] = static_cast<uint16_t>(first + 1);
+                idx[5] = static_cast<uint16_t>(first + 3);
             }
             done += n;
         }
