@@ -91,6 +91,9 @@ public:
 
     std::string_view name() const override { return m_inner->name(); }
     std::unique_ptr<GpuTexture> createTexture(const Image& image) override { return m_inner->createTexture(image); }
+    std::unique_ptr<GpuTexture> createTextureWith(const Image& image, const PictureAlpha& alpha) override {
+        return m_inner->createTextureWith(image, alpha);
+    }
     std::unique_ptr<GpuRenderTarget> createRenderTarget(int w, int h) override {
         return m_inner->createRenderTarget(w, h);
     }

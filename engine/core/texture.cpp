@@ -36,10 +36,10 @@ void registerTexture(const std::shared_ptr<Texture>& t) {
     all.push_back(t);
 }
 
-std::unique_ptr<GpuTexture> upload(const Image& image) {
+std::unique_ptr<GpuTexture> upload(const Image& image, const PictureAlpha* alpha = nullptr) {
     Director& d = Director::instance();
     if (!d.hasRenderer()) return nullptr;
-    return d.renderer().createTexture(image);
+    return alpha != nullptr ? d.renderer().createTextureWith(image, *alpha) : d.renderer().createTexture(image);
 }
 }  // namespace
 
@@ -51,6 +51,7 @@ public:
     struct Decoded {
         Image image;
         std::string why;
+        std::optional<PictureAlpha> alpha;  // found beside the picture, where it was read
     };
 
     // Queues the pictures of `names` not read or queued yet, with their files' paths.
@@ -141,6 +142,7 @@ public:
     struct Decoded {
         Image image;
         std::string why;
+        std::optional<PictureAlpha> alpha;  // found beside the picture, where it was read
     };
 
     ~AheadDecoder() {
@@ -278,6 +280,8 @@ private:
             lock.unlock();
             Decoded d;
             d.image = loadPng(job.path, &d.why);
+            // Looked at here rather than by the frame that makes its texture.
+            if (!d.image.empty()) d.alpha = PictureAlpha::of(d.image);
             lock.lock();
             m_done[job.name] = std::move(d);
             m_reading.clear();
@@ -302,6 +306,9 @@ TextureCache::~TextureCache() = default;
 
 Texture::Texture(std::string name, const Image& image)
     : m_name(std::move(name)), m_width(image.width), m_height(image.height), m_gpu(upload(image)) {}
+
+Texture::Texture(std::string name, const Image& image, const PictureAlpha& alpha)
+    : m_name(std::move(name)), m_width(image.width), m_height(image.height), m_gpu(upload(image, &alpha)) {}
 
 Texture::~Texture() = default;
 
@@ -329,6 +336,7 @@ TexturePtr TextureCache::addImage(const std::string& name) {
     if (m_missing.count(name) != 0) return nullptr;
     std::string why = "no name";
     Image image;
+    std::optional<PictureAlpha> alpha;  // found where the picture was read ahead
     if (!name.empty()) {
         ++m_decodes;
         if (auto made = m_madeAhead.find(name); made != m_madeAhead.end()) {
@@ -343,6 +351,7 @@ TexturePtr TextureCache::addImage(const std::string& name) {
             ++m_decodedAhead;
             image = std::move(ahead->image);
             why = std::move(ahead->why);
+            alpha = ahead->alpha;
         } else {
             image = loadPng(assetPath(name), &why);
         }
@@ -353,7 +362,7 @@ TexturePtr TextureCache::addImage(const std::string& name) {
         trace(TraceEvent{"missing", {}}.with("name", name));
         return nullptr;
     }
-    auto texture = std::make_shared<Texture>(name, std::move(image));
+    auto texture = alpha ? std::make_shared<Texture>(name, image, *alpha) : std::make_shared<Texture>(name, image);
     registerTexture(texture);
     cache(name, texture);
     return texture;
@@ -453,8 +462,10 @@ bool TextureCache::stepMakingAhead() {
         auto decoded = m_ahead->takeAnyDecoded();
         if (!decoded) break;
         Image& image = decoded->second.image;
+        const std::optional<PictureAlpha>& alpha = decoded->second.alpha;
         pixels += static_cast<long>(image.width) * image.height;
-        m_madeAhead.emplace(decoded->first, std::make_shared<Texture>(decoded->first, image));
+        m_madeAhead.emplace(decoded->first, alpha ? std::make_shared<Texture>(decoded->first, image, *alpha)
+                                                  : std::make_shared<Texture>(decoded->first, image));
         m_ahead->discard(std::move(image));
         worked = true;
     }

@@ -50,6 +50,9 @@ public:
     // --- Renderer --------------------------------------------------------------------------
     std::string_view name() const override { return m_backend ? m_backend->name() : "recorder"; }
     std::unique_ptr<GpuTexture> createTexture(const Image& image) override;
+    std::unique_ptr<GpuTexture> createTextureWith(const Image& image, const PictureAlpha& alpha) override {
+        return m_backend->createTextureWith(image, alpha);
+    }
     std::unique_ptr<GpuRenderTarget> createRenderTarget(int width, int height) override;
     void beginFrame(int, int) override {}
     bool resumeFrame(int, int) override { return true; }

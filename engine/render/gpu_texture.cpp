@@ -76,6 +76,16 @@ PixelRect largestOpaqueRect(const Image& image) {
     return best;
 }
 
+PictureAlpha PictureAlpha::of(const Image& image) {
+    PictureAlpha found;
+    found.opaque = true;
+    for (size_t i = 3; i < image.pixels.size() && found.opaque; i += 4) found.opaque = image.pixels[i] == 255;
+    const PixelRect whole{0, 0, image.width, image.height};
+    found.opaqueRect = found.opaque ? whole : largestOpaqueRect(image);
+    found.inkRect = found.opaque ? whole : engine::inkRect(image);
+    return found;
+}
+
 PixelRect inkRect(const Image& image) {
     int x0 = image.width, x1 = -1, y0 = image.height, y1 = -1;
     for (int y = 0; y < image.height; ++y) {

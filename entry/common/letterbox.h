@@ -55,6 +55,10 @@ public:
 
     std::string_view name() const override { return m_inner->name(); }
     std::unique_ptr<engine::GpuTexture> createTexture(const engine::Image& image) override;
+    std::unique_ptr<engine::GpuTexture> createTextureWith(const engine::Image& image,
+                                                          const engine::PictureAlpha& alpha) override {
+        return m_inner->createTextureWith(image, alpha);
+    }
     std::unique_ptr<engine::GpuRenderTarget> createRenderTarget(int width, int height) override;
     void beginFrame(int pixelWidth, int pixelHeight) override;
     bool resumeFrame(int pixelWidth, int pixelHeight) override;

@@ -109,6 +109,15 @@ PixelRect largestOpaqueRect(const Image& image);
 // top row); empty when there is none.
 PixelRect inkRect(const Image& image);
 
+// What making a texture finds in a picture's alpha: the same for the same pixels, so a thread
+// that reads pictures ahead finds it beside them, and the texture made later is only uploaded.
+struct PictureAlpha {
+    bool opaque = false;   // every pixel's alpha is 255
+    PixelRect opaqueRect;  // largestOpaqueRect(), or the whole picture when opaque
+    PixelRect inkRect;     // inkRect(), or the whole picture when opaque
+    static PictureAlpha of(const Image& image);
+};
+
 // An off-screen picture that can be drawn into and then drawn like a texture.
 class GpuRenderTarget {
 public:
@@ -133,6 +142,11 @@ public:
 
     // Uploads a picture. An empty image gives a texture of size 0 x 0 that draws nothing.
     virtual std::unique_ptr<GpuTexture> createTexture(const Image& image) = 0;
+    // The same, with what is known of the picture's alpha (PictureAlpha::of(image)) instead of
+    // looking again.
+    virtual std::unique_ptr<GpuTexture> createTextureWith(const Image& image, const PictureAlpha& /*alpha*/) {
+        return createTexture(image);
+    }
     // Creates an off-screen target of the given pixel size, cleared to transparent black.
     virtual std::unique_ptr<GpuRenderTarget> createRenderTarget(int width, int height) = 0;
 

@@ -17,6 +17,8 @@ namespace engine {
 class Texture {
 public:
     Texture(std::string name, const Image& image);
+    // The same, with what is known of the picture's alpha (found where it was read).
+    Texture(std::string name, const Image& image, const PictureAlpha& alpha);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;

@@ -344,15 +344,17 @@ public:
 
     std::unique_ptr<GpuTexture> createTexture(const Image& image) override {
         if (image.empty()) return std::make_unique<GlesTexture>(m_life, 0, 0, 0, false);
+        return createTextureWith(image, PictureAlpha::of(image));
+    }
+
+    std::unique_ptr<GpuTexture> createTextureWith(const Image& image, const PictureAlpha& alpha) override {
+        if (image.empty()) return std::make_unique<GlesTexture>(m_life, 0, 0, 0, false);
         GLuint id = makeTexture(image.width, image.height, image.pixels.data());
         m_boundTexture = id;
-        bool opaque = true;
-        for (size_t i = 3; i < image.pixels.size() && opaque; i += 4) opaque = image.pixels[i] == 255;
-        auto texture = std::make_unique<GlesTexture>(m_life, id, image.width, image.height, false, opaque,
+        auto texture = std::make_unique<GlesTexture>(m_life, id, image.width, image.height, false, alpha.opaque,
                                                      gles::BrushShape::of(image));
-        const PixelRect whole{0, 0, image.width, image.height};
-        texture->setOpaqueRect(opaque ? whole : largestOpaqueRect(image));
-        texture->setInkRect(opaque ? whole : inkRect(image));
+        texture->setOpaqueRect(alpha.opaqueRect);
+        texture->setInkRect(alpha.inkRect);
         return texture;
     }
 

@@ -195,6 +195,25 @@ TEST_F(SceneRenderTest, PicturesUploadedAheadShowAsIfLoadedWhenAskedFor) {
     EXPECT_EQ(shown("green.png"), (Rgba{0, 255, 0, 255}));
     EXPECT_EQ(cache.decodedAheadCount() - ahead, 0u);
     EXPECT_EQ(cache.decodeCount() - decodes, 1u);
+
+    // What is found in a picture's alpha where it is read ahead is what making its texture
+    // finds: which part hides what is under it, and which part shows at all.
+    Image framed = gltest::solidImage(40, 30, {255, 255, 0, 255});
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (x < 5 || y > 24) framed.at(x, y)[3] = x < 2 ? 0 : 128;
+    ASSERT_TRUE(savePng(framed, (assets / "framed.png").string()));
+    cache.decodeAhead({"framed.png"});
+    cache.finishDecodingAhead();
+    ahead = cache.decodedAheadCount();
+    const TexturePtr madeAhead = cache.addImage("framed.png");
+    EXPECT_EQ(cache.decodedAheadCount() - ahead, 1u);
+    const auto direct = d.renderer().createTexture(framed);
+    ASSERT_TRUE(madeAhead && madeAhead->gpu() && direct);
+    EXPECT_EQ(madeAhead->gpu()->opaque(), direct->opaque());
+    EXPECT_EQ(madeAhead->gpu()->opaqueRect(), direct->opaqueRect());
+    EXPECT_EQ(madeAhead->gpu()->inkRect(), direct->inkRect());
+    EXPECT_EQ(direct->inkRect(), (PixelRect{2, 0, 38, 30}));
 }
 
 }  // namespace
