@@ -104,6 +104,7 @@ public:
     }
     bool resumeFrame(int w, int h) override { return m_inner->resumeFrame(w, h); }
     void endFrame() override { m_inner->endFrame(); }
+    void flush() override { m_inner->flush(); }
     void keepFrameOffscreen(bool keep) override { m_inner->keepFrameOffscreen(keep); }
     void setProjection(float w, float h) override { m_inner->setProjection(w, h); }
     void beginTarget(GpuRenderTarget& target, std::optional<Color4F> clear) override {

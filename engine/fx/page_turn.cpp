@@ -145,6 +145,9 @@ void TransitionPageTurn::captureIncoming(int width, int height) {
     }
     m_inRecorder->finishInTarget(director.fullRedraw());
     m_inPicture->end();
+    // The driver draws the picture while the page is being built, instead of only when the
+    // frame's first draw needs it.
+    director.renderer().flush();
 }
 
 void TransitionPageTurn::drawTransition(DrawContext& ctx, const Affine& parent, double t) {
@@ -156,6 +159,7 @@ void TransitionPageTurn::drawTransition(DrawContext& ctx, const Affine& parent, 
         picture.beginWithClear({0.0f, 0.0f, 0.0f, 1.0f});
         if (scene != nullptr) picture.drawNode(*scene);
         picture.end();
+        Director::instance().renderer().flush();  // drawn while the frame is built
     };
     // The outgoing scene stands still: it is captured once (again only if its picture was
     // lost with the graphics context). The incoming one moves, so where it is the turning

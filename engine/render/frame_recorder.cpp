@@ -75,7 +75,6 @@ void sortKeys(std::vector<Key>& keys, std::vector<Key>& scratch, std::vector<uin
 void FrameRecorder::Frame::clear() {
     items.clear();
     vertices.clear();
-    indices.clear();
     positions.clear();
     byKey.clear();
 }
@@ -107,6 +106,10 @@ std::unique_ptr<GpuTexture> FrameRecorder::createTexture(const Image& image) { r
 
 std::unique_ptr<GpuRenderTarget> FrameRecorder::createRenderTarget(int width, int height) {
     return m_backend->createRenderTarget(width, height);
+}
+
+void FrameRecorder::flush() {
+    if (m_backend != nullptr) m_backend->flush();
 }
 
 void FrameRecorder::setProjection(float width, float height) {
@@ -321,11 +324,6 @@ void FrameRecorder::drawMesh(const GpuTexture* texture, std::span<const Vertex> 
         f.vertices.push_back(vertices[b]);
         f.vertices.push_back(vertices[c]);
         item.vertexCount = 3;
-        item.firstIndex = static_cast<uint32_t>(f.indices.size());
-        f.indices.push_back(0);
-        f.indices.push_back(1);
-        f.indices.push_back(2);
-        item.indexCount = 3;
         placeItem(item, f);
     }
     m_ordinal = call + 1;
@@ -369,9 +367,6 @@ bool FrameRecorder::sameDraw(const Item& a, const Frame& fa, const Item& b, cons
         return false;
     if (std::memcmp(&fa.vertices[a.firstVertex], &fb.vertices[b.firstVertex], a.vertexCount * sizeof(Vertex)) != 0)
         return false;
-    if (a.kind == Kind::Mesh)
-        return a.indexCount == 0 ||
-               std::memcmp(&fa.indices[a.firstIndex], &fb.indices[b.firstIndex], a.indexCount * sizeof(uint16_t)) == 0;
     if (a.kind == Kind::Erase)
         return a.indexCount == 0 ||
                std::memcmp(&fa.positions[a.firstIndex], &fb.positions[b.firstIndex], a.indexCount * sizeof(Vec2)) == 0;
@@ -946,8 +941,7 @@ void FrameRecorder::replay(const Frame& f, const PixelRect* clip, bool joinQuads
             } else {
                 const auto base = static_cast<uint16_t>(m_batchVertices.size());
                 m_batchVertices.insert(m_batchVertices.end(), vertices.begin(), vertices.end());
-                for (uint32_t k = 0; k < item.indexCount; ++k)
-                    m_batchIndices.push_back(static_cast<uint16_t>(base + f.indices[item.firstIndex + k]));
+                for (uint16_t k = 0; k < 3; ++k) m_batchIndices.push_back(static_cast<uint16_t>(base + k));
                 continue;
             }
         }
@@ -970,8 +964,7 @@ void FrameRecorder::replay(const Frame& f, const PixelRect* clip, bool joinQuads
             case Kind::Mesh:
                 batchOf = &item;
                 m_batchVertices.assign(vertices.begin(), vertices.end());
-                m_batchIndices.assign(f.indices.begin() + item.firstIndex,
-                                      f.indices.begin() + item.firstIndex + item.indexCount);
+                m_batchIndices.assign({0, 1, 2});
                 break;
             case Kind::Erase:
                 r.eraseAlpha(*item.texture, std::span<const Vertex, 4>(vertices.data(), 4),
@@ -981,6 +974,16 @@ void FrameRecorder::replay(const Frame& f, const PixelRect* clip, bool joinQuads
     }
     flush();
     if (!(mask == ColorMask{})) r.setColorMask({});
+}
+
+void FrameRecorder::forgetChanges(const Frame& frame) {
+    // Draws of one picture mostly come together (a page's triangles): each picture once.
+    const GpuTexture* last = nullptr;
+    for (const Item& item : frame.items)
+        if (item.texture != last && item.texture != nullptr) {
+            item.texture->forgetChanges();
+            last = item.texture;
+        }
 }
 
 FrameReport FrameRecorder::finish(int bufferAge, bool fullRedraw) { return finishInto(false, bufferAge, fullRedraw); }
@@ -1041,8 +1044,7 @@ FrameReport FrameRecorder::finishInto(bool inTarget, int bufferAge, bool fullRed
             report.whole = true;
             m_history.markNewestWhole();
             r.endFrame();
-            for (const Item& item : now.items)
-                if (item.texture != nullptr) item.texture->forgetChanges();
+            forgetChanges(now);
             m_current = 1 - m_current;
             m_havePrevious = true;
             report.pixels = static_cast<long>(now.width) * now.height;
@@ -1071,8 +1073,7 @@ FrameReport FrameRecorder::finishInto(bool inTarget, int bufferAge, bool fullRed
         report.rects = static_cast<int>(m_rects.size());
     }
     if (!inTarget) r.endFrame();
-    for (const Item& item : now.items)
-        if (item.texture != nullptr) item.texture->forgetChanges();
+    forgetChanges(now);
     m_current = 1 - m_current;
     m_havePrevious = true;
     return report;

@@ -54,6 +54,9 @@ public:
     void beginFrame(int, int) override {}
     bool resumeFrame(int, int) override { return true; }
     void endFrame() override {}
+    // Hands the backend's work on (drawing into render targets); the frame's own draws go
+    // when it is finished.
+    void flush() override;
     void keepFrameOffscreen(bool) override {}
     void setProjection(float width, float height) override;
     void beginTarget(GpuRenderTarget& target, std::optional<Color4F> clear) override;
@@ -84,9 +87,9 @@ private:
         BlendFunc blend;
         ColorMask mask;
         float projection[2] = {1, 1};
-        uint32_t firstVertex = 0, vertexCount = 0;
-        uint32_t firstIndex = 0, indexCount = 0;  // triangles of a mesh, positions of an erase
-        PixelRect pixels;                         // every window pixel the draw may change
+        uint32_t firstVertex = 0, vertexCount = 0;  // a mesh's triangle: its three corners in order
+        uint32_t firstIndex = 0, indexCount = 0;    // the positions of an erase
+        PixelRect pixels;                           // every window pixel the draw may change
         // A quad whose picture is transparent around its ink changes pixels only over that
         // part: its range along the bottom edge (ink[0] to ink[1]) and up the left one.
         bool trimmed = false;
@@ -99,7 +102,6 @@ private:
     struct Frame {
         std::vector<Item> items;
         std::vector<Vertex> vertices;
-        std::vector<uint16_t> indices;
         std::vector<Vec2> positions;
         std::vector<std::pair<std::pair<uint64_t, uint64_t>, uint32_t>> byKey;  // sorted keys
         int width = 0, height = 0;
@@ -164,6 +166,8 @@ private:
     bool replacesAll(const Item& item, const Frame& frame, const PixelRect& rect) const;
     // Draws the frame, or only what reaches `clip` (its boxes in m_boxes).
     void replay(const Frame& frame, const PixelRect* clip, bool joinQuads);
+    // The changes of the pictures the frame drew are shown now.
+    static void forgetChanges(const Frame& frame);
 
     Renderer* m_backend = nullptr;
     Frame m_frames[2];

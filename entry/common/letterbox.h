@@ -59,6 +59,7 @@ public:
     void beginFrame(int pixelWidth, int pixelHeight) override;
     bool resumeFrame(int pixelWidth, int pixelHeight) override;
     void endFrame() override;
+    void flush() override { m_inner->flush(); }
     void keepFrameOffscreen(bool keep) override { m_inner->keepFrameOffscreen(keep); }
     void setScissor(std::optional<engine::PixelRect> rect) override { m_inner->setScissor(rect); }
     void clear(engine::Color4F colour) override { m_inner->clear(colour); }

@@ -145,6 +145,11 @@ public:
     virtual bool resumeFrame(int pixelWidth, int pixelHeight) = 0;
     // Flushes everything drawn in the frame. Presenting the frame is the host's job.
     virtual void endFrame() = 0;
+    // Hands what was drawn so far on to the driver now, which starts on it while the caller
+    // goes on (a software renderer's rasterising threads, a GPU): for a picture drawn before
+    // the frame that shows it, and before work that the frame just ended need not wait for.
+    // Nothing drawn changes.
+    virtual void flush() {}
     // With `keep`, the window's frames are drawn into an off-screen picture of the window's
     // size that lives from frame to frame, and endFrame() copies it whole into the window:
     // for windows whose buffer is undefined after a swap. Read-backs of the window read that

@@ -411,6 +411,11 @@ public:
         submit();
     }
 
+    void flush() override {
+        submit();
+        glFlush();
+    }
+
     void keepFrameOffscreen(bool keep) override {
         if (keep == m_keepOffscreen) return;
         submit();
