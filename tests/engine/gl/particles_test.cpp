@@ -41,8 +41,10 @@ protected:
 };
 
 // The game's falling hair: one particle, at once, falling, gone within a few seconds, and
-// then the emitter no longer runs every frame.
+// then the emitter no longer runs every frame; its stop is counted once (the salon looks for
+// landed hair only when the count moves).
 TEST_F(ParticlesTest, SnowWithOneParticleFallsAndFinishes) {
+    const uint64_t stopsBefore = ParticleSystem::stoppedCount();
     auto snow = ParticleSystem::createSnow(1);
     snow->setTexture(Director::instance().textureCache().addImage("hair.png"));
     snow->setPosition(160, 200);
@@ -67,8 +69,14 @@ TEST_F(ParticlesTest, SnowWithOneParticleFallsAndFinishes) {
         frames(1);
         ++framesLeft;
         EXPECT_LE(snow->particleCount(), 1u);
+        if (snow->isActive()) {
+            EXPECT_EQ(ParticleSystem::stoppedCount(), stopsBefore) << "not stopped yet";
+        }
     }
     EXPECT_FALSE(snow->isActive());
+    EXPECT_EQ(ParticleSystem::stoppedCount(), stopsBefore + 1);
+    snow->update(0.5f);
+    EXPECT_EQ(ParticleSystem::stoppedCount(), stopsBefore + 1) << "a stopped emitter stops once";
     EXPECT_EQ(snow->particleCount(), 0u);
     EXPECT_FALSE(snow->isScheduled("particles"));
     EXPECT_EQ(litBox(readWindow()).width, 0.0f);
