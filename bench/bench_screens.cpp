@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,20 +75,22 @@ struct Op {
     std::vector<Vertex> vertices;
     std::vector<uint16_t> indices;  // empty: quads
     std::vector<Vec2> positions;
-    static Op of(Kind k) {
-        Op op;
-        op.kind = k;
-        return op;
-    }
 };
 
 // Passes everything to the GL backend and, while capturing, keeps the drawing it is asked for.
+// Capturing runs inside the engine's timed frame, so the kept draws reuse their buffers from
+// frame to frame: the engine's figure bears a copy of each draw, not its allocations.
 class Capture final : public Renderer {
 public:
     explicit Capture(std::unique_ptr<Renderer> inner) : m_inner(std::move(inner)) {}
     Renderer& inner() { return *m_inner; }
     bool capturing = false;
-    std::vector<Op> ops;
+    // What was captured since startCapture().
+    std::span<const Op> ops() const { return {m_ops.data(), m_used}; }
+    void startCapture() {
+        m_used = 0;
+        capturing = true;
+    }
 
     std::string_view name() const override { return m_inner->name(); }
     std::unique_ptr<GpuTexture> createTexture(const Image& image) override { return m_inner->createTexture(image); }
@@ -98,11 +101,7 @@ public:
         return m_inner->createRenderTarget(w, h);
     }
     void beginFrame(int w, int h) override {
-        if (capturing) {
-            Op op;
-            op.kind = Op::Clear;
-            ops.push_back(op);
-        }
+        if (capturing) next(Op::Clear);
         m_inner->beginFrame(w, h);
     }
     bool resumeFrame(int w, int h) override { return m_inner->resumeFrame(w, h); }
@@ -112,33 +111,26 @@ public:
     void setProjection(float w, float h) override { m_inner->setProjection(w, h); }
     void beginTarget(GpuRenderTarget& target, std::optional<Color4F> clear) override {
         if (capturing) {
-            Op op;
-            op.kind = Op::BeginTarget;
+            Op& op = next(Op::BeginTarget);
             op.texture = &target.texture();
             op.serial = target.texture().serial();
             op.width = target.width();
             op.height = target.height();
             op.clear = clear.has_value();
-            ops.push_back(op);
         }
         m_inner->beginTarget(target, clear);
     }
     void endTarget() override {
-        if (capturing) ops.push_back(Op::of(Op::EndTarget));
+        if (capturing) next(Op::EndTarget);
         m_inner->endTarget();
     }
     void setColorMask(ColorMask mask) override { m_inner->setColorMask(mask); }
     void setScissor(std::optional<PixelRect> rect) override {
-        if (capturing) {
-            Op op;
-            op.kind = Op::Scissor;
-            op.scissor = rect;
-            ops.push_back(op);
-        }
+        if (capturing) next(Op::Scissor).scissor = rect;
         m_inner->setScissor(rect);
     }
     void clear(Color4F colour) override {
-        if (capturing) ops.push_back(Op::of(Op::Clear));
+        if (capturing) next(Op::Clear);
         m_inner->clear(colour);
     }
     void drawQuads(const GpuTexture* texture, std::span<const Vertex> vertices, BlendFunc blend) override {
@@ -153,13 +145,11 @@ public:
     void eraseAlpha(const GpuTexture& brush, std::span<const Vertex, 4> shape,
                     std::span<const Vec2> positions) override {
         if (capturing) {
-            Op op;
-            op.kind = Op::Erase;
+            Op& op = next(Op::Erase);
             op.texture = &brush;
             op.serial = brush.serial();
             op.vertices.assign(shape.begin(), shape.end());
             op.positions.assign(positions.begin(), positions.end());
-            ops.push_back(std::move(op));
         }
         m_inner->eraseAlpha(brush, shape, positions);
     }
@@ -171,15 +161,32 @@ public:
 private:
     void draw(const GpuTexture* texture, std::span<const Vertex> vertices, std::span<const uint16_t> indices,
               BlendFunc blend) {
-        Op op;
+        Op& op = next(Op::Draw);
         op.texture = texture;
         op.serial = texture ? texture->serial() : 0;
         op.blend = blend;
         op.vertices.assign(vertices.begin(), vertices.end());
         op.indices.assign(indices.begin(), indices.end());
-        ops.push_back(std::move(op));
+    }
+    // The next kept draw, emptied, its buffers' room kept.
+    Op& next(Op::Kind kind) {
+        if (m_used == m_ops.size()) m_ops.emplace_back();
+        Op& op = m_ops[m_used++];
+        op.kind = kind;
+        op.texture = nullptr;
+        op.serial = 0;
+        op.width = op.height = 0;
+        op.clear = false;
+        op.scissor.reset();
+        op.blend = {};
+        op.vertices.clear();
+        op.indices.clear();
+        op.positions.clear();
+        return op;
     }
     std::unique_ptr<Renderer> m_inner;
+    std::vector<Op> m_ops;
+    size_t m_used = 0;
 };
 
 // --- SDL replaying them -----------------------------------------------------------------------
@@ -196,7 +203,7 @@ public:
         m_textures.clear();
     }
 
-    void play(const std::vector<Op>& ops) {
+    void play(std::span<const Op> ops) {
         m_sdl.use();
         SDL_Renderer* r = m_sdl.renderer;
         std::vector<int> heights{kHeight};
@@ -447,8 +454,7 @@ void measure(
         Clock::time_point start;
         double cpuStart = 0;
         for (;;) {
-            g.capture->ops.clear();
-            g.capture->capturing = true;
+            g.capture->startCapture();
             start = Clock::now();
             cpuStart = threadCpuMs();
             before(g, i++);
@@ -465,7 +471,7 @@ void measure(
         redrawn += static_cast<double>(Director::instance().lastFrame().pixels) / (kWidth * kHeight);
         quads += g.quadMs();
         const auto sdlStart = Clock::now();
-        g.replay->play(g.capture->ops);
+        g.replay->play(g.capture->ops());
         g.sdl->finish();
         sdl += msSince(sdlStart);
         g.use();
