@@ -121,9 +121,8 @@ private:
     int m_gridX = 0, m_gridY = 0, m_gridW = 0, m_gridH = 0;               // cells
     std::vector<uint8_t> m_clearedCells, m_markedCells;                   // over the grid
     std::vector<float> m_colNearSq, m_colFarSq, m_rowNearSq, m_rowFarSq;  // measure(), scratch
-    std::vector<uint32_t> m_near;
-    std::vector<size_t> m_reachingRow,
-        m_reachingNext;  // addRuns(), scratch                                         // stamps near a row, scratch
+    std::vector<uint32_t> m_near;                                         // stamps near a row, scratch
+    std::vector<size_t> m_reachingRow, m_reachingNext;                    // addRuns(), scratch
     std::vector<int> m_rowFirst, m_rowEnd;  // per row of the grid: the cells cleared or marked, end exclusive
     std::vector<PixelRect> m_marked, m_cleared, m_changed;
     std::vector<PixelRect> m_batchBounds;
