@@ -1219,25 +1219,22 @@ private:
             applyStencil(c.stencilUse, c.stencil);
             if (c.erase >= 0) {
                 const EraseBatch& b = m_eraseBatches[static_cast<size_t>(c.erase)];
-                if (b.batches > 0) {
-                    useProgram(m_strokeProgram);
-                    applyProjection(m_stroke.projection, m_appliedStrokeProjection, c.projection);
-                    glUniform2fv(m_stroke.origin, b.batches, m_originData.data() + b.firstOrigin);
-                    glUniform4fv(m_stroke.toUv, 1, b.toUv);
-                    glUniform2fv(m_stroke.uvAt, 1, b.uvAt);
-                    glUniform4fv(m_stroke.uvRect, 1, b.uvRect);
-                    glUniform1f(m_stroke.alpha, b.alpha);
-                    glUniform4fv(m_stroke.stamps, b.batches * m_stampPairs, m_stampData.data() + b.firstStamp);
+                const bool grouped = b.batches > 0;  // many batches in one draw
+                const EraseUniforms& u = grouped ? m_stroke : m_erase;
+                useProgram(grouped ? m_strokeProgram : m_eraseProgram);
+                applyProjection(u.projection, grouped ? m_appliedStrokeProjection : m_appliedEraseProjection,
+                                c.projection);
+                glUniform4fv(u.toUv, 1, b.toUv);
+                glUniform2fv(u.uvAt, 1, b.uvAt);
+                glUniform4fv(u.uvRect, 1, b.uvRect);
+                glUniform1f(u.alpha, b.alpha);
+                if (grouped) {
+                    glUniform2fv(u.origin, b.batches, m_originData.data() + b.firstOrigin);
+                    glUniform4fv(u.stamps, b.batches * m_stampPairs, m_stampData.data() + b.firstStamp);
                 } else {
-                    useProgram(m_eraseProgram);
-                    applyProjection(m_erase.projection, m_appliedEraseProjection, c.projection);
-                    glUniform2fv(m_erase.origin, 1, b.origin);
-                    glUniform4fv(m_erase.toUv, 1, b.toUv);
-                    glUniform2fv(m_erase.uvAt, 1, b.uvAt);
-                    glUniform4fv(m_erase.uvRect, 1, b.uvRect);
-                    glUniform1f(m_erase.alpha, b.alpha);
-                    glUniform1i(m_erase.pairs, b.pairs);
-                    glUniform4fv(m_erase.stamps, b.pairs, m_stampData.data() + b.firstStamp);
+                    glUniform2fv(u.origin, 1, b.origin);
+                    glUniform1i(u.pairs, b.pairs);
+                    glUniform4fv(u.stamps, b.pairs, m_stampData.data() + b.firstStamp);
                 }
             } else {
                 useProgram(m_program);
