@@ -235,8 +235,11 @@ engine::Vec2 Salon::layerPoint(const std::vector<engine::Touch>& touches) const 
     return convertToNodeSpace(touches.front().location);
 }
 
-bool Salon::underFinger(int i, const engine::Rect& finger) const {
-    return hair.hairSprite[static_cast<size_t>(i)]->boundingBox().intersects(finger);
+template <typename Each>
+void Salon::eachStrandUnderFinger(Each&& each) {
+    const engine::Rect finger = touchDot->boundingBox();
+    for (int i = 0; i < hair::kStrandCount; ++i)
+        if (hair.hairSprite[static_cast<size_t>(i)]->boundingBox().intersects(finger)) each(i);
 }
 
 bool Salon::dryerOverHead() const { return dryerDot->boundingBox().intersects(headArea->boundingBox()); }
@@ -310,23 +313,19 @@ void Salon::toolSound(unsigned& id, const char* sound) {
 
 void Salon::comb() {
     StrandMembers& m = strand();
-    const engine::Rect finger = touchDot->boundingBox();
-    for (int i = 0; i < hair::kStrandCount; ++i) {
-        if (!underFinger(i, finger)) continue;
+    eachStrandUnderFinger([&](int i) {
         const auto k = static_cast<size_t>(i);
         const float a = salon::combAngle(point(touchStart), point(touchNow));
         m.dragAngle[k] = a;
         engine::Sprite& s = *hair.hairSprite[k];
         s.setRotation(s.rotation() + (a - m.appliedAngle[k]));
         m.appliedAngle[k] = m.dragAngle[k];
-    }
+    });
 }
 
 void Salon::scissors() {
     toolSound(scissorsSoundId, "Scissor.m4a");
-    const engine::Rect finger = touchDot->boundingBox();
-    for (int i = 0; i < hair::kStrandCount; ++i) {
-        if (!underFinger(i, finger)) continue;
+    eachStrandUnderFinger([&](int i) {
         engine::Sprite& s = *hair.hairSprite[static_cast<size_t>(i)];
         const int distance = static_cast<int>(s.position().distance(touchNow));
         if (const auto cut = salon::cutLength(s.scaleY(), distance)) s.setScaleY(*cut);
@@ -336,7 +335,7 @@ void Salon::scissors() {
             case salon::CutMood::None: break;
         }
         spawnFallingHair(i);
-    }
+    });
 }
 
 void Salon::spawnFallingHair(int i) {
@@ -392,12 +391,10 @@ void Salon::hairOil() {
     Run_StarAnimation(touchPoint.x, touchPoint.y);
     moodOnce(happyOnce, Mood::Happy);
     toolSound(oilSoundId, "DressUpBtn.mp3");
-    const engine::Rect finger = touchDot->boundingBox();
-    for (int i = 0; i < hair::kStrandCount; ++i) {
-        if (!underFinger(i, finger)) continue;
+    eachStrandUnderFinger([&](int i) {
         if (const auto grown = salon::oiledLength(strandScaleY(i), sceneScaleY))
             hair.hairSprite[static_cast<size_t>(i)]->setScaleY(*grown);
-    }
+    });
     petSprite->setPicture(profile.petPicture);
 }
 
@@ -408,27 +405,23 @@ void Salon::restyle(bool curly) {
     moodOnce(happyOnce, Mood::Happy);
     toolSound(curlSoundId, "CSC.m4a");
     StrandMembers& m = strand();
-    const engine::Rect finger = touchDot->boundingBox();
-    for (int i = 0; i < hair::kStrandCount; ++i) {
-        if (!underFinger(i, finger)) continue;
+    eachStrandUnderFinger([&](int i) {
         const auto k = static_cast<size_t>(i);
         hair.showLongPicture(i, curly, m.strandColor[k]);
         m.strandStyle[k] = curly ? hair::kCurly : hair::kStraight;
-    }
+    });
 }
 
 void Salon::dye(int colour) {
     moodOnce(happyOnce, Mood::Happy);
     toolSound(spraySoundId, "sprey.m4a");
     StrandMembers& m = strand();
-    const engine::Rect finger = touchDot->boundingBox();
-    for (int i = 0; i < hair::kStrandCount; ++i) {
-        if (!underFinger(i, finger)) continue;
+    eachStrandUnderFinger([&](int i) {
         const auto k = static_cast<size_t>(i);
         m.strandColor[k] = colour;
         hair.showLongPicture(i, m.strandStyle[k] != hair::kStraight, colour);
         hair.showShortPicture(i, colour);
-    }
+    });
 }
 
 // --- Blow dryer ---------------------------------------------------------------------------

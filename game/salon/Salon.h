@@ -152,8 +152,10 @@ private:
     void pick(const Selectable& item);
     void startMood(Mood mood);
     void moodOnce(bool& once, Mood mood);
-    // Whether strand i's box meets the finger's (the touch dot's box, taken once per move).
-    bool underFinger(int i, const engine::Rect& finger) const;
+    // Calls each(i) for every strand whose box meets the finger's: the touch dot's, taken once
+    // (the dot does not move while the strands are looked through).
+    template <typename Each>
+    void eachStrandUnderFinger(Each&& each);
     bool dryerOverHead() const;
     float strandScaleY(int i) const { return hair.hairSprite[static_cast<size_t>(i)]->scaleY(); }
     StrandMembers& strand() { return hair.salonMembers(); }
