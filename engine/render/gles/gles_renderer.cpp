@@ -179,6 +179,56 @@ void main() {
 }
 )";
 
+// The same for draws whose corners are all white, faded or not: only the texel's alpha is
+// multiplied, by the corners' alpha, so each channel comes out exactly as above (the others
+// times one). Shading one number less for every pixel is cheaper for a software driver
+// (llvmpipe: the salon's hair, strands and falling hair, is all of this kind).
+constexpr const char* kFadedVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform vec4 u_projection;
+varying vec2 v_texCoord;
+varying float v_alpha;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+    v_alpha = a_color.a;
+}
+)";
+
+constexpr const char* kFadedFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+varying float v_alpha;
+void main() {
+    vec4 texel = texture2D(u_texture, v_texCoord);
+    gl_FragColor = vec4(texel.rgb, texel.a * v_alpha);
+}
+)";
+
+// And for opaque white ones, the texel as it is.
+constexpr const char* kPlainVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+uniform vec4 u_projection;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+}
+)";
+
+constexpr const char* kPlainFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 // The stroke eraser. Positions are relative to the batch's corner (u_origin), so that they
 // stay small numbers where the fragment shader has only medium precision. Compiled with
 // BATCHES defined as well, one draw erases that many batches, each a quad of its own whose
@@ -482,10 +532,11 @@ public:
         noteDrawn(vertices);
         const bool blending = blends(texture, vertices, blend);
         noteOpacity(blending, blend);
+        const Tint tint = tintOf(vertices);
         size_t done = 0;
         while (done < quads) {
             if (m_vertices.size() + 4 > kMaxBatchVertices) submit();
-            startRun(id, blend, blending);
+            startRun(id, blend, blending, tint);
             const size_t room = (kMaxBatchVertices - m_vertices.size()) / 4;
             const size_t n = std::min(room, quads - done);
             const size_t firstVertex = m_vertices.size(), firstIndex = m_indices.size();
@@ -516,7 +567,7 @@ public:
         const bool blending = blends(texture, vertices, blend);
         noteOpacity(blending, blend);
         if (m_vertices.size() + vertices.size() > kMaxBatchVertices) submit();
-        startRun(id, blend, blending);
+        startRun(id, blend, blending, tintOf(vertices));
         const size_t first = m_vertices.size();
         m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
         for (size_t i = 0; i + 2 < indices.size(); i += 3) {
@@ -700,6 +751,8 @@ public:
         m_life->alive = false;
         m_life->owner = nullptr;
         m_life = std::make_shared<ContextLife>(ContextLife{m_life->generation + 1, true, this});
+        m_faded = {};
+        m_plain = {};
         m_program = m_eraseProgram = m_strokeProgram = m_whiteTexture = m_vertexBuffer = m_indexBuffer = 0;
         m_vertexBytes = m_indexBytes = 0;
         m_vertices.clear();
@@ -743,6 +796,9 @@ private:
         return t;
     }
 
+    // How a draw's corner colours change its texels: which program shades it.
+    enum class Tint : uint8_t { Colour, Alpha, None };
+
     // One step of recorded work: a clear, or a run of triangles sharing all their state.
     struct Command {
         bool clear = false;
@@ -754,6 +810,7 @@ private:
         ColorMask mask;
         BlendFunc blend;
         bool blending = true;  // false: the picture replaces what is below (opaque "over")
+        Tint tint = Tint::Colour;
         GLuint texture = 0;
         size_t firstIndex = 0;
         size_t indexCount = 0;
@@ -951,6 +1008,8 @@ private:
         glUseProgram(m_program);
         m_projectionUniform = glGetUniformLocation(m_program, "u_projection");
         glUniform1i(glGetUniformLocation(m_program, "u_texture"), 0);
+        m_faded.setUp(kFadedVertexShader, kFadedFragmentShader);
+        m_plain.setUp(kPlainVertexShader, kPlainFragmentShader);
         setUpEraser();
         glUseProgram(m_program);
         m_activeProgram = m_program;
@@ -995,6 +1054,8 @@ private:
         m_stampData.reserve(2048);
         m_appliedBlend.reset();
         std::fill(std::begin(m_appliedProjection), std::end(m_appliedProjection), 0.0f);
+        std::fill(std::begin(m_faded.applied), std::end(m_faded.applied), 0.0f);
+        std::fill(std::begin(m_plain.applied), std::end(m_plain.applied), 0.0f);
         m_appliedMask = {};
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         m_boundFbo = m_windowFbo;
@@ -1063,6 +1124,8 @@ private:
         }
         m_spareTargets.clear();
         if (m_program != 0) glDeleteProgram(m_program);
+        if (m_faded.id != 0) glDeleteProgram(m_faded.id);
+        if (m_plain.id != 0) glDeleteProgram(m_plain.id);
         if (m_eraseProgram != 0) glDeleteProgram(m_eraseProgram);
         if (m_strokeProgram != 0) glDeleteProgram(m_strokeProgram);
         if (m_whiteTexture != 0) glDeleteTextures(1, &m_whiteTexture);
@@ -1117,16 +1180,17 @@ private:
     }
 
     // Continues the open run when it has this texture and blend, else opens a new one.
-    void startRun(GLuint texture, BlendFunc blend, bool blending = true) {
+    void startRun(GLuint texture, BlendFunc blend, bool blending = true, Tint tint = Tint::Colour) {
         if (m_run >= 0) {
             const Command& run = m_commands[static_cast<size_t>(m_run)];
-            if (run.texture == texture && run.blend == blend && run.blending == blending) return;
+            if (run.texture == texture && run.blend == blend && run.blending == blending && run.tint == tint) return;
             closeRun();
         }
         Command c = stateCommand();
         c.texture = texture;
         c.blend = blend;
         c.blending = blending;
+        c.tint = tint;
         c.firstIndex = m_indices.size();
         m_commands.push_back(c);
         m_run = static_cast<long>(m_commands.size()) - 1;
@@ -1236,6 +1300,9 @@ private:
                     glUniform1i(u.pairs, b.pairs);
                     glUniform4fv(u.stamps, b.pairs, m_stampData.data() + b.firstStamp);
                 }
+            } else if (UntintedProgram* u = untinted(c.tint)) {
+                useProgram(u->id);
+                applyProjection(u->projection, u->applied, c.projection);
             } else {
                 useProgram(m_program);
                 applyProjection(m_projectionUniform, m_appliedProjection, c.projection);
@@ -1293,7 +1360,8 @@ private:
     // Whether the driver draws two commands with the same state, scissor apart.
     static bool sameState(const Command& a, const Command& b) {
         return a.texture == b.texture && a.blending == b.blending && (!a.blending || a.blend == b.blend) &&
-               a.mask == b.mask && std::memcmp(a.projection, b.projection, sizeof a.projection) == 0;
+               a.tint == b.tint && a.mask == b.mask &&
+               std::memcmp(a.projection, b.projection, sizeof a.projection) == 0;
     }
 
     void orderStretch(size_t begin, size_t end) {
@@ -1393,7 +1461,7 @@ private:
         // A copy: each pixel replaces the window's, so blending (which would read the window's
         // pixels to multiply them by zero) is left off.
         if (m_vertices.size() + 4 > kMaxBatchVertices) submit();
-        startRun(m_frame->m_texture.id(), {BlendFactor::One, BlendFactor::Zero}, false);
+        startRun(m_frame->m_texture.id(), {BlendFactor::One, BlendFactor::Zero}, false, Tint::None);
         pushQuad(quad);
         ++m_stats.quads;
         closeRun();
@@ -1406,6 +1474,17 @@ private:
         if (!(blend == BlendFunc{})) return true;
         if (texture != nullptr && !static_cast<const GlesTexture*>(texture)->opaque()) return true;
         return !std::all_of(vertices.begin(), vertices.end(), [](const Vertex& v) { return v.a == 255; });
+    }
+
+    // What the corners' colours do to the texels: nothing when all are opaque white, only
+    // the alpha when all are white.
+    static Tint tintOf(std::span<const Vertex> vertices) {
+        uint8_t rgb = 255, a = 255;
+        for (const Vertex& v : vertices) {
+            rgb &= v.r & v.g & v.b;
+            a &= v.a;
+        }
+        return rgb != 255 ? Tint::Colour : a != 255 ? Tint::Alpha : Tint::None;
     }
 
     // Keeps a render target's opacity flag true only while every pixel stays opaque: a draw
@@ -1528,6 +1607,33 @@ private:
     ContextLifePtr m_life = std::make_shared<ContextLife>();
     GLuint m_program = 0;
     GLint m_projectionUniform = -1;
+    // The programs for untinted draws (Tint::Alpha, Tint::None); one that did not build is
+    // 0, and its draws take m_program.
+    struct UntintedProgram {
+        GLuint id = 0;
+        GLint projection = -1;
+        float applied[4] = {0, 0, 0, 0};
+        void setUp(const char* vertexShader, const char* fragmentShader) {
+            id = linkProgram(compileShader(GL_VERTEX_SHADER, vertexShader),
+                             compileShader(GL_FRAGMENT_SHADER, fragmentShader));
+            GLint linked = 0;
+            if (id != 0) glGetProgramiv(id, GL_LINK_STATUS, &linked);
+            if (!linked) {
+                if (id != 0) glDeleteProgram(id);
+                id = 0;
+                return;
+            }
+            glUseProgram(id);
+            projection = glGetUniformLocation(id, "u_projection");
+            glUniform1i(glGetUniformLocation(id, "u_texture"), 0);
+        }
+    };
+    UntintedProgram m_faded, m_plain;
+    // The program for draws of that tint other than m_program, if it built.
+    UntintedProgram* untinted(Tint tint) {
+        UntintedProgram* u = tint == Tint::None ? &m_plain : tint == Tint::Alpha ? &m_faded : nullptr;
+        return u != nullptr && u->id != 0 ? u : nullptr;
+    }
     GLuint m_eraseProgram = 0;
     EraseUniforms m_erase;
     int m_stampPairs = 1;
