@@ -1125,37 +1125,52 @@ void FrameRecorder::replay(const Frame& f, const PixelRect* clip, bool joinQuads
         }
         const Item& item = f.items[i];
         if (item.kind == Kind::Mesh) {
+            // The triangles that reach the clip, in their order; the vertices they share are
+            // sent once (the driver shades each vertex of a draw once, however many
+            // triangles use it).
             const Vertex* mv = f.vertices.data() + item.firstVertex;
             const Triangle* triangles = f.triangles.data() + item.firstIndex;
+            if (m_slotStamp.size() < item.vertexCount) m_slotStamp.resize(item.vertexCount, 0);
+            const Item* numbered = nullptr;  // the mesh whose vertices the batch has numbered
+            const auto slot = [&](uint16_t corner) {
+                if (m_slotStamp[corner] != m_stamp) {
+                    m_slotStamp[corner] = m_stamp;
+                    m_slot[corner] = static_cast<uint16_t>(m_batchVertices.size());
+                    m_batchVertices.push_back(mv[corner]);
+                }
+                return m_slot[corner];
+            };
             for (uint32_t t = 0; t < item.indexCount; ++t) {
                 const Triangle& tri = triangles[t];
                 if (clip != nullptr) {
                     const PixelRect& p = tri.pixels;
                     if (!(p.x < cx1 && cx0 < p.x + p.width && p.y < cy1 && cy0 < p.y + p.height)) continue;
                 }
-                const Vertex& a = mv[tri.corners[0]];
-                const Vertex& b = mv[tri.corners[1]];
-                const Vertex& c = mv[tri.corners[2]];
-                if (batchOf != nullptr && batchOf->kind == Kind::Mesh && item.texture == batchOf->texture &&
-                    item.blend == batchOf->blend && item.mask == batchOf->mask &&
-                    item.projection[0] == batchOf->projection[0] && item.projection[1] == batchOf->projection[1] &&
-                    m_batchVertices.size() + 3 <= kBatchVertices) {
-                    const auto base = static_cast<uint16_t>(m_batchVertices.size());
-                    m_batchVertices.push_back(a);
-                    m_batchVertices.push_back(b);
-                    m_batchVertices.push_back(c);
-                    for (uint16_t k = 0; k < 3; ++k) m_batchIndices.push_back(static_cast<uint16_t>(base + k));
-                    continue;
+                const bool joins = batchOf != nullptr && batchOf->kind == Kind::Mesh &&
+                                   item.texture == batchOf->texture && item.blend == batchOf->blend &&
+                                   item.mask == batchOf->mask && item.projection[0] == batchOf->projection[0] &&
+                                   item.projection[1] == batchOf->projection[1] &&
+                                   m_batchVertices.size() + 3 <= kBatchVertices;
+                if (!joins) {
+                    flush();
+                    if (!(item.mask == mask)) {
+                        mask = item.mask;
+                        r.setColorMask(mask);
+                    }
+                    r.setProjection(item.projection[0], item.projection[1]);
+                    batchOf = &item;
+                    numbered = nullptr;
                 }
-                flush();
-                if (!(item.mask == mask)) {
-                    mask = item.mask;
-                    r.setColorMask(mask);
+                if (numbered != &item) {
+                    // A new numbering: none of this mesh's vertices is in the batch yet.
+                    if (++m_stamp == 0) {
+                        std::fill(m_slotStamp.begin(), m_slotStamp.end(), 0u);
+                        m_stamp = 1;
+                    }
+                    if (m_slot.size() < m_slotStamp.size()) m_slot.resize(m_slotStamp.size());
+                    numbered = &item;
                 }
-                r.setProjection(item.projection[0], item.projection[1]);
-                batchOf = &item;
-                m_batchVertices.assign({a, b, c});
-                m_batchIndices.assign({0, 1, 2});
+                for (const uint16_t corner : tri.corners) m_batchIndices.push_back(slot(corner));
             }
             continue;
         }

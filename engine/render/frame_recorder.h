@@ -232,6 +232,11 @@ private:
     // Scratch for replaying runs of triangles as one mesh.
     std::vector<Vertex> m_batchVertices;
     std::vector<uint16_t> m_batchIndices;
+    // Per vertex of the mesh being replayed, its place in the batch (m_slot), valid where its
+    // stamp is the batch's numbering (m_stamp).
+    std::vector<uint32_t> m_slotStamp;
+    std::vector<uint16_t> m_slot;
+    uint32_t m_stamp = 0;
     // Scratch for the order check.
     std::vector<uint32_t> m_matchedOld, m_matchedNew, m_tails, m_previous, m_rising;
     std::vector<uint8_t> m_inOrder, m_found, m_same;
