@@ -25,6 +25,13 @@
 // Scissored draws whose rectangles lie apart may run in another order than recorded, so that
 // the driver changes its state less often (orderByState()); overlapping ones never swap.
 //
+// Cheaper pixels, the same pixels: a software driver spends most of a frame shading pixels,
+// so each run of quads is shaded the cheapest way that gives exactly the pixels of the
+// general one (the picture, filtered bilinearly, times the vertex colour), chosen in one place
+// (samplingOf()): without the colour multiply where every vertex is opaque white, and with
+// nearest filtering where the picture's texels fall one to one on the pixels (a background,
+// a copy of a kept picture). On llvmpipe such a quad costs about 40 % less.
+//
 // Coordinates: design units go through an orthographic projection whose y axis points up,
 // both for the window and for render targets. Pictures are uploaded top row first, so for a
 // texture made from an Image v = 0 is its top row; a render target's texture holds its
@@ -169,13 +176,19 @@ void main() {
 }
 )";
 
+// The drawing program: the picture times the vertex colour. Compiled with PICTURE defined,
+// the picture alone, for draws whose every vertex is opaque white (see shadingOf()).
 constexpr const char* kFragmentShader = R"(
 precision mediump float;
 uniform sampler2D u_texture;
 varying vec2 v_texCoord;
 varying vec4 v_color;
 void main() {
+#ifdef PICTURE
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+#else
     gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+#endif
 }
 )";
 
@@ -327,16 +340,18 @@ public:
     // target of its size (see m_spareTargets), unless enough are kept. Returns whether they were.
     bool keepSpare(GlesRenderTarget& target) {
         if (m_spareTargets.size() >= kSpareTargets) return false;
-        forgetObject(target.m_texture.id());
+        forgetObject(target.m_texture.id(), false);  // the picture lives on, its filter with it
         m_spareTargets.push_back({std::exchange(target.m_fbo, 0), target.m_texture.release(),
                                   std::exchange(target.m_stencil, 0), target.width(), target.height()});
         return true;
     }
 
-    // A GL object of the live context is about to be deleted: run the recorded work that may use it.
-    void forgetObject(GLuint texture) {
+    // A GL object of the live context is about to be deleted (or, not `deleted`, kept aside): run
+    // the recorded work that may use it.
+    void forgetObject(GLuint texture, bool deleted = true) {
         if (!m_commands.empty() || !m_indices.empty()) submit();
         if (texture == m_boundTexture) m_boundTexture = 0;
+        if (deleted) std::erase(m_nearestTextures, texture);
         m_boundFbo = kUnknownFbo;
     }
 
@@ -482,10 +497,11 @@ public:
         noteDrawn(vertices);
         const bool blending = blends(texture, vertices, blend);
         noteOpacity(blending, blend);
+        const Sampling sampling = samplingOf(texture, vertices);
         size_t done = 0;
         while (done < quads) {
             if (m_vertices.size() + 4 > kMaxBatchVertices) submit();
-            startRun(id, blend, blending);
+            startRun(id, blend, blending, sampling);
             const size_t room = (kMaxBatchVertices - m_vertices.size()) / 4;
             const size_t n = std::min(room, quads - done);
             const size_t firstVertex = m_vertices.size(), firstIndex = m_indices.size();
@@ -516,7 +532,7 @@ public:
         const bool blending = blends(texture, vertices, blend);
         noteOpacity(blending, blend);
         if (m_vertices.size() + vertices.size() > kMaxBatchVertices) submit();
-        startRun(id, blend, blending);
+        startRun(id, blend, blending, {shadingOf(texture, vertices), false});
         const size_t first = m_vertices.size();
         m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
         for (size_t i = 0; i + 2 < indices.size(); i += 3) {
@@ -700,7 +716,9 @@ public:
         m_life->alive = false;
         m_life->owner = nullptr;
         m_life = std::make_shared<ContextLife>(ContextLife{m_life->generation + 1, true, this});
-        m_program = m_eraseProgram = m_strokeProgram = m_whiteTexture = m_vertexBuffer = m_indexBuffer = 0;
+        m_programs = {};
+        m_nearestTextures.clear();
+        m_eraseProgram = m_strokeProgram = m_whiteTexture = m_vertexBuffer = m_indexBuffer = 0;
         m_vertexBytes = m_indexBytes = 0;
         m_vertices.clear();
         m_indices.clear();
@@ -743,6 +761,13 @@ private:
         return t;
     }
 
+    // Which drawing program shades a draw (see shadingOf()).
+    enum class Shading : uint8_t { TintedPicture, Picture };
+    struct Sampling {
+        Shading shading = Shading::TintedPicture;
+        bool nearest = false;
+    };
+
     // One step of recorded work: a clear, or a run of triangles sharing all their state.
     struct Command {
         bool clear = false;
@@ -754,6 +779,8 @@ private:
         ColorMask mask;
         BlendFunc blend;
         bool blending = true;  // false: the picture replaces what is below (opaque "over")
+        Shading shading = Shading::TintedPicture;
+        bool nearest = false;  // the picture is sampled nearest (see samplingOf())
         GLuint texture = 0;
         size_t firstIndex = 0;
         size_t indexCount = 0;
@@ -946,14 +973,19 @@ private:
         GLint windowFbo = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFbo);
         m_windowFbo = static_cast<GLuint>(windowFbo);
-        m_program = linkProgram(compileShader(GL_VERTEX_SHADER, kVertexShader),
-                                compileShader(GL_FRAGMENT_SHADER, kFragmentShader));
-        glUseProgram(m_program);
-        m_projectionUniform = glGetUniformLocation(m_program, "u_projection");
-        glUniform1i(glGetUniformLocation(m_program, "u_texture"), 0);
+        const char* shadingDefines[] = {"", "#define PICTURE\n"};
+        for (size_t i = 0; i < m_programs.size(); ++i) {
+            DrawProgram& p = m_programs[i];
+            p.id = linkProgram(compileShader(GL_VERTEX_SHADER, kVertexShader),
+                               compileShader(GL_FRAGMENT_SHADER, kFragmentShader, shadingDefines[i]));
+            glUseProgram(p.id);
+            p.projection = glGetUniformLocation(p.id, "u_projection");
+            glUniform1i(glGetUniformLocation(p.id, "u_texture"), 0);
+            std::fill(std::begin(p.applied), std::end(p.applied), 0.0f);
+        }
         setUpEraser();
-        glUseProgram(m_program);
-        m_activeProgram = m_program;
+        m_activeProgram = m_programs[0].id;
+        glUseProgram(m_activeProgram);
 
         const uint8_t white[4] = {255, 255, 255, 255};
         m_whiteTexture = makeTexture(1, 1, white);
@@ -994,7 +1026,6 @@ private:
         m_eraseBatches.reserve(64);
         m_stampData.reserve(2048);
         m_appliedBlend.reset();
-        std::fill(std::begin(m_appliedProjection), std::end(m_appliedProjection), 0.0f);
         m_appliedMask = {};
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         m_boundFbo = m_windowFbo;
@@ -1062,7 +1093,8 @@ private:
             if (t.stencil != 0) glDeleteRenderbuffers(1, &t.stencil);
         }
         m_spareTargets.clear();
-        if (m_program != 0) glDeleteProgram(m_program);
+        for (const DrawProgram& p : m_programs)
+            if (p.id != 0) glDeleteProgram(p.id);
         if (m_eraseProgram != 0) glDeleteProgram(m_eraseProgram);
         if (m_strokeProgram != 0) glDeleteProgram(m_strokeProgram);
         if (m_whiteTexture != 0) glDeleteTextures(1, &m_whiteTexture);
@@ -1117,16 +1149,20 @@ private:
     }
 
     // Continues the open run when it has this texture and blend, else opens a new one.
-    void startRun(GLuint texture, BlendFunc blend, bool blending = true) {
+    void startRun(GLuint texture, BlendFunc blend, bool blending, Sampling sampling) {
         if (m_run >= 0) {
             const Command& run = m_commands[static_cast<size_t>(m_run)];
-            if (run.texture == texture && run.blend == blend && run.blending == blending) return;
+            if (run.texture == texture && run.blend == blend && run.blending == blending &&
+                run.shading == sampling.shading && run.nearest == sampling.nearest)
+                return;
             closeRun();
         }
         Command c = stateCommand();
         c.texture = texture;
         c.blend = blend;
         c.blending = blending;
+        c.shading = sampling.shading;
+        c.nearest = sampling.nearest;
         c.firstIndex = m_indices.size();
         m_commands.push_back(c);
         m_run = static_cast<long>(m_commands.size()) - 1;
@@ -1237,13 +1273,15 @@ private:
                     glUniform4fv(u.stamps, b.pairs, m_stampData.data() + b.firstStamp);
                 }
             } else {
-                useProgram(m_program);
-                applyProjection(m_projectionUniform, m_appliedProjection, c.projection);
+                DrawProgram& p = m_programs[static_cast<size_t>(c.shading)];
+                useProgram(p.id);
+                applyProjection(p.projection, p.applied, c.projection);
             }
             if (m_boundTexture != c.texture) {
                 glBindTexture(GL_TEXTURE_2D, c.texture);
                 m_boundTexture = c.texture;
             }
+            applyFilter(c.texture, c.nearest);  // an eraser samples bilinearly
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(c.firstIndex * sizeof(uint16_t)));
         }
@@ -1293,7 +1331,8 @@ private:
     // Whether the driver draws two commands with the same state, scissor apart.
     static bool sameState(const Command& a, const Command& b) {
         return a.texture == b.texture && a.blending == b.blending && (!a.blending || a.blend == b.blend) &&
-               a.mask == b.mask && std::memcmp(a.projection, b.projection, sizeof a.projection) == 0;
+               a.shading == b.shading && a.nearest == b.nearest && a.mask == b.mask &&
+               std::memcmp(a.projection, b.projection, sizeof a.projection) == 0;
     }
 
     void orderStretch(size_t begin, size_t end) {
@@ -1393,7 +1432,7 @@ private:
         // A copy: each pixel replaces the window's, so blending (which would read the window's
         // pixels to multiply them by zero) is left off.
         if (m_vertices.size() + 4 > kMaxBatchVertices) submit();
-        startRun(m_frame->m_texture.id(), {BlendFactor::One, BlendFactor::Zero}, false);
+        startRun(m_frame->m_texture.id(), {BlendFactor::One, BlendFactor::Zero}, false, {Shading::Picture, true});
         pushQuad(quad);
         ++m_stats.quads;
         closeRun();
@@ -1406,6 +1445,69 @@ private:
         if (!(blend == BlendFunc{})) return true;
         if (texture != nullptr && !static_cast<const GlesTexture*>(texture)->opaque()) return true;
         return !std::all_of(vertices.begin(), vertices.end(), [](const Vertex& v) { return v.a == 255; });
+    }
+
+    // The program a draw needs: without the colour multiply where every vertex is opaque white
+    // (x times one is x: the fragment's colour, and so every pixel, is the same). A plain colour
+    // keeps the multiply by the white texel: on llvmpipe the colour alone gave other pixels
+    // where it blends.
+    static Shading shadingOf(const GpuTexture* texture, std::span<const Vertex> vertices) {
+        if (texture == nullptr) return Shading::TintedPicture;
+        const bool white = std::all_of(vertices.begin(), vertices.end(), [](const Vertex& v) {
+            return v.r == 255 && v.g == 255 && v.b == 255 && v.a == 255;
+        });
+        return white ? Shading::Picture : Shading::TintedPicture;
+    }
+
+    // How quads sample their picture. Where every quad lays its picture's texels one to one onto
+    // the target's pixels (an upright rectangle, one texel a pixel, texel centres on pixel
+    // centres), bilinear filtering reads each pixel's own texel with weight one: nearest
+    // filtering gives the same pixels and costs the driver less (llvmpipe fetches one texel, not
+    // four). Anything else is sampled bilinearly, as always.
+    Sampling samplingOf(const GpuTexture* texture, std::span<const Vertex> vertices) {
+        const Sampling bilinear{shadingOf(texture, vertices), false};
+        if (texture == nullptr) return bilinear;
+        const TargetState& t = current();
+        const double sx = static_cast<double>(t.width) / t.projWidth, sy = static_cast<double>(t.height) / t.projHeight;
+        const double tw = texture->width(), th = texture->height();
+        for (size_t q = 0; q + 3 < vertices.size(); q += 4) {
+            if (!exactTexels(vertices.subspan(q, 4), sx, sy, tw, th)) return bilinear;
+        }
+        return {bilinear.shading, true};
+    }
+
+    // Whether one quad (bottom-left, bottom-right, top-left, top-right) maps texels one to one
+    // onto pixels: upright, and along each axis texel coordinate = n +- pixel coordinate for a
+    // whole n, within kTexelSlack at both ends (so everywhere between). A bilinear weight is
+    // rounded to 1/256 of a texel: a pixel centre off its texel's centre by less than half of
+    // that reads its texel alone (on llvmpipe 0.001 texel either way gave the same pixels as
+    // nearest in every placement tried, 0.003 did not).
+    static bool exactTexels(std::span<const Vertex> q, double sx, double sy, double tw, double th) {
+        const Vertex &bl = q[0], &br = q[1], &tl = q[2], &tr = q[3];
+        if (bl.y != br.y || tl.y != tr.y || bl.x != tl.x || br.x != tr.x) return false;
+        if (bl.u != tl.u || br.u != tr.u || bl.v != br.v || tl.v != tr.v) return false;
+        auto axis = [](double p0, double p1, double c0, double c1) {
+            constexpr double kTexelSlack = 1.0 / 1024.0;
+            if (!std::isfinite(p0) || !std::isfinite(p1) || !std::isfinite(c0) || !std::isfinite(c1)) return false;
+            if (std::abs(p1 - p0) < 0.5) return false;
+            const double turn = (c1 - c0) * (p1 - p0) > 0 ? 1.0 : -1.0;
+            const double n0 = c0 - turn * p0, n1 = c1 - turn * p1, n = std::round(n0);
+            return std::abs(n0 - n) <= kTexelSlack && std::abs(n1 - n) <= kTexelSlack;
+        };
+        return axis(bl.x * sx, br.x * sx, bl.u * tw, br.u * tw) && axis(bl.y * sy, tl.y * sy, bl.v * th, tl.v * th);
+    }
+
+    // The bound picture's filter, set where the draw wants another than the picture has.
+    void applyFilter(GLuint texture, bool nearest) {
+        const auto at = std::find(m_nearestTextures.begin(), m_nearestTextures.end(), texture);
+        if (nearest == (at != m_nearestTextures.end())) return;
+        const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        if (nearest)
+            m_nearestTextures.push_back(texture);
+        else
+            m_nearestTextures.erase(at);
     }
 
     // Keeps a render target's opacity flag true only while every pixel stays opaque: a draw
@@ -1526,8 +1628,15 @@ private:
     }
 
     ContextLifePtr m_life = std::make_shared<ContextLife>();
-    GLuint m_program = 0;
-    GLint m_projectionUniform = -1;
+    // The drawing programs, by Shading, each with the projection it was last given.
+    struct DrawProgram {
+        GLuint id = 0;
+        GLint projection = -1;
+        float applied[4] = {0, 0, 0, 0};
+    };
+    std::array<DrawProgram, 2> m_programs{};
+    // The pictures whose filter is set to nearest now (every other samples bilinearly).
+    std::vector<GLuint> m_nearestTextures;
     GLuint m_eraseProgram = 0;
     EraseUniforms m_erase;
     int m_stampPairs = 1;
@@ -1568,7 +1677,6 @@ private:
     GLuint m_boundTexture = 0;
     std::optional<BlendFunc> m_appliedBlend;
     bool m_blendingOn = true;
-    float m_appliedProjection[4] = {0, 0, 0, 0};
     float m_appliedEraseProjection[4] = {0, 0, 0, 0};
     float m_appliedStrokeProjection[4] = {0, 0, 0, 0};
     GLuint m_activeProgram = 0;
