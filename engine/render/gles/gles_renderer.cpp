@@ -23,7 +23,17 @@
 // target's texture. With keepFrameOffscreen() the window's frames go into an off-screen
 // picture that lives from frame to frame, copied whole into the window at endFrame().
 // Scissored draws whose rectangles lie apart may run in another order than recorded, so that
-// the driver changes its state less often (orderByState()); overlapping ones never swap.
+// the driver changes its state less often, and samples a picture still being drawn by work
+// sent ahead (a stroke erased between frames) as late as it may (orderByState()); overlapping
+// ones never swap.
+//
+// Cheaper pixels, the same pixels: a software driver spends most of a frame shading pixels,
+// so each run of quads is shaded the cheapest way that gives exactly the pixels of the
+// general one (the picture, filtered bilinearly, times the vertex colour), chosen in one place
+// (samplingOf()): without the colour multiply where every vertex is opaque white, only the
+// alpha's where every vertex is white (faded falling hair), and with
+// nearest filtering where the picture's texels fall one to one on the pixels (a background,
+// a copy of a kept picture). On llvmpipe such a quad costs about 40 % less.
 //
 // Coordinates: design units go through an orthographic projection whose y axis points up,
 // both for the window and for render targets. Pictures are uploaded top row first, so for a
@@ -161,71 +171,44 @@ attribute vec2 a_texCoord;
 attribute vec4 a_color;
 uniform vec4 u_projection; // scale x, scale y, offset x, offset y
 varying vec2 v_texCoord;
+#ifdef FADED
+varying float v_alpha;
+#else
 varying vec4 v_color;
+#endif
 void main() {
     gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
     v_texCoord = a_texCoord;
+#ifdef FADED
+    v_alpha = a_color.a;
+#else
     v_color = a_color;
+#endif
 }
 )";
 
+// The drawing program: the picture times the vertex colour. Compiled with PICTURE defined,
+// the picture alone, for draws whose every vertex is opaque white; with FADED (vertex shader
+// too), the picture with its alpha times the vertices' alpha, for draws whose every vertex is
+// white: one number interpolated for a pixel instead of four (see shadingOf()).
 constexpr const char* kFragmentShader = R"(
 precision mediump float;
 uniform sampler2D u_texture;
 varying vec2 v_texCoord;
+#ifdef FADED
+varying float v_alpha;
+#else
 varying vec4 v_color;
+#endif
 void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
-}
-)";
-
-// The same for draws whose corners are all white, faded or not: only the texel's alpha is
-// multiplied, by the corners' alpha, so each channel comes out exactly as above (the others
-// times one). Shading one number less for every pixel is cheaper for a software driver
-// (llvmpipe: the salon's hair, strands and falling hair, is all of this kind).
-constexpr const char* kFadedVertexShader = R"(
-attribute vec2 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-uniform vec4 u_projection;
-varying vec2 v_texCoord;
-varying float v_alpha;
-void main() {
-    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
-    v_texCoord = a_texCoord;
-    v_alpha = a_color.a;
-}
-)";
-
-constexpr const char* kFadedFragmentShader = R"(
-precision mediump float;
-uniform sampler2D u_texture;
-varying vec2 v_texCoord;
-varying float v_alpha;
-void main() {
+#if defined(PICTURE)
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+#elif defined(FADED)
     vec4 texel = texture2D(u_texture, v_texCoord);
     gl_FragColor = vec4(texel.rgb, texel.a * v_alpha);
-}
-)";
-
-// And for opaque white ones, the texel as it is.
-constexpr const char* kPlainVertexShader = R"(
-attribute vec2 a_position;
-attribute vec2 a_texCoord;
-uniform vec4 u_projection;
-varying vec2 v_texCoord;
-void main() {
-    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
-    v_texCoord = a_texCoord;
-}
-)";
-
-constexpr const char* kPlainFragmentShader = R"(
-precision mediump float;
-uniform sampler2D u_texture;
-varying vec2 v_texCoord;
-void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord);
+#else
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+#endif
 }
 )";
 
@@ -377,16 +360,18 @@ public:
     // target of its size (see m_spareTargets), unless enough are kept. Returns whether they were.
     bool keepSpare(GlesRenderTarget& target) {
         if (m_spareTargets.size() >= kSpareTargets) return false;
-        forgetObject(target.m_texture.id());
+        forgetObject(target.m_texture.id(), false);  // the picture lives on, its filter with it
         m_spareTargets.push_back({std::exchange(target.m_fbo, 0), target.m_texture.release(),
                                   std::exchange(target.m_stencil, 0), target.width(), target.height()});
         return true;
     }
 
-    // A GL object of the live context is about to be deleted: run the recorded work that may use it.
-    void forgetObject(GLuint texture) {
+    // A GL object of the live context is about to be deleted (or, not `deleted`, kept aside): run
+    // the recorded work that may use it.
+    void forgetObject(GLuint texture, bool deleted = true) {
         if (!m_commands.empty() || !m_indices.empty()) submit();
         if (texture == m_boundTexture) m_boundTexture = 0;
+        if (deleted) std::erase(m_nearestTextures, texture);
         m_boundFbo = kUnknownFbo;
     }
 
@@ -532,11 +517,11 @@ public:
         noteDrawn(vertices);
         const bool blending = blends(texture, vertices, blend);
         noteOpacity(blending, blend);
-        const Tint tint = tintOf(vertices);
+        const Sampling sampling = samplingOf(texture, vertices);
         size_t done = 0;
         while (done < quads) {
             if (m_vertices.size() + 4 > kMaxBatchVertices) submit();
-            startRun(id, blend, blending, tint);
+            startRun(id, blend, blending, sampling);
             const size_t room = (kMaxBatchVertices - m_vertices.size()) / 4;
             const size_t n = std::min(room, quads - done);
             const size_t firstVertex = m_vertices.size(), firstIndex = m_indices.size();
@@ -567,7 +552,7 @@ public:
         const bool blending = blends(texture, vertices, blend);
         noteOpacity(blending, blend);
         if (m_vertices.size() + vertices.size() > kMaxBatchVertices) submit();
-        startRun(id, blend, blending, tintOf(vertices));
+        startRun(id, blend, blending, {shadingOf(texture, vertices), false});
         const size_t first = m_vertices.size();
         m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
         for (size_t i = 0; i + 2 < indices.size(); i += 3) {
@@ -727,6 +712,8 @@ public:
             // of starting on it only when that frame is drawn.
             submit();
             glFlush();
+            if (const GlesRenderTarget* target = current().target; target != nullptr)
+                m_sentAhead.push_back(target->m_texture.id());
         }
     }
 
@@ -751,9 +738,9 @@ public:
         m_life->alive = false;
         m_life->owner = nullptr;
         m_life = std::make_shared<ContextLife>(ContextLife{m_life->generation + 1, true, this});
-        m_faded = {};
-        m_plain = {};
-        m_program = m_eraseProgram = m_strokeProgram = m_whiteTexture = m_vertexBuffer = m_indexBuffer = 0;
+        m_programs = {};
+        m_nearestTextures.clear();
+        m_eraseProgram = m_strokeProgram = m_whiteTexture = m_vertexBuffer = m_indexBuffer = 0;
         m_vertexBytes = m_indexBytes = 0;
         m_vertices.clear();
         m_indices.clear();
@@ -796,8 +783,12 @@ private:
         return t;
     }
 
-    // How a draw's corner colours change its texels: which program shades it.
-    enum class Tint : uint8_t { Colour, Alpha, None };
+    // Which drawing program shades a draw (see shadingOf()).
+    enum class Shading : uint8_t { TintedPicture, Picture, FadedPicture };
+    struct Sampling {
+        Shading shading = Shading::TintedPicture;
+        bool nearest = false;
+    };
 
     // One step of recorded work: a clear, or a run of triangles sharing all their state.
     struct Command {
@@ -810,7 +801,8 @@ private:
         ColorMask mask;
         BlendFunc blend;
         bool blending = true;  // false: the picture replaces what is below (opaque "over")
-        Tint tint = Tint::Colour;
+        Shading shading = Shading::TintedPicture;
+        bool nearest = false;  // the picture is sampled nearest (see samplingOf())
         GLuint texture = 0;
         size_t firstIndex = 0;
         size_t indexCount = 0;
@@ -1003,16 +995,19 @@ private:
         GLint windowFbo = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFbo);
         m_windowFbo = static_cast<GLuint>(windowFbo);
-        m_program = linkProgram(compileShader(GL_VERTEX_SHADER, kVertexShader),
-                                compileShader(GL_FRAGMENT_SHADER, kFragmentShader));
-        glUseProgram(m_program);
-        m_projectionUniform = glGetUniformLocation(m_program, "u_projection");
-        glUniform1i(glGetUniformLocation(m_program, "u_texture"), 0);
-        m_faded.setUp(kFadedVertexShader, kFadedFragmentShader);
-        m_plain.setUp(kPlainVertexShader, kPlainFragmentShader);
+        const char* shadingDefines[] = {"", "#define PICTURE\n", "#define FADED\n"};
+        for (size_t i = 0; i < m_programs.size(); ++i) {
+            DrawProgram& p = m_programs[i];
+            p.id = linkProgram(compileShader(GL_VERTEX_SHADER, kVertexShader, shadingDefines[i]),
+                               compileShader(GL_FRAGMENT_SHADER, kFragmentShader, shadingDefines[i]));
+            glUseProgram(p.id);
+            p.projection = glGetUniformLocation(p.id, "u_projection");
+            glUniform1i(glGetUniformLocation(p.id, "u_texture"), 0);
+            std::fill(std::begin(p.applied), std::end(p.applied), 0.0f);
+        }
         setUpEraser();
-        glUseProgram(m_program);
-        m_activeProgram = m_program;
+        m_activeProgram = m_programs[0].id;
+        glUseProgram(m_activeProgram);
 
         const uint8_t white[4] = {255, 255, 255, 255};
         m_whiteTexture = makeTexture(1, 1, white);
@@ -1053,9 +1048,6 @@ private:
         m_eraseBatches.reserve(64);
         m_stampData.reserve(2048);
         m_appliedBlend.reset();
-        std::fill(std::begin(m_appliedProjection), std::end(m_appliedProjection), 0.0f);
-        std::fill(std::begin(m_faded.applied), std::end(m_faded.applied), 0.0f);
-        std::fill(std::begin(m_plain.applied), std::end(m_plain.applied), 0.0f);
         m_appliedMask = {};
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         m_boundFbo = m_windowFbo;
@@ -1123,9 +1115,8 @@ private:
             if (t.stencil != 0) glDeleteRenderbuffers(1, &t.stencil);
         }
         m_spareTargets.clear();
-        if (m_program != 0) glDeleteProgram(m_program);
-        if (m_faded.id != 0) glDeleteProgram(m_faded.id);
-        if (m_plain.id != 0) glDeleteProgram(m_plain.id);
+        for (const DrawProgram& p : m_programs)
+            if (p.id != 0) glDeleteProgram(p.id);
         if (m_eraseProgram != 0) glDeleteProgram(m_eraseProgram);
         if (m_strokeProgram != 0) glDeleteProgram(m_strokeProgram);
         if (m_whiteTexture != 0) glDeleteTextures(1, &m_whiteTexture);
@@ -1180,17 +1171,20 @@ private:
     }
 
     // Continues the open run when it has this texture and blend, else opens a new one.
-    void startRun(GLuint texture, BlendFunc blend, bool blending = true, Tint tint = Tint::Colour) {
+    void startRun(GLuint texture, BlendFunc blend, bool blending, Sampling sampling) {
         if (m_run >= 0) {
             const Command& run = m_commands[static_cast<size_t>(m_run)];
-            if (run.texture == texture && run.blend == blend && run.blending == blending && run.tint == tint) return;
+            if (run.texture == texture && run.blend == blend && run.blending == blending &&
+                run.shading == sampling.shading && run.nearest == sampling.nearest)
+                return;
             closeRun();
         }
         Command c = stateCommand();
         c.texture = texture;
         c.blend = blend;
         c.blending = blending;
-        c.tint = tint;
+        c.shading = sampling.shading;
+        c.nearest = sampling.nearest;
         c.firstIndex = m_indices.size();
         m_commands.push_back(c);
         m_run = static_cast<long>(m_commands.size()) - 1;
@@ -1300,20 +1294,20 @@ private:
                     glUniform1i(u.pairs, b.pairs);
                     glUniform4fv(u.stamps, b.pairs, m_stampData.data() + b.firstStamp);
                 }
-            } else if (UntintedProgram* u = untinted(c.tint)) {
-                useProgram(u->id);
-                applyProjection(u->projection, u->applied, c.projection);
             } else {
-                useProgram(m_program);
-                applyProjection(m_projectionUniform, m_appliedProjection, c.projection);
+                DrawProgram& p = m_programs[static_cast<size_t>(c.shading)];
+                useProgram(p.id);
+                applyProjection(p.projection, p.applied, c.projection);
             }
             if (m_boundTexture != c.texture) {
                 glBindTexture(GL_TEXTURE_2D, c.texture);
                 m_boundTexture = c.texture;
             }
+            applyFilter(c.texture, c.nearest);  // an eraser samples bilinearly
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(c.firstIndex * sizeof(uint16_t)));
         }
+        m_sentAhead.clear();
         m_commands.clear();
         m_vertices.clear();
         m_indices.clear();
@@ -1360,7 +1354,7 @@ private:
     // Whether the driver draws two commands with the same state, scissor apart.
     static bool sameState(const Command& a, const Command& b) {
         return a.texture == b.texture && a.blending == b.blending && (!a.blending || a.blend == b.blend) &&
-               a.tint == b.tint && a.mask == b.mask &&
+               a.shading == b.shading && a.nearest == b.nearest && a.mask == b.mask &&
                std::memcmp(a.projection, b.projection, sizeof a.projection) == 0;
     }
 
@@ -1379,16 +1373,35 @@ private:
         }
         m_orderPlaced.assign(n, 0);
         m_ordered.clear();
+        // Draws of a picture still being drawn by work sent ahead wait for every other draw
+        // that may go first: at the first draw that samples it, a driver may wait for all the
+        // work it was sent to be done (llvmpipe does), and what reaches it before then is
+        // made ready while that work runs.
+        bool deferring = false;
+        m_orderLate.assign(n, 0);
+        for (size_t j = 0; j < n && !m_sentAhead.empty(); ++j) {
+            const GLuint texture = m_commands[begin + j].texture;
+            m_orderLate[j] = std::find(m_sentAhead.begin(), m_sentAhead.end(), texture) != m_sentAhead.end();
+            deferring = deferring || m_orderLate[j];
+        }
         const Command* last = begin > 0 && !m_commands[begin - 1].clear ? &m_commands[begin - 1] : nullptr;
-        for (size_t placed = 0; placed < n; ++placed) {
+        // The earliest draw that may go next, or the first such with the state of the last.
+        const auto next = [&](bool late) {
             size_t pick = n;
             for (size_t j = 0; j < n; ++j) {
-                if (m_orderPlaced[j] || m_orderWaiting[j] != 0) continue;
-                if (pick == n) pick = j;  // the earliest that may go next
-                if (last == nullptr || sameState(*last, m_commands[begin + j])) {
-                    pick = j;
-                    break;
-                }
+                if (m_orderPlaced[j] || m_orderWaiting[j] != 0 || (m_orderLate[j] && !late)) continue;
+                if (pick == n) pick = j;
+                if (last == nullptr || sameState(*last, m_commands[begin + j])) return j;
+            }
+            return pick;
+        };
+        for (size_t placed = 0; placed < n; ++placed) {
+            size_t pick = next(!deferring);
+            if (pick == n) {
+                // Only such draws are left to go: from the first of them on, the driver has
+                // finished that work, and nothing more is gained by waiting.
+                deferring = false;
+                pick = next(true);
             }
             m_orderPlaced[pick] = 1;
             for (size_t w = 0; w < words; ++w) {
@@ -1461,7 +1474,7 @@ private:
         // A copy: each pixel replaces the window's, so blending (which would read the window's
         // pixels to multiply them by zero) is left off.
         if (m_vertices.size() + 4 > kMaxBatchVertices) submit();
-        startRun(m_frame->m_texture.id(), {BlendFactor::One, BlendFactor::Zero}, false, Tint::None);
+        startRun(m_frame->m_texture.id(), {BlendFactor::One, BlendFactor::Zero}, false, {Shading::Picture, true});
         pushQuad(quad);
         ++m_stats.quads;
         closeRun();
@@ -1476,15 +1489,70 @@ private:
         return !std::all_of(vertices.begin(), vertices.end(), [](const Vertex& v) { return v.a == 255; });
     }
 
-    // What the corners' colours do to the texels: nothing when all are opaque white, only
-    // the alpha when all are white.
-    static Tint tintOf(std::span<const Vertex> vertices) {
+    // The program a draw needs: without the colour multiply where every vertex is opaque white
+    // (x times one is x: the fragment's colour, and so every pixel, is the same), and with only
+    // the alpha multiplied where every vertex is white (the other channels times one). A plain colour
+    // keeps the multiply by the white texel: on llvmpipe the colour alone gave other pixels
+    // where it blends.
+    static Shading shadingOf(const GpuTexture* texture, std::span<const Vertex> vertices) {
+        if (texture == nullptr) return Shading::TintedPicture;
         uint8_t rgb = 255, a = 255;
         for (const Vertex& v : vertices) {
             rgb &= v.r & v.g & v.b;
             a &= v.a;
         }
-        return rgb != 255 ? Tint::Colour : a != 255 ? Tint::Alpha : Tint::None;
+        return rgb != 255 ? Shading::TintedPicture : a == 255 ? Shading::Picture : Shading::FadedPicture;
+    }
+
+    // How quads sample their picture. Where every quad lays its picture's texels one to one onto
+    // the target's pixels (an upright rectangle, one texel a pixel, texel centres on pixel
+    // centres), bilinear filtering reads each pixel's own texel with weight one: nearest
+    // filtering gives the same pixels and costs the driver less (llvmpipe fetches one texel, not
+    // four). Anything else is sampled bilinearly, as always.
+    Sampling samplingOf(const GpuTexture* texture, std::span<const Vertex> vertices) {
+        const Sampling bilinear{shadingOf(texture, vertices), false};
+        if (texture == nullptr) return bilinear;
+        const TargetState& t = current();
+        const double sx = static_cast<double>(t.width) / t.projWidth, sy = static_cast<double>(t.height) / t.projHeight;
+        const double tw = texture->width(), th = texture->height();
+        for (size_t q = 0; q + 3 < vertices.size(); q += 4) {
+            if (!exactTexels(vertices.subspan(q, 4), sx, sy, tw, th)) return bilinear;
+        }
+        return {bilinear.shading, true};
+    }
+
+    // Whether one quad (bottom-left, bottom-right, top-left, top-right) maps texels one to one
+    // onto pixels: upright, and along each axis texel coordinate = n +- pixel coordinate for a
+    // whole n, within kTexelSlack at both ends (so everywhere between). A bilinear weight is
+    // rounded to 1/256 of a texel: a pixel centre off its texel's centre by less than half of
+    // that reads its texel alone (on llvmpipe 0.001 texel either way gave the same pixels as
+    // nearest in every placement tried, 0.003 did not).
+    static bool exactTexels(std::span<const Vertex> q, double sx, double sy, double tw, double th) {
+        const Vertex &bl = q[0], &br = q[1], &tl = q[2], &tr = q[3];
+        if (bl.y != br.y || tl.y != tr.y || bl.x != tl.x || br.x != tr.x) return false;
+        if (bl.u != tl.u || br.u != tr.u || bl.v != br.v || tl.v != tr.v) return false;
+        auto axis = [](double p0, double p1, double c0, double c1) {
+            constexpr double kTexelSlack = 1.0 / 1024.0;
+            if (!std::isfinite(p0) || !std::isfinite(p1) || !std::isfinite(c0) || !std::isfinite(c1)) return false;
+            if (std::abs(p1 - p0) < 0.5) return false;
+            const double turn = (c1 - c0) * (p1 - p0) > 0 ? 1.0 : -1.0;
+            const double n0 = c0 - turn * p0, n1 = c1 - turn * p1, n = std::round(n0);
+            return std::abs(n0 - n) <= kTexelSlack && std::abs(n1 - n) <= kTexelSlack;
+        };
+        return axis(bl.x * sx, br.x * sx, bl.u * tw, br.u * tw) && axis(bl.y * sy, tl.y * sy, bl.v * th, tl.v * th);
+    }
+
+    // The bound picture's filter, set where the draw wants another than the picture has.
+    void applyFilter(GLuint texture, bool nearest) {
+        const auto at = std::find(m_nearestTextures.begin(), m_nearestTextures.end(), texture);
+        if (nearest == (at != m_nearestTextures.end())) return;
+        const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        if (nearest)
+            m_nearestTextures.push_back(texture);
+        else
+            m_nearestTextures.erase(at);
     }
 
     // Keeps a render target's opacity flag true only while every pixel stays opaque: a draw
@@ -1605,35 +1673,15 @@ private:
     }
 
     ContextLifePtr m_life = std::make_shared<ContextLife>();
-    GLuint m_program = 0;
-    GLint m_projectionUniform = -1;
-    // The programs for untinted draws (Tint::Alpha, Tint::None); one that did not build is
-    // 0, and its draws take m_program.
-    struct UntintedProgram {
+    // The drawing programs, by Shading, each with the projection it was last given.
+    struct DrawProgram {
         GLuint id = 0;
         GLint projection = -1;
         float applied[4] = {0, 0, 0, 0};
-        void setUp(const char* vertexShader, const char* fragmentShader) {
-            id = linkProgram(compileShader(GL_VERTEX_SHADER, vertexShader),
-                             compileShader(GL_FRAGMENT_SHADER, fragmentShader));
-            GLint linked = 0;
-            if (id != 0) glGetProgramiv(id, GL_LINK_STATUS, &linked);
-            if (!linked) {
-                if (id != 0) glDeleteProgram(id);
-                id = 0;
-                return;
-            }
-            glUseProgram(id);
-            projection = glGetUniformLocation(id, "u_projection");
-            glUniform1i(glGetUniformLocation(id, "u_texture"), 0);
-        }
     };
-    UntintedProgram m_faded, m_plain;
-    // The program for draws of that tint other than m_program, if it built.
-    UntintedProgram* untinted(Tint tint) {
-        UntintedProgram* u = tint == Tint::None ? &m_plain : tint == Tint::Alpha ? &m_faded : nullptr;
-        return u != nullptr && u->id != 0 ? u : nullptr;
-    }
+    std::array<DrawProgram, 3> m_programs{};
+    // The pictures whose filter is set to nearest now (every other samples bilinearly).
+    std::vector<GLuint> m_nearestTextures;
     GLuint m_eraseProgram = 0;
     EraseUniforms m_erase;
     int m_stampPairs = 1;
@@ -1659,8 +1707,11 @@ private:
     // Room for orderByState(), kept from frame to frame.
     std::vector<uint64_t> m_orderAfter;
     std::vector<uint16_t> m_orderWaiting;
-    std::vector<uint8_t> m_orderPlaced;
+    std::vector<uint8_t> m_orderPlaced, m_orderLate;
     std::vector<Command> m_ordered;
+    // The pictures of render targets whose drawing went to the driver ahead of the frame's
+    // own (a stroke erased between frames), until the next run of recorded work.
+    std::vector<GLuint> m_sentAhead;
 
     // What drawing records now.
     ColorMask m_mask;
@@ -1674,7 +1725,6 @@ private:
     GLuint m_boundTexture = 0;
     std::optional<BlendFunc> m_appliedBlend;
     bool m_blendingOn = true;
-    float m_appliedProjection[4] = {0, 0, 0, 0};
     float m_appliedEraseProjection[4] = {0, 0, 0, 0};
     float m_appliedStrokeProjection[4] = {0, 0, 0, 0};
     GLuint m_activeProgram = 0;

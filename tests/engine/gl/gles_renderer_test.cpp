@@ -129,13 +129,111 @@ TEST_F(GlesRendererTest, PicturesAndReadBacksAreUpright) {
     EXPECT_TRUE(pixelNear(shown, kWidth - 5, kHeight - 5, br, "upright_target_shown"));
 }
 
+// A picture laid texel for texel on the pixels (which the backend samples more cheaply)
+// shows each texel exactly, the right way round, whether drawn into the window or a target,
+// tinted or not; and a picture not so laid is still filtered, even right after such a draw
+// of it, as is the brush of an erase.
+TEST_F(GlesRendererTest, PicturesLaidTexelForTexelShowTheirTexelsAndOthersStayFiltered) {
+    constexpr int kSide = 8;
+    engine::Image picture = engine::Image::blank(kSide, kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            uint8_t* p = picture.at(x, y);
+            p[0] = static_cast<uint8_t>(30 * x);
+            p[1] = static_cast<uint8_t>(30 * y);
+            p[2] = static_cast<uint8_t>(200 - 11 * (x + y));
+            p[3] = 255;
+        }
+    auto texture = renderer->createTexture(picture);
+    auto target = renderer->createRenderTarget(kWidth, kHeight);
+    const auto texel = [&](int x, int y) {
+        const uint8_t* p = picture.at(x, y);
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    constexpr int kX = 10, kY = 20;  // where the picture's bottom-left corner goes
+    struct Case {
+        const char* name;
+        bool intoTarget;
+        Rgba tint;
+        std::array<Vertex, 4> quad;
+    };
+    const Case cases[] = {
+        {"window", false, {255, 255, 255, 255}, rectQuad(kX, kY, kSide, kSide)},
+        {"target", true, {255, 255, 255, 255}, rectQuad(kX, kY, kSide, kSide)},
+        {"tinted", false, {128, 255, 64, 255}, rectQuad(kX, kY, kSide, kSide, {128, 255, 64, 255})},
+        {"upside down", false, {255, 255, 255, 255}, rectQuad(kX, kY, kSide, kSide, {255, 255, 255, 255}, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Image shown;
+        if (c.intoTarget) {
+            renderer->beginTarget(*target, engine::Color4F{0, 0, 0, 1});
+            draw(texture.get(), c.quad);
+            renderer->endTarget();
+            shown = renderer->readTarget(*target);
+        } else {
+            beginFrame();
+            draw(texture.get(), c.quad);
+            shown = readWindow();
+        }
+        const bool upsideDown = c.quad[0].v == 0.0f;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                Rgba want = texel(x, upsideDown ? kSide - 1 - y : y);
+                for (int k = 0; k < 3; ++k) want[k] = (want[k] * c.tint[k] + 127) / 255;
+                // Row y of the picture lies at pixel row kY + kSide - 1 - y from the bottom.
+                ASSERT_TRUE(pixelNear(shown, kX + x, kHeight - (kY + kSide - y), want, "texel_for_texel", 1))
+                    << "texel " << x << ", " << y;
+            }
+    }
+
+    // Half a pixel to the right, just after a draw texel for texel: each pixel is the mean of
+    // two texels side by side, not one of them.
+    beginFrame();
+    draw(texture.get(), rectQuad(kX, kY, kSide, kSide));
+    draw(texture.get(), rectQuad(kX + 0.5f, kY, kSide, kSide));
+    const engine::Image moved = readWindow();
+    for (int x = 1; x < kSide; ++x) {
+        const Rgba a = texel(x - 1, 3), b = texel(x, 3);
+        ASSERT_TRUE(pixelNear(moved, kX + x, kHeight - (kY + kSide - 3),
+                              {(a[0] + b[0]) / 2, a[1], (a[2] + b[2]) / 2, 255}, "half_a_pixel_over", 2))
+            << "column " << x;
+    }
+
+    // An erase with a brush just drawn texel for texel erases as the brush never drawn so.
+    engine::Image brushPicture = solidImage(kSide, kSide, {255, 255, 255, 255});
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) brushPicture.at(x, y)[3] = static_cast<uint8_t>(30 * x + 5 * y);
+    auto brush = renderer->createTexture(brushPicture);
+    const std::array<Vertex, 4> stamp = rectQuad(-5.3f, -5.3f, 10.6f, 10.6f);
+    const engine::Vec2 at[2] = {{30.25f, 30.5f}, {33.7f, 31.2f}};
+    auto erased = [&](bool drawnFirst) {
+        if (drawnFirst) {
+            beginFrame();
+            draw(brush.get(), rectQuad(kX, kY, kSide, kSide));
+            renderer->endFrame();
+        }
+        renderer->beginTarget(*target, engine::Color4F{0.2f, 0.4f, 0.6f, 1});
+        renderer->eraseAlpha(*brush, stamp, at);
+        renderer->endTarget();
+        return renderer->readTarget(*target);
+    };
+    const engine::Image plain = erased(false);
+    EXPECT_EQ(testsupport::firstDifference(plain, erased(true)), "");
+}
+
 // A frame drawn by its damage repeats the same pictures in each damaged rectangle; the
 // renderer may draw those of rectangles apart in another order, but never two whose
 // rectangles overlap, nor across a draw without a rectangle. The picture is the one the draws
-// give one at a time, in the order they were made.
+// give one at a time, in the order they were made. So it is where some draws show a picture
+// erased between frames, which go as late as they may.
 TEST_F(GlesRendererTest, ScissoredDrawsGiveThePictureOfTheirRecordedOrder) {
     auto red = renderer->createTexture(solidImage(4, 4, {255, 0, 0, 160}));
     auto blue = renderer->createTexture(solidImage(4, 4, {0, 0, 255, 255}));
+    auto brush = renderer->createTexture(solidImage(4, 4, {255, 255, 255, 200}));
+    auto canvas = renderer->createRenderTarget(kWidth, kHeight);
+    const std::array<Vertex, 4> stamp = rectQuad(-12, -12, 24, 24, {255, 255, 255, 255});
+    const engine::Vec2 stamps[] = {{30, 30}, {45, 35}, {60, 40}, {90, 70}};
     const BlendFunc additive{BlendFactor::SrcAlpha, BlendFactor::One};
     const std::vector<Vertex> triangle = {
         {0, 0, 0, 0, 0, 255, 0, 255}, {kWidth, 0, 0, 0, 0, 255, 0, 255}, {0, kHeight, 0, 0, 0, 255, 0, 255}};
@@ -144,6 +242,11 @@ TEST_F(GlesRendererTest, ScissoredDrawsGiveThePictureOfTheirRecordedOrder) {
     const engine::PixelRect a{4, 4, 30, 30}, b{40, 4, 30, 30}, c{20, 20, 30, 30}, d{80, 50, 40, 40};
     const std::vector<std::optional<engine::PixelRect>> rects = {a, b, c, d, std::nullopt, a, d, b};
     const auto play = [&](bool oneAtATime) {
+        renderer->beginTarget(*canvas, engine::Color4F{0.2f, 0.8f, 0.4f, 1});
+        renderer->setColorMask({false, false, false, true});
+        renderer->eraseAlpha(*brush, stamp, stamps);
+        renderer->setColorMask({});
+        renderer->endTarget();
         beginFrame();
         const auto step = [&](const std::function<void()>& drawIt) {
             drawIt();
@@ -160,11 +263,15 @@ TEST_F(GlesRendererTest, ScissoredDrawsGiveThePictureOfTheirRecordedOrder) {
             step([&] { draw(red.get(), rectQuad(0, 0, kWidth, kHeight)); });
             step([&] { draw(nullptr, rectQuad(0, 0, kWidth, kHeight, {tint, 90, 40, 120}), additive); });
             step([&] { renderer->drawMesh(nullptr, triangle, corners, {}); });
+            if (i % 2 == 0)
+                step([&] { draw(&canvas->texture(), rectQuad(0, 0, kWidth, kHeight, {255, 255, 255, 255}, true)); });
             step([&] { draw(blue.get(), rectQuad(0, 0, kWidth, kHeight, {255, 255, 255, 128})); });
             step([&] { draw(red.get(), rectQuad(0, 0, kWidth, kHeight, {255, 255, 255, tint})); });
         }
         renderer->setScissor(std::nullopt);
-        return readWindow();
+        const engine::Image shown = readWindow();
+        renderer->endFrame();
+        return shown;
     };
     const engine::Image inOrder = play(true);
     const engine::Image atOnce = play(false);
