@@ -23,7 +23,9 @@
 // target's texture. With keepFrameOffscreen() the window's frames go into an off-screen
 // picture that lives from frame to frame, copied whole into the window at endFrame().
 // Scissored draws whose rectangles lie apart may run in another order than recorded, so that
-// the driver changes its state less often (orderByState()); overlapping ones never swap.
+// the driver changes its state less often, and samples a picture still being drawn by work
+// sent ahead (a stroke erased between frames) as late as it may (orderByState()); overlapping
+// ones never swap.
 //
 // Cheaper pixels, the same pixels: a software driver spends most of a frame shading pixels,
 // so each run of quads is shaded the cheapest way that gives exactly the pixels of the
@@ -692,6 +694,8 @@ public:
             // of starting on it only when that frame is drawn.
             submit();
             glFlush();
+            if (const GlesRenderTarget* target = current().target; target != nullptr)
+                m_sentAhead.push_back(target->m_texture.id());
         }
     }
 
@@ -1285,6 +1289,7 @@ private:
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(c.firstIndex * sizeof(uint16_t)));
         }
+        m_sentAhead.clear();
         m_commands.clear();
         m_vertices.clear();
         m_indices.clear();
@@ -1350,16 +1355,35 @@ private:
         }
         m_orderPlaced.assign(n, 0);
         m_ordered.clear();
+        // Draws of a picture still being drawn by work sent ahead wait for every other draw
+        // that may go first: at the first draw that samples it, a driver may wait for all the
+        // work it was sent to be done (llvmpipe does), and what reaches it before then is
+        // made ready while that work runs.
+        bool deferring = false;
+        m_orderLate.assign(n, 0);
+        for (size_t j = 0; j < n && !m_sentAhead.empty(); ++j) {
+            const GLuint texture = m_commands[begin + j].texture;
+            m_orderLate[j] = std::find(m_sentAhead.begin(), m_sentAhead.end(), texture) != m_sentAhead.end();
+            deferring = deferring || m_orderLate[j];
+        }
         const Command* last = begin > 0 && !m_commands[begin - 1].clear ? &m_commands[begin - 1] : nullptr;
-        for (size_t placed = 0; placed < n; ++placed) {
+        // The earliest draw that may go next, or the first such with the state of the last.
+        const auto next = [&](bool late) {
             size_t pick = n;
             for (size_t j = 0; j < n; ++j) {
-                if (m_orderPlaced[j] || m_orderWaiting[j] != 0) continue;
-                if (pick == n) pick = j;  // the earliest that may go next
-                if (last == nullptr || sameState(*last, m_commands[begin + j])) {
-                    pick = j;
-                    break;
-                }
+                if (m_orderPlaced[j] || m_orderWaiting[j] != 0 || (m_orderLate[j] && !late)) continue;
+                if (pick == n) pick = j;
+                if (last == nullptr || sameState(*last, m_commands[begin + j])) return j;
+            }
+            return pick;
+        };
+        for (size_t placed = 0; placed < n; ++placed) {
+            size_t pick = next(!deferring);
+            if (pick == n) {
+                // Only such draws are left to go: from the first of them on, the driver has
+                // finished that work, and nothing more is gained by waiting.
+                deferring = false;
+                pick = next(true);
             }
             m_orderPlaced[pick] = 1;
             for (size_t w = 0; w < words; ++w) {
@@ -1662,8 +1686,11 @@ private:
     // Room for orderByState(), kept from frame to frame.
     std::vector<uint64_t> m_orderAfter;
     std::vector<uint16_t> m_orderWaiting;
-    std::vector<uint8_t> m_orderPlaced;
+    std::vector<uint8_t> m_orderPlaced, m_orderLate;
     std::vector<Command> m_ordered;
+    // The pictures of render targets whose drawing went to the driver ahead of the frame's
+    // own (a stroke erased between frames), until the next run of recorded work.
+    std::vector<GLuint> m_sentAhead;
 
     // What drawing records now.
     ColorMask m_mask;

@@ -224,10 +224,15 @@ TEST_F(GlesRendererTest, PicturesLaidTexelForTexelShowTheirTexelsAndOthersStayFi
 // A frame drawn by its damage repeats the same pictures in each damaged rectangle; the
 // renderer may draw those of rectangles apart in another order, but never two whose
 // rectangles overlap, nor across a draw without a rectangle. The picture is the one the draws
-// give one at a time, in the order they were made.
+// give one at a time, in the order they were made. So it is where some draws show a picture
+// erased between frames, which go as late as they may.
 TEST_F(GlesRendererTest, ScissoredDrawsGiveThePictureOfTheirRecordedOrder) {
     auto red = renderer->createTexture(solidImage(4, 4, {255, 0, 0, 160}));
     auto blue = renderer->createTexture(solidImage(4, 4, {0, 0, 255, 255}));
+    auto brush = renderer->createTexture(solidImage(4, 4, {255, 255, 255, 200}));
+    auto canvas = renderer->createRenderTarget(kWidth, kHeight);
+    const std::array<Vertex, 4> stamp = rectQuad(-12, -12, 24, 24, {255, 255, 255, 255});
+    const engine::Vec2 stamps[] = {{30, 30}, {45, 35}, {60, 40}, {90, 70}};
     const BlendFunc additive{BlendFactor::SrcAlpha, BlendFactor::One};
     const std::vector<Vertex> triangle = {
         {0, 0, 0, 0, 0, 255, 0, 255}, {kWidth, 0, 0, 0, 0, 255, 0, 255}, {0, kHeight, 0, 0, 0, 255, 0, 255}};
@@ -236,6 +241,11 @@ TEST_F(GlesRendererTest, ScissoredDrawsGiveThePictureOfTheirRecordedOrder) {
     const engine::PixelRect a{4, 4, 30, 30}, b{40, 4, 30, 30}, c{20, 20, 30, 30}, d{80, 50, 40, 40};
     const std::vector<std::optional<engine::PixelRect>> rects = {a, b, c, d, std::nullopt, a, d, b};
     const auto play = [&](bool oneAtATime) {
+        renderer->beginTarget(*canvas, engine::Color4F{0.2f, 0.8f, 0.4f, 1});
+        renderer->setColorMask({false, false, false, true});
+        renderer->eraseAlpha(*brush, stamp, stamps);
+        renderer->setColorMask({});
+        renderer->endTarget();
         beginFrame();
         const auto step = [&](const std::function<void()>& drawIt) {
             drawIt();
@@ -252,11 +262,15 @@ TEST_F(GlesRendererTest, ScissoredDrawsGiveThePictureOfTheirRecordedOrder) {
             step([&] { draw(red.get(), rectQuad(0, 0, kWidth, kHeight)); });
             step([&] { draw(nullptr, rectQuad(0, 0, kWidth, kHeight, {tint, 90, 40, 120}), additive); });
             step([&] { renderer->drawMesh(nullptr, triangle, corners, {}); });
+            if (i % 2 == 0)
+                step([&] { draw(&canvas->texture(), rectQuad(0, 0, kWidth, kHeight, {255, 255, 255, 255}, true)); });
             step([&] { draw(blue.get(), rectQuad(0, 0, kWidth, kHeight, {255, 255, 255, 128})); });
             step([&] { draw(red.get(), rectQuad(0, 0, kWidth, kHeight, {255, 255, 255, tint})); });
         }
         renderer->setScissor(std::nullopt);
-        return readWindow();
+        const engine::Image shown = readWindow();
+        renderer->endFrame();
+        return shown;
     };
     const engine::Image inOrder = play(true);
     const engine::Image atOnce = play(false);
