@@ -75,6 +75,7 @@ void sortKeys(std::vector<Key>& keys, std::vector<Key>& scratch, std::vector<uin
 void FrameRecorder::Frame::clear() {
     items.clear();
     vertices.clear();
+    triangles.clear();
     positions.clear();
     byKey.clear();
 }
@@ -233,6 +234,42 @@ void FrameRecorder::placeItem(Item& item, const Frame& f) {
     }
 }
 
+void FrameRecorder::placeCorners(std::span<const Vertex> vertices, const float (&projection)[2]) {
+    // As toPixels() does for a box, but for each vertex once: the floor and the ceiling of
+    // the least and the greatest of a triangle's corners are those of its corners' least and
+    // greatest (scaling, clamping, floor and ceiling keep the order of values).
+    const Frame& f = m_frames[m_current];
+    const float sx = static_cast<float>(f.width) / projection[0];
+    const float sy = static_cast<float>(f.height) / projection[1];
+    const float big = 1e8f;
+    m_corners.resize(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vertex& v = vertices[i];
+        const float px = v.x * sx, py = v.y * sy;
+        Corner& c = m_corners[i];
+        c.placed = std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(px) && std::isfinite(py);
+        if (!c.placed) continue;
+        const float cx = std::clamp(px, -big, big), cy = std::clamp(py, -big, big);
+        c.x0 = static_cast<int>(std::floor(cx));
+        c.x1 = static_cast<int>(std::ceil(cx));
+        c.y0 = static_cast<int>(std::floor(cy));
+        c.y1 = static_cast<int>(std::ceil(cy));
+    }
+}
+
+bool FrameRecorder::placeTriangle(const Triangle& t, PixelRect& out) const {
+    const Corner &a = m_corners[t.corners[0]], &b = m_corners[t.corners[1]], &c = m_corners[t.corners[2]];
+    if (!a.placed || !b.placed || !c.placed) return false;
+    // One pixel more all round, then kept inside the frame.
+    const Frame& f = m_frames[m_current];
+    const int ix0 = std::max(0, std::min({a.x0, b.x0, c.x0}) - 1);
+    const int iy0 = std::max(0, std::min({a.y0, b.y0, c.y0}) - 1);
+    const int ix1 = std::min(f.width, std::max({a.x1, b.x1, c.x1}) + 1);
+    const int iy1 = std::min(f.height, std::max({a.y1, b.y1, c.y1}) + 1);
+    out = ix1 > ix0 && iy1 > iy0 ? PixelRect{ix0, iy0, ix1 - ix0, iy1 - iy0} : PixelRect{};
+    return true;
+}
+
 void FrameRecorder::drawQuads(const GpuTexture* texture, std::span<const Vertex> vertices, BlendFunc blend) {
     if (m_targetDepth > 0) {
         m_backend->drawQuads(texture, vertices, blend);
@@ -241,10 +278,24 @@ void FrameRecorder::drawQuads(const GpuTexture* texture, std::span<const Vertex>
     Frame& f = m_frames[m_current];
     // The picture's ink, looked up once for all the quads (a particle system's are many).
     const Ink ink = inkOf(texture, blend);
+    const float sx = static_cast<float>(f.width) / m_projection[0];
+    const float sy = static_cast<float>(f.height) / m_projection[1];
+    const float right = static_cast<float>(f.width) + 1.0f, top = static_cast<float>(f.height) + 1.0f;
     for (size_t q = 0; q + 4 <= vertices.size(); q += 4) {
+        // A quad wholly a pixel or more beyond an edge of the frame (a falling hair below the
+        // window) covers no pixel's centre, in this frame or any other: it is not kept, only
+        // counted among its node's draws.
+        const Vertex* v = vertices.data() + q;
+        const auto all = [&](auto beyond) { return beyond(v[0]) && beyond(v[1]) && beyond(v[2]) && beyond(v[3]); };
+        if (all([&](const Vertex& c) { return c.x * sx <= -1.0f; }) ||
+            all([&](const Vertex& c) { return c.x * sx >= right; }) ||
+            all([&](const Vertex& c) { return c.y * sy <= -1.0f; }) ||
+            all([&](const Vertex& c) { return c.y * sy >= top; })) {
+            ++m_ordinal;
+            continue;
+        }
         Item& item = addItem(Kind::Quad, texture, blend);
-        f.vertices.insert(f.vertices.end(), vertices.begin() + static_cast<long>(q),
-                          vertices.begin() + static_cast<long>(q + 4));
+        f.vertices.insert(f.vertices.end(), v, v + 4);
         item.vertexCount = 4;
         if (ink.known) trimToInk(item, ink, f);
         placeItem(item, f);
@@ -313,20 +364,42 @@ void FrameRecorder::drawMesh(const GpuTexture* texture, std::span<const Vertex> 
     // with a corner past the vertices.
     if (vertices.empty() || vertices.size() > 65536) return;
     Frame& f = m_frames[m_current];
-    const uint64_t call = m_ordinal++;
+    const uint64_t call = m_ordinal;
+    Item& item = addItem(Kind::Mesh, texture, blend);
+    // The top bit keeps meshes apart from the node's quads.
+    item.ordinal = uint64_t{1} << 63 | call;
+    m_ordinal = call + 1;
+    item.firstIndex = static_cast<uint32_t>(f.triangles.size());
+    const size_t count = vertices.size();
+    const PixelRect whole{0, 0, f.width, f.height};
+    placeCorners(vertices, item.projection);
+    int x0 = std::numeric_limits<int>::max(), y0 = x0, x1 = std::numeric_limits<int>::min(), y1 = x1;
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
         const uint16_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
-        if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
-        Item& item = addItem(Kind::Mesh, texture, blend);
-        // The top bit keeps triangles apart from the node's quads.
-        item.ordinal = uint64_t{1} << 63 | (call & 0x7fff) << 48 | uint64_t{a} << 32 | uint64_t{b} << 16 | c;
-        f.vertices.push_back(vertices[a]);
-        f.vertices.push_back(vertices[b]);
-        f.vertices.push_back(vertices[c]);
-        item.vertexCount = 3;
-        placeItem(item, f);
+        if (a >= count || b >= count || c >= count) continue;
+        Triangle& t = f.triangles.emplace_back();
+        t.corners[0] = a;
+        t.corners[1] = b;
+        t.corners[2] = c;
+        if (!placeTriangle(t, t.pixels)) {
+            // Nowhere to place it: the frame is drawn whole, the triangle with it.
+            m_wholeFrame = true;
+            t.pixels = whole;
+        }
+        if (t.pixels.empty()) continue;
+        x0 = std::min(x0, t.pixels.x);
+        y0 = std::min(y0, t.pixels.y);
+        x1 = std::max(x1, t.pixels.x + t.pixels.width);
+        y1 = std::max(y1, t.pixels.y + t.pixels.height);
     }
-    m_ordinal = call + 1;
+    item.indexCount = static_cast<uint32_t>(f.triangles.size()) - item.firstIndex;
+    if (item.indexCount == 0) {
+        f.items.pop_back();  // no triangle: nothing is drawn
+        return;
+    }
+    f.vertices.insert(f.vertices.end(), vertices.begin(), vertices.end());
+    item.vertexCount = static_cast<uint32_t>(count);
+    item.pixels = x1 > x0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
 }
 
 void FrameRecorder::eraseAlpha(const GpuTexture& brush, std::span<const Vertex, 4> shape,
@@ -404,8 +477,11 @@ void FrameRecorder::markRow(int row, int t0, int t1) {
 }
 
 void FrameRecorder::damageItem(const Item& item, const Frame& f) {
-    const bool outline =
-        (item.kind == Kind::Quad && item.vertexCount == 4) || (item.kind == Kind::Mesh && item.vertexCount == 3);
+    if (item.kind == Kind::Mesh) {
+        damageAllTriangles(item, f);
+        return;
+    }
+    const bool outline = item.kind == Kind::Quad && item.vertexCount == 4;
     if (!outline || item.pixels.empty() || m_wholeFrame) {
         damage(item.pixels);
         return;
@@ -419,12 +495,11 @@ void FrameRecorder::damageItem(const Item& item, const Frame& f) {
     const float sx = static_cast<float>(now.width) / item.projection[0];
     const float sy = static_cast<float>(now.height) / item.projection[1];
     Vec2 p[4];
-    const int n = static_cast<int>(item.vertexCount);
     static constexpr int kQuadOrder[4] = {0, 1, 3, 2};
     Vec2 trimmed[4];
     if (item.trimmed) trimmedCorners(item, f, trimmed);
-    for (int i = 0; i < n; ++i) {
-        const int corner = n == 4 ? kQuadOrder[i] : i;
+    for (int i = 0; i < 4; ++i) {
+        const int corner = kQuadOrder[i];
         if (item.trimmed) {
             p[i] = {trimmed[corner].x * sx, trimmed[corner].y * sy};
         } else {
@@ -432,7 +507,31 @@ void FrameRecorder::damageItem(const Item& item, const Frame& f) {
             p[i] = {v.x * sx, v.y * sy};
         }
     }
-    const PixelRect& box = item.pixels;
+    damageOutline(p, 4, item.pixels);
+}
+
+void FrameRecorder::damageTriangle(const Item& mesh, const Triangle& t, const Frame& f) {
+    if (t.pixels.empty() || m_wholeFrame) {
+        damage(t.pixels);
+        return;
+    }
+    if (allDamaged(t.pixels)) return;
+    const Frame& now = m_frames[m_current];
+    const float sx = static_cast<float>(now.width) / mesh.projection[0];
+    const float sy = static_cast<float>(now.height) / mesh.projection[1];
+    const Vertex* v = f.vertices.data() + mesh.firstVertex;
+    const Vec2 p[3] = {{v[t.corners[0]].x * sx, v[t.corners[0]].y * sy},
+                       {v[t.corners[1]].x * sx, v[t.corners[1]].y * sy},
+                       {v[t.corners[2]].x * sx, v[t.corners[2]].y * sy}};
+    damageOutline(p, 3, t.pixels);
+}
+
+void FrameRecorder::damageAllTriangles(const Item& mesh, const Frame& f) {
+    const Triangle* t = f.triangles.data() + mesh.firstIndex;
+    for (uint32_t i = 0; i < mesh.indexCount; ++i) damageTriangle(mesh, t[i], f);
+}
+
+void FrameRecorder::damageOutline(const Vec2* p, int n, const PixelRect& box) {
     const int r0 = box.y / kTile, r1 = std::min(m_rows - 1, (box.y + box.height - 1) / kTile);
     for (int row = r0; row <= r1; ++row) {
         // The outline's x extent within the row's band (one pixel more each way).
@@ -459,25 +558,25 @@ void FrameRecorder::damageItem(const Item& item, const Frame& f) {
     }
 }
 
-void FrameRecorder::damageChangedPicture(const Item& item, const Frame& f) {
+void FrameRecorder::damageChangedPicture(const Item& item, const Vertex* const* corners, uint32_t count,
+                                         const PixelRect& pixels) {
     const GpuTexture& t = *item.texture;
     const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());
-    const bool affine =
-        (item.kind == Kind::Quad && item.vertexCount == 4) || (item.kind == Kind::Mesh && item.vertexCount == 3);
+    const bool affine = (item.kind == Kind::Quad && count == 4) || (item.kind == Kind::Mesh && count == 3);
     if (!affine || t.changedAll() || !(tw > 0) || !(th > 0)) {
-        damage(item.pixels);
+        damage(pixels);
         return;
     }
     // The quad maps texture coordinates to the window affinely: from its bottom-left corner,
     // along its bottom edge and up its left edge. A triangle does too, from its first corner
     // along its edges to the other two.
-    const Vertex& bl = f.vertices[item.firstVertex];
-    const Vertex& br = f.vertices[item.firstVertex + 1];
-    const Vertex& tl = f.vertices[item.firstVertex + 2];
+    const Vertex& bl = *corners[0];
+    const Vertex& br = *corners[1];
+    const Vertex& tl = *corners[2];
     const float du1 = br.u - bl.u, dv1 = br.v - bl.v, du2 = tl.u - bl.u, dv2 = tl.v - bl.v;
     const float det = du1 * dv2 - du2 * dv1;
     if (!(std::abs(det) > 1e-12f)) {
-        damage(item.pixels);
+        damage(pixels);
         return;
     }
     const auto at = [&](float u, float v) {
@@ -489,8 +588,8 @@ void FrameRecorder::damageChangedPicture(const Item& item, const Frame& f) {
     // beyond the picture reads its edge). A change outside them shows nowhere in it (a page's
     // triangle, a tile of a picture shown in parts).
     float s0 = std::numeric_limits<float>::infinity(), s1 = -s0, t0 = s0, t1 = -s0;
-    for (uint32_t i = 0; i < item.vertexCount; ++i) {
-        const Vertex& v = f.vertices[item.firstVertex + i];
+    for (uint32_t i = 0; i < count; ++i) {
+        const Vertex& v = *corners[i];
         s0 = std::min(s0, v.u * tw);
         s1 = std::max(s1, v.u * tw);
         t0 = std::min(t0, v.v * th);
@@ -518,12 +617,12 @@ void FrameRecorder::damageChangedPicture(const Item& item, const Frame& f) {
         }
         PixelRect r;
         if (!toPixels(x0, y0, x1, y1, item.projection, r)) {
-            damage(item.pixels);
+            damage(pixels);
             return;
         }
-        const int ix0 = std::max(r.x, item.pixels.x), iy0 = std::max(r.y, item.pixels.y);
-        const int ix1 = std::min(r.x + r.width, item.pixels.x + item.pixels.width);
-        const int iy1 = std::min(r.y + r.height, item.pixels.y + item.pixels.height);
+        const int ix0 = std::max(r.x, pixels.x), iy0 = std::max(r.y, pixels.y);
+        const int ix1 = std::min(r.x + r.width, pixels.x + pixels.width);
+        const int iy1 = std::min(r.y + r.height, pixels.y + pixels.height);
         if (ix1 > ix0 && iy1 > iy0) damage({ix0, iy0, ix1 - ix0, iy1 - iy0});
     }
 }
@@ -720,27 +819,14 @@ void FrameRecorder::findDamage() {
 
     // The draws kept in order: the longest run of paired draws whose old places rise.
     m_matchedNew.clear();
+    m_rising.clear();
     for (size_t j = 0; j < n; ++j)
-        if (m_matchedOld[j] != UINT32_MAX) m_matchedNew.push_back(static_cast<uint32_t>(j));
+        if (m_matchedOld[j] != UINT32_MAX) {
+            m_matchedNew.push_back(static_cast<uint32_t>(j));
+            m_rising.push_back(m_matchedOld[j]);
+        }
     const size_t m = m_matchedNew.size();
-    m_tails.clear();
-    m_previous.assign(m, UINT32_MAX);
-    // Mostly they all are: then that run is the whole list, with no search.
-    bool rising = true;
-    for (size_t k = 1; k < m && rising; ++k) rising = m_matchedOld[m_matchedNew[k - 1]] < m_matchedOld[m_matchedNew[k]];
-    for (size_t k = 0; k < m && !rising; ++k) {
-        const uint32_t value = m_matchedOld[m_matchedNew[k]];
-        auto it = std::lower_bound(m_tails.begin(), m_tails.end(), value,
-                                   [&](uint32_t t, uint32_t v) { return m_matchedOld[m_matchedNew[t]] < v; });
-        if (it != m_tails.begin()) m_previous[k] = *(it - 1);
-        if (it == m_tails.end())
-            m_tails.push_back(static_cast<uint32_t>(k));
-        else
-            *it = static_cast<uint32_t>(k);
-    }
-    m_inOrder.assign(m, rising ? 1 : 0);
-    for (uint32_t k = m_tails.empty() ? UINT32_MAX : m_tails.back(); k != UINT32_MAX; k = m_previous[k])
-        m_inOrder[k] = 1;
+    longestRising(m_rising, m_inOrder);
 
     // Which draws are the same as before, in order; those that hide what is under them.
     const size_t tileCount = m_tiles.size();
@@ -750,14 +836,20 @@ void FrameRecorder::findDamage() {
     m_same.assign(n, 0);
     for (size_t k = 0; k < m; ++k) {
         const uint32_t j = m_matchedNew[k], old = m_matchedOld[j];
-        if (!m_inOrder[k] || !sameDraw(before.items[old], before, now.items[j], now)) continue;
+        if (!m_inOrder[k]) continue;
+        const Item &was = before.items[old], &is = now.items[j];
+        if (is.kind == Kind::Mesh) {
+            // Drawn the same way: its triangles are compared one by one below.
+            m_same[j] = was.kind == is.kind && was.textureSerial == is.textureSerial && was.blend == is.blend &&
+                        was.mask == is.mask && was.projection[0] == is.projection[0] &&
+                        was.projection[1] == is.projection[1];
+            continue;
+        }
+        if (!sameDraw(was, before, is, now)) continue;
         m_same[j] = 1;
-        noteHidingDraw(m_frames[m_current].items[j], before.items[old], j, old);
+        noteHidingDraw(m_frames[m_current].items[j], was, j, old);
     }
-    const auto hiding = [&](const std::vector<uint32_t>& list, size_t place) {
-        m_hiding = m_anyHidden ? &list : nullptr;
-        m_hidingFrom = static_cast<uint32_t>(place) + 1;
-    };
+    const auto hiding = [&](const std::vector<uint32_t>& list, size_t place) { useHiding(list, place); };
 
     for (size_t i = 0; i < before.items.size(); ++i)
         if (!m_found[i]) {
@@ -775,12 +867,130 @@ void FrameRecorder::findDamage() {
             damageItem(before.items[old], before);
             hiding(m_hiddenNew, j);
             damageItem(item, now);
+        } else if (item.kind == Kind::Mesh) {
+            damageMesh(item, static_cast<uint32_t>(j), before.items[old], old);
         } else if (item.texture != nullptr && item.texture->hasChanges()) {
             hiding(m_hiddenNew, j);
-            damageChangedPicture(item, now);
+            const Vertex* corners[4];
+            const uint32_t count = std::min(item.vertexCount, 4u);
+            for (uint32_t i = 0; i < count; ++i) corners[i] = &now.vertices[item.firstVertex + i];
+            damageChangedPicture(item, corners, count, item.pixels);
         }
     }
     m_hiding = nullptr;
+}
+
+void FrameRecorder::useHiding(const std::vector<uint32_t>& list, size_t place) {
+    m_hiding = m_anyHidden ? &list : nullptr;
+    m_hidingFrom = static_cast<uint32_t>(place) + 1;
+}
+
+void FrameRecorder::longestRising(const std::vector<uint32_t>& values, std::vector<uint8_t>& kept) {
+    const size_t m = values.size();
+    m_tails.clear();
+    m_previous.assign(m, UINT32_MAX);
+    // Mostly they all rise: then that run is the whole list, with no search.
+    bool rising = true;
+    for (size_t k = 1; k < m && rising; ++k) rising = values[k - 1] < values[k];
+    for (size_t k = 0; k < m && !rising; ++k) {
+        const uint32_t value = values[k];
+        auto it = std::lower_bound(m_tails.begin(), m_tails.end(), value,
+                                   [&](uint32_t t, uint32_t v) { return values[t] < v; });
+        if (it != m_tails.begin()) m_previous[k] = *(it - 1);
+        if (it == m_tails.end())
+            m_tails.push_back(static_cast<uint32_t>(k));
+        else
+            *it = static_cast<uint32_t>(k);
+    }
+    kept.assign(m, rising ? 1 : 0);
+    for (uint32_t k = m_tails.empty() ? UINT32_MAX : m_tails.back(); k != UINT32_MAX; k = m_previous[k]) kept[k] = 1;
+}
+
+void FrameRecorder::damageMesh(const Item& mesh, uint32_t place, const Item& old, uint32_t oldPlace) {
+    const Frame& now = m_frames[m_current];
+    const Frame& before = m_frames[1 - m_current];
+    const Triangle* nt = now.triangles.data() + mesh.firstIndex;
+    const Triangle* ot = before.triangles.data() + old.firstIndex;
+    const uint32_t nn = mesh.indexCount, on = old.indexCount;
+    constexpr uint32_t kNone = UINT32_MAX, kTwice = UINT32_MAX - 1;  // no partner; a key seen twice
+    // The old triangles by their corners, in a table twice their number at least (a key seen
+    // twice in a frame pairs nothing, as for the draws).
+    int bits = 4;
+    while ((size_t{1} << bits) < 2 * size_t{on}) ++bits;
+    const size_t tableMask = (size_t{1} << bits) - 1;
+    const auto slot = [&](uint64_t key) { return static_cast<size_t>((key * 0x9e3779b97f4a7c15ull) >> (64 - bits)); };
+    m_triangleTable.assign(tableMask + 1, kNone);
+    m_triangleNew.assign(on, kNone);
+    for (uint32_t i = 0; i < on; ++i) {
+        const uint64_t key = ot[i].key();
+        for (size_t s = slot(key);; s = (s + 1) & tableMask) {
+            const uint32_t e = m_triangleTable[s];
+            if (e == kNone) {
+                m_triangleTable[s] = i;
+                break;
+            }
+            if (ot[e].key() == key) {
+                m_triangleNew[e] = kTwice;
+                break;
+            }
+        }
+    }
+    m_triangleOld.assign(nn, kNone);
+    for (uint32_t j = 0; j < nn; ++j) {
+        const uint64_t key = nt[j].key();
+        for (size_t s = slot(key);; s = (s + 1) & tableMask) {
+            const uint32_t e = m_triangleTable[s];
+            if (e == kNone) break;
+            if (ot[e].key() != key) continue;
+            const uint32_t partner = m_triangleNew[e];
+            if (partner == kNone) {
+                m_triangleNew[e] = j;
+                m_triangleOld[j] = e;
+            } else if (partner != kTwice) {
+                m_triangleOld[partner] = kNone;  // its key comes twice in this frame
+                m_triangleNew[e] = kTwice;
+            }
+            break;
+        }
+    }
+    // Those kept in order, as for the draws.
+    m_trianglePaired.clear();
+    for (uint32_t j = 0; j < nn; ++j)
+        if (m_triangleOld[j] != kNone) m_trianglePaired.push_back(m_triangleOld[j]);
+    longestRising(m_trianglePaired, m_triangleInOrder);
+
+    useHiding(m_hiddenOld, oldPlace);
+    for (uint32_t i = 0; i < on; ++i)
+        if (m_triangleNew[i] >= kTwice) damageTriangle(old, ot[i], before);  // gone
+    // Which vertices are as before, each once (a grid's are corners of six triangles). A
+    // triangle paired keeps its corners, which the old mesh had as well.
+    const Vertex* nv = now.vertices.data() + mesh.firstVertex;
+    const Vertex* ov = before.vertices.data() + old.firstVertex;
+    m_vertexSame.resize(std::min(mesh.vertexCount, old.vertexCount));
+    for (size_t i = 0; i < m_vertexSame.size(); ++i) m_vertexSame[i] = std::memcmp(&nv[i], &ov[i], sizeof(Vertex)) == 0;
+    const bool changes = mesh.texture != nullptr && mesh.texture->hasChanges();
+    size_t k = 0;
+    for (uint32_t j = 0; j < nn; ++j) {
+        const Triangle& t = nt[j];
+        const uint32_t o = m_triangleOld[j];
+        if (o == kNone) {
+            useHiding(m_hiddenNew, place);
+            damageTriangle(mesh, t, now);  // new
+            continue;
+        }
+        const bool same = m_triangleInOrder[k++] && m_vertexSame[t.corners[0]] && m_vertexSame[t.corners[1]] &&
+                          m_vertexSame[t.corners[2]];
+        if (!same) {
+            useHiding(m_hiddenOld, oldPlace);
+            damageTriangle(old, ot[o], before);
+            useHiding(m_hiddenNew, place);
+            damageTriangle(mesh, t, now);
+        } else if (changes) {
+            useHiding(m_hiddenNew, place);
+            const Vertex* corners[3] = {&nv[t.corners[0]], &nv[t.corners[1]], &nv[t.corners[2]]};
+            damageChangedPicture(mesh, corners, 3, t.pixels);
+        }
+    }
 }
 
 // --- Drawing ----------------------------------------------------------------------------------
@@ -928,6 +1138,56 @@ void FrameRecorder::replay(const Frame& f, const PixelRect* clip, bool joinQuads
             if (!(b.x0 < cx1 && cx0 < b.x1 && b.y0 < cy1 && cy0 < b.y1)) continue;
         }
         const Item& item = f.items[i];
+        if (item.kind == Kind::Mesh) {
+            // The triangles that reach the clip, in their order; the vertices they share are
+            // sent once (the driver shades each vertex of a draw once, however many
+            // triangles use it).
+            const Vertex* mv = f.vertices.data() + item.firstVertex;
+            const Triangle* triangles = f.triangles.data() + item.firstIndex;
+            if (m_slotStamp.size() < item.vertexCount) m_slotStamp.resize(item.vertexCount, 0);
+            const Item* numbered = nullptr;  // the mesh whose vertices the batch has numbered
+            const auto slot = [&](uint16_t corner) {
+                if (m_slotStamp[corner] != m_stamp) {
+                    m_slotStamp[corner] = m_stamp;
+                    m_slot[corner] = static_cast<uint16_t>(m_batchVertices.size());
+                    m_batchVertices.push_back(mv[corner]);
+                }
+                return m_slot[corner];
+            };
+            for (uint32_t t = 0; t < item.indexCount; ++t) {
+                const Triangle& tri = triangles[t];
+                if (clip != nullptr) {
+                    const PixelRect& p = tri.pixels;
+                    if (!(p.x < cx1 && cx0 < p.x + p.width && p.y < cy1 && cy0 < p.y + p.height)) continue;
+                }
+                const bool joins = batchOf != nullptr && batchOf->kind == Kind::Mesh &&
+                                   item.texture == batchOf->texture && item.blend == batchOf->blend &&
+                                   item.mask == batchOf->mask && item.projection[0] == batchOf->projection[0] &&
+                                   item.projection[1] == batchOf->projection[1] &&
+                                   m_batchVertices.size() + 3 <= kBatchVertices;
+                if (!joins) {
+                    flush();
+                    if (!(item.mask == mask)) {
+                        mask = item.mask;
+                        r.setColorMask(mask);
+                    }
+                    r.setProjection(item.projection[0], item.projection[1]);
+                    batchOf = &item;
+                    numbered = nullptr;
+                }
+                if (numbered != &item) {
+                    // A new numbering: none of this mesh's vertices is in the batch yet.
+                    if (++m_stamp == 0) {
+                        std::fill(m_slotStamp.begin(), m_slotStamp.end(), 0u);
+                        m_stamp = 1;
+                    }
+                    if (m_slot.size() < m_slotStamp.size()) m_slot.resize(m_slotStamp.size());
+                    numbered = &item;
+                }
+                for (const uint16_t corner : tri.corners) m_batchIndices.push_back(slot(corner));
+            }
+            continue;
+        }
         const std::span<const Vertex> vertices(f.vertices.data() + item.firstVertex, item.vertexCount);
         if (batchOf != nullptr && item.kind == batchOf->kind && item.kind != Kind::Erase &&
             item.texture == batchOf->texture && item.blend == batchOf->blend && item.mask == batchOf->mask &&
@@ -938,11 +1198,6 @@ void FrameRecorder::replay(const Frame& f, const PixelRect* clip, bool joinQuads
                     m_batchVertices.insert(m_batchVertices.end(), vertices.begin(), vertices.end());
                     continue;
                 }
-            } else {
-                const auto base = static_cast<uint16_t>(m_batchVertices.size());
-                m_batchVertices.insert(m_batchVertices.end(), vertices.begin(), vertices.end());
-                for (uint16_t k = 0; k < 3; ++k) m_batchIndices.push_back(static_cast<uint16_t>(base + k));
-                continue;
             }
         }
         flush();
@@ -961,10 +1216,7 @@ void FrameRecorder::replay(const Frame& f, const PixelRect* clip, bool joinQuads
                 batchSolid = solid(item);
                 m_batchVertices.assign(vertices.begin(), vertices.end());
                 break;
-            case Kind::Mesh:
-                batchOf = &item;
-                m_batchVertices.assign(vertices.begin(), vertices.end());
-                m_batchIndices.assign({0, 1, 2});
+            case Kind::Mesh:  // above
                 break;
             case Kind::Erase:
                 r.eraseAlpha(*item.texture, std::span<const Vertex, 4>(vertices.data(), 4),
@@ -974,6 +1226,13 @@ void FrameRecorder::replay(const Frame& f, const PixelRect* clip, bool joinQuads
     }
     flush();
     if (!(mask == ColorMask{})) r.setColorMask({});
+}
+
+bool FrameRecorder::reaches(const Item& item, const Frame& f, const PixelRect& rect) const {
+    if (!overlaps(item.pixels, rect)) return false;
+    if (item.kind != Kind::Mesh) return true;
+    const Triangle* t = f.triangles.data() + item.firstIndex;
+    return std::any_of(t, t + item.indexCount, [&](const Triangle& tri) { return overlaps(tri.pixels, rect); });
 }
 
 void FrameRecorder::forgetChanges(const Frame& frame) {
@@ -1061,7 +1320,7 @@ FrameReport FrameRecorder::finishInto(bool inTarget, int bufferAge, bool fullRed
             // The clear is left out where the first draw replaces every pixel of the rectangle
             // (an opaque background, or the picture of a whole scene): it would change nothing.
             const auto first = std::find_if(now.items.begin(), now.items.end(),
-                                            [&](const Item& item) { return overlaps(item.pixels, rect); });
+                                            [&](const Item& item) { return reaches(item, now, rect); });
             OpaquePart part;
             const bool replaced = first != now.items.end() && ((opaquePart(*first, now, part) && part.covers(rect)) ||
                                                                replacesAll(*first, now, rect));

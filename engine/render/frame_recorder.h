@@ -9,7 +9,8 @@
 //    that is not transparent (the rest of it changes no pixel);
 //  - a draw that is the same but samples a render target drawn into since damages the part
 //    of its box that shows the changed pixels;
-//  - draws whose order changed damage their boxes (all but the longest run kept in order);
+//  - draws whose order changed damage their boxes (all but the longest run kept in order; a
+//    mesh counts as one draw there, and its triangles are checked likewise among themselves);
 //  - but a change cannot show where a later draw that is the same as in the frame before,
 //    and kept in order, covers it with a fully opaque part of its picture at full opacity
 //    (a pet over the hair falling behind it): the tiles wholly inside that part are not
@@ -83,15 +84,15 @@ private:
     enum class Hiding : uint8_t { Unknown, None, Rect, Tiles };
     struct Item {
         uint64_t drawer = 0;
-        uint64_t ordinal = 0;  // the draw's place among its node's; a mesh's triangles add their corners
+        uint64_t ordinal = 0;  // the draw's place among its node's (a mesh's with the top bit set)
         Kind kind = Kind::Quad;
         uint64_t textureSerial = 0;           // 0: plain colour
         const GpuTexture* texture = nullptr;  // only valid in the frame being recorded
         BlendFunc blend;
         ColorMask mask;
         float projection[2] = {1, 1};
-        uint32_t firstVertex = 0, vertexCount = 0;  // a mesh's triangle: its three corners in order
-        uint32_t firstIndex = 0, indexCount = 0;    // the positions of an erase
+        uint32_t firstVertex = 0, vertexCount = 0;  // a mesh's: all its vertices, as drawn
+        uint32_t firstIndex = 0, indexCount = 0;    // the positions of an erase; a mesh's triangles
         PixelRect pixels;                           // every window pixel the draw may change
         // A quad whose picture is transparent around its ink changes pixels only over that
         // part: its range along the bottom edge (ink[0] to ink[1]) and up the left one.
@@ -102,9 +103,20 @@ private:
         Hiding hiding = Hiding::Unknown;
         uint16_t hidden[4] = {0, 0, 0, 0};
     };
+    // A triangle of a mesh: its corners (into the mesh's vertices) and the window pixels it
+    // may change. A mesh is one draw in the frame's list, but its triangles are compared,
+    // damaged and replayed each on its own, paired with the frame before's by their corners:
+    // a page that turns damages only where it moves. Kept apart from the draws, a turning
+    // page's thousands of triangles cost a few bytes each, not a draw's hundred-odd.
+    struct Triangle {
+        uint16_t corners[3];
+        PixelRect pixels;
+        uint64_t key() const { return uint64_t{corners[0]} << 32 | uint64_t{corners[1]} << 16 | corners[2]; }
+    };
     struct Frame {
         std::vector<Item> items;
         std::vector<Vertex> vertices;
+        std::vector<Triangle> triangles;
         std::vector<Vec2> positions;
         std::vector<std::pair<std::pair<uint64_t, uint64_t>, uint32_t>> byKey;  // sorted keys
         int width = 0, height = 0;
@@ -118,6 +130,14 @@ private:
     // be placed (not finite).
     bool toPixels(float x0, float y0, float x1, float y1, const float (&projection)[2], PixelRect& out) const;
     void placeItem(Item& item, const Frame& frame);
+    // The window pixels around each vertex of a mesh (m_corners), and from them those around
+    // a triangle, as toPixels() gives for its box; false when it cannot be placed.
+    struct Corner {
+        int x0, x1, y0, y1;  // floor and ceiling in window pixels
+        bool placed;
+    };
+    void placeCorners(std::span<const Vertex> vertices, const float (&projection)[2]);
+    bool placeTriangle(const Triangle& triangle, PixelRect& out) const;
     // Narrows a quad of the ordinary blend (or erasing) to the part of its picture that is
     // not transparent: the rest of it changes no pixel.
     struct Ink {
@@ -160,13 +180,29 @@ private:
     // Damages the tiles a draw may touch: along its outline for a quad or a triangle (a
     // turned, thin quad across the window touches few of the tiles of its box), its box else.
     void damageItem(const Item& item, const Frame& frame);
-    void damageChangedPicture(const Item& item, const Frame& frame);
+    void damageTriangle(const Item& mesh, const Triangle& triangle, const Frame& frame);
+    // Marks the tiles along an outline of n corners (window pixels, in order round it) in its box.
+    void damageOutline(const Vec2* corners, int n, const PixelRect& box);
+    // The part of a draw's box that shows the changes of its picture: `corners` are its
+    // vertices (a quad's four, a triangle's three), `pixels` its box.
+    void damageChangedPicture(const Item& item, const Vertex* const* corners, uint32_t count, const PixelRect& pixels);
+    void damageAllTriangles(const Item& mesh, const Frame& frame);
+    // Damages what differs between a mesh and its draw in the frame before, both in order and
+    // drawn the same way: the triangles new, gone, moved, out of order, or reading changes.
+    void damageMesh(const Item& mesh, uint32_t place, const Item& old, uint32_t oldPlace);
+    // The hiding list that applies to a draw damaged next, at this place in its frame.
+    void useHiding(const std::vector<uint32_t>& list, size_t place);
+    // Marks in `kept` (one a value) the longest run of `values` that rises: all of them when
+    // they all do, the usual case.
+    void longestRising(const std::vector<uint32_t>& values, std::vector<uint8_t>& kept);
     void findDamage();
     void mergeRects();
     // Whether a draw replaces every pixel of `rect` whatever lies below: an upright quad over
     // all of it of a picture the backend knows to be opaque (or a plain colour) at full
     // opacity, or a plain copy.
     bool replacesAll(const Item& item, const Frame& frame, const PixelRect& rect) const;
+    // Whether the draw reaches `rect` (a mesh: one of its triangles does).
+    bool reaches(const Item& item, const Frame& frame, const PixelRect& rect) const;
     // Draws the frame, or only what reaches `clip` (its boxes in m_boxes).
     void replay(const Frame& frame, const PixelRect* clip, bool joinQuads);
     // The changes of the pictures the frame drew are shown now.
@@ -196,9 +232,19 @@ private:
     // Scratch for replaying runs of triangles as one mesh.
     std::vector<Vertex> m_batchVertices;
     std::vector<uint16_t> m_batchIndices;
+    // Per vertex of the mesh being replayed, its place in the batch (m_slot), valid where its
+    // stamp is the batch's numbering (m_stamp).
+    std::vector<uint32_t> m_slotStamp;
+    std::vector<uint16_t> m_slot;
+    uint32_t m_stamp = 0;
     // Scratch for the order check.
-    std::vector<uint32_t> m_matchedOld, m_matchedNew, m_tails, m_previous;
+    std::vector<uint32_t> m_matchedOld, m_matchedNew, m_tails, m_previous, m_rising;
     std::vector<uint8_t> m_inOrder, m_found, m_same;
+    // Scratch for pairing a mesh's triangles: a table of the old ones by their corners, each
+    // old one's new partner, each new one's old, and those paired in order.
+    std::vector<uint32_t> m_triangleTable, m_triangleNew, m_triangleOld, m_trianglePaired;
+    std::vector<uint8_t> m_triangleInOrder, m_vertexSame;
+    std::vector<Corner> m_corners;
     // Scratch for sorting the draws' keys.
     std::vector<std::pair<std::pair<uint64_t, uint64_t>, uint32_t>> m_keyScratch;
     std::vector<uint32_t> m_keyCounts;

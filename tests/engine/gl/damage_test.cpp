@@ -3,6 +3,7 @@
 // change draws nothing; and what changed in two far corners is redrawn as two small
 // rectangles, not the box around both. Each change is tried with each way a window can keep
 // its picture.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -309,6 +310,121 @@ TEST_F(DamageTest, AMostlyTransparentPictureDamagesOnlyAroundWhatItShows) {
             EXPECT_GT(report.pixels, 0) << label;
             EXPECT_LT(report.pixels, 120 * 120 / 2) << label;
             for (int i = 0; i < 3; ++i) d.drawScene();
+        }
+        d.reset();
+    }
+}
+
+// A mesh of its own: a grid of triangles over part of the window, drawn as it is set.
+class MeshNode : public Node {
+public:
+    void draw(DrawContext& ctx, const Affine& t) override {
+        std::vector<Vertex> placed = vertices;
+        for (Vertex& v : placed) {
+            const Vec2 p = t.apply({v.x, v.y});
+            v.x = p.x;
+            v.y = p.y;
+        }
+        ctx.renderer.drawMesh(texture ? texture->gpu() : nullptr, placed, indices, blend);
+    }
+    TexturePtr texture;
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    BlendFunc blend;
+};
+
+// A mesh's triangles are compared with the frame before's one by one, paired by their
+// corners: whatever changes among them (a corner moved or recoloured, triangles reordered,
+// repeated, dropped or added back, the picture or the blend changed, a mesh drawn after
+// another instead of before) gives the picture of a whole frame, and an unchanged mesh
+// redraws nothing.
+TEST_F(DamageTest, AMeshChangedInAnyWayDrawsThePictureOfAWholeFrame) {
+    constexpr int kColumns = 6, kRows = 4;
+    const auto grid = [](MeshNode& mesh, float x0, float y0, uint8_t alpha) {
+        mesh.vertices.clear();
+        mesh.indices.clear();
+        for (int j = 0; j <= kRows; ++j)
+            for (int i = 0; i <= kColumns; ++i)
+                mesh.vertices.push_back({x0 + 24.0f * static_cast<float>(i), y0 + 20.0f * static_cast<float>(j),
+                                         static_cast<float>(i) / kColumns, static_cast<float>(j) / kRows,
+                                         static_cast<uint8_t>(120 + 20 * i), static_cast<uint8_t>(200 - 30 * j), 180,
+                                         alpha});
+        for (int j = 0; j < kRows; ++j)
+            for (int i = 0; i < kColumns; ++i) {
+                const auto bl = static_cast<uint16_t>(j * (kColumns + 1) + i), br = static_cast<uint16_t>(bl + 1),
+                           tl = static_cast<uint16_t>(bl + kColumns + 1), tr = static_cast<uint16_t>(tl + 1);
+                mesh.indices.insert(mesh.indices.end(), {bl, br, tl, tl, br, tr});
+            }
+    };
+    struct Change {
+        const char* name;
+        std::function<void(DamageTest&, MeshNode& front, MeshNode& back)> make;
+        bool shows = true;   // it changes pixels
+        bool steady = true;  // the frames after it redraw nothing (a triangle drawn twice pairs with none)
+    };
+    const std::vector<Change> changes = {
+        {"a corner moved over its neighbours", [](DamageTest&, MeshNode& m, MeshNode&) { m.vertices[9].x += 30.0f; }},
+        {"a corner recoloured", [](DamageTest&, MeshNode& m, MeshNode&) { m.vertices[17].r = 10; }},
+        {"two triangles that overlap swapped",
+         [](DamageTest&, MeshNode& m, MeshNode&) {
+             std::swap_ranges(m.indices.begin() + 48, m.indices.begin() + 51, m.indices.begin() + 51);
+         }},
+        {"a triangle drawn twice",
+         [](DamageTest&, MeshNode& m, MeshNode&) {
+             m.indices.insert(m.indices.end(), m.indices.begin() + 18, m.indices.begin() + 21);
+         },
+         true, false},
+        {"the triangle drawn twice once again",
+         [](DamageTest&, MeshNode& m, MeshNode&) { m.indices.resize(m.indices.size() - 3); }},
+        {"triangles dropped",
+         [](DamageTest&, MeshNode& m, MeshNode&) { m.indices.erase(m.indices.begin() + 24, m.indices.begin() + 42); }},
+        {"a triangle past the vertices",
+         [](DamageTest&, MeshNode& m, MeshNode&) {
+             m.indices.insert(m.indices.begin() + 6, {3, 4, 200});
+         },
+         false, true},
+        {"the grid whole again",
+         [](DamageTest&, MeshNode& m, MeshNode&) { m.indices.erase(m.indices.begin() + 6, m.indices.begin() + 9); },
+         false, true},
+        {"its corners shared out anew",
+         [grid](DamageTest&, MeshNode& m, MeshNode&) {
+             grid(m, 60, 50, 200);
+             std::reverse(m.vertices.begin(), m.vertices.end());
+             for (uint16_t& i : m.indices) i = static_cast<uint16_t>(m.vertices.size() - 1 - i);
+         }},
+        {"another picture", [](DamageTest&, MeshNode& m,
+                               MeshNode&) { m.texture = Director::instance().textureCache().addImage("solid.png"); }},
+        {"no picture", [](DamageTest&, MeshNode& m, MeshNode&) { m.texture = nullptr; }},
+        {"another blend",
+         [](DamageTest&, MeshNode& m, MeshNode&) {
+             m.blend = {BlendFactor::One, BlendFactor::OneMinusSrcAlpha};
+         }},
+        {"drawn after the other mesh", [](DamageTest& t, MeshNode& m, MeshNode&) { t.scene->reorderChild(&m, 8); }},
+        {"the other mesh moved", [](DamageTest&, MeshNode&, MeshNode& other) { other.setPosition(-30, 12); }},
+        {"no triangles", [](DamageTest&, MeshNode& m, MeshNode&) { m.indices.clear(); }},
+        {"triangles again", [grid](DamageTest&, MeshNode& m, MeshNode&) { grid(m, 60, 50, 200); }},
+    };
+    Director& d = Director::instance();
+    for (const Keeping& keeping : kKeepings) {
+        d.setFrameKeeping(keeping.make());
+        build();
+        auto front = std::make_shared<MeshNode>(), back = std::make_shared<MeshNode>();
+        grid(*front, 60, 50, 200);
+        front->texture = d.textureCache().addImage("grad.png");
+        grid(*back, 110, 70, 150);
+        scene->addChild(front, 6);
+        scene->addChild(back, 7);
+        for (int i = 0; i < 3; ++i) d.drawScene();
+        for (const Change& change : changes) {
+            const std::string label = std::string(keeping.name) + " " + change.name;
+            change.make(*this, *front, *back);
+            const FrameReport report = expectSameAsWhole(label);
+            EXPECT_EQ(report.pixels > 0, change.shows) << label;
+            expectSameAsWhole(label + ", a frame after");
+            for (int i = 0; i < 2; ++i) d.drawScene();
+            if (change.steady) {
+                EXPECT_EQ(d.lastFrame().pixels, 0) << label;
+            }
         }
         d.reset();
     }
