@@ -748,6 +748,7 @@ public:
         m_eraseBatches.clear();
         m_stampData.clear();
         m_originData.clear();
+        m_sentAhead.clear();  // names of the old context's pictures
         m_run = -1;
         m_targets.clear();
         m_frame.reset();  // its GL objects went with the old context
