@@ -1,6 +1,7 @@
 // What one frame of each screen costs, the real game played headless on an offscreen window
 // of 1024 x 768, in "full-screen quads": the time of the frame (its GL work finished) over
-// the time of one opaque full-screen quad of the same driver, drawn right after it. Beside
+// the time of one opaque full-screen quad of the same driver, drawn right after it by the
+// benchmark itself (reference_quad.h), so that the engine's own choices never move it. Beside
 // it, SDL2's own GL ES 2 renderer replays the very draws the engine's backend made in that
 // frame (into the window and into render targets, with the same clipping), timed the same
 // way. The states:
@@ -42,6 +43,7 @@
 #include "engine/texture.h"
 #include "engine/transition.h"
 #include "headless.h"
+#include "reference_quad.h"
 #include "sdl_renderer.h"
 
 namespace {
@@ -349,8 +351,7 @@ struct Game {
     Capture* capture = nullptr;
     std::unique_ptr<qt_bench::SdlRenderer> sdl;
     std::unique_ptr<SdlReplay> replay;
-    std::unique_ptr<GpuRenderTarget> quadTarget;
-    std::unique_ptr<GpuTexture> quadPicture;
+    std::unique_ptr<qt_bench::ReferenceQuad> quad;
     fs::path out;
 
     Game() {
@@ -371,11 +372,7 @@ struct Game {
         auto wrapped = std::make_unique<Capture>(createGlesRenderer());
         capture = wrapped.get();
         Director::instance().setRenderer(std::move(wrapped));
-        Image opaque = Image::blank(kWidth, kHeight);
-        for (size_t i = 0; i < opaque.pixels.size(); ++i)
-            opaque.pixels[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 7 % 251);
-        quadPicture = capture->inner().createTexture(opaque);
-        quadTarget = capture->inner().createRenderTarget(kWidth, kHeight);
+        quad = std::make_unique<qt_bench::ReferenceQuad>(kWidth, kHeight);
         sdl = std::make_unique<qt_bench::SdlRenderer>(kWidth, kHeight);
         replay = std::make_unique<SdlReplay>(*sdl);
         use();
@@ -385,9 +382,8 @@ struct Game {
     }
     ~Game() {
         replay.reset();
+        quad.reset();
         use();
-        quadTarget.reset();
-        quadPicture.reset();
         session.reset();
         host.shutdown();
         fs::remove_all(out);
@@ -405,32 +401,12 @@ struct Game {
         d.dispatchTouch(phase, 0, d.convertToView({x, y}));
     }
 
-    // One opaque full-screen quad of the same driver, finished.
-    double quadMs() {
-        Renderer& r = capture->inner();
-        const Vertex quad[4] = {{0, 0, 0, 1}, {kWidth, 0, 1, 1}, {0, kHeight, 0, 0}, {kWidth, kHeight, 1, 0}};
-        const auto start = Clock::now();
-        r.beginTarget(*quadTarget, std::nullopt);
-        r.drawQuads(quadPicture.get(), quad, {});
-        r.endTarget();
-        r.resumeFrame(kWidth, kHeight);  // runs what was recorded, draws nothing in the window
-        r.endFrame();
-        glFinish();
-        return msSince(start);
-    }
+    // One opaque full-screen quad of the same driver, finished (see reference_quad.h). Leaves
+    // the quad's own context current.
+    double quadMs() { return quad->ms(); }
     // Whether quadMs() really draws its picture (untimed): a figure over a quad that drew
     // nothing would be meaningless.
-    bool quadDraws() {
-        Renderer& r = capture->inner();
-        r.beginTarget(*quadTarget, Color4F{1, 0, 0, 1});
-        r.endTarget();
-        quadMs();
-        const Image drawn = r.readTarget(*quadTarget);
-        const size_t at = (static_cast<size_t>(kHeight / 3) * kWidth + kWidth / 5) * 4;  // upright, as made
-        for (size_t c = at; c < at + 4; ++c)
-            if (drawn.pixels[c] != (c % 4 == 3 ? 255 : static_cast<uint8_t>(c * 7 % 251))) return false;
-        return true;
-    }
+    bool quadDraws() { return quad->draws(); }
 };
 
 Game& game() {

@@ -278,10 +278,24 @@ void FrameRecorder::drawQuads(const GpuTexture* texture, std::span<const Vertex>
     Frame& f = m_frames[m_current];
     // The picture's ink, looked up once for all the quads (a particle system's are many).
     const Ink ink = inkOf(texture, blend);
+    const float sx = static_cast<float>(f.width) / m_projection[0];
+    const float sy = static_cast<float>(f.height) / m_projection[1];
+    const float right = static_cast<float>(f.width) + 1.0f, top = static_cast<float>(f.height) + 1.0f;
     for (size_t q = 0; q + 4 <= vertices.size(); q += 4) {
+        // A quad wholly a pixel or more beyond an edge of the frame (a falling hair below the
+        // window) covers no pixel's centre, in this frame or any other: it is not kept, only
+        // counted among its node's draws.
+        const Vertex* v = vertices.data() + q;
+        const auto all = [&](auto beyond) { return beyond(v[0]) && beyond(v[1]) && beyond(v[2]) && beyond(v[3]); };
+        if (all([&](const Vertex& c) { return c.x * sx <= -1.0f; }) ||
+            all([&](const Vertex& c) { return c.x * sx >= right; }) ||
+            all([&](const Vertex& c) { return c.y * sy <= -1.0f; }) ||
+            all([&](const Vertex& c) { return c.y * sy >= top; })) {
+            ++m_ordinal;
+            continue;
+        }
         Item& item = addItem(Kind::Quad, texture, blend);
-        f.vertices.insert(f.vertices.end(), vertices.begin() + static_cast<long>(q),
-                          vertices.begin() + static_cast<long>(q + 4));
+        f.vertices.insert(f.vertices.end(), v, v + 4);
         item.vertexCount = 4;
         if (ink.known) trimToInk(item, ink, f);
         placeItem(item, f);

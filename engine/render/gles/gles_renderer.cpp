@@ -30,7 +30,8 @@
 // Cheaper pixels, the same pixels: a software driver spends most of a frame shading pixels,
 // so each run of quads is shaded the cheapest way that gives exactly the pixels of the
 // general one (the picture, filtered bilinearly, times the vertex colour), chosen in one place
-// (samplingOf()): without the colour multiply where every vertex is opaque white, and with
+// (samplingOf()): without the colour multiply where every vertex is opaque white, only the
+// alpha's where every vertex is white (faded falling hair), and with
 // nearest filtering where the picture's texels fall one to one on the pixels (a background,
 // a copy of a kept picture). On llvmpipe such a quad costs about 40 % less.
 //
@@ -170,24 +171,41 @@ attribute vec2 a_texCoord;
 attribute vec4 a_color;
 uniform vec4 u_projection; // scale x, scale y, offset x, offset y
 varying vec2 v_texCoord;
+#ifdef FADED
+varying float v_alpha;
+#else
 varying vec4 v_color;
+#endif
 void main() {
     gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
     v_texCoord = a_texCoord;
+#ifdef FADED
+    v_alpha = a_color.a;
+#else
     v_color = a_color;
+#endif
 }
 )";
 
 // The drawing program: the picture times the vertex colour. Compiled with PICTURE defined,
-// the picture alone, for draws whose every vertex is opaque white (see shadingOf()).
+// the picture alone, for draws whose every vertex is opaque white; with FADED (vertex shader
+// too), the picture with its alpha times the vertices' alpha, for draws whose every vertex is
+// white: one number interpolated for a pixel instead of four (see shadingOf()).
 constexpr const char* kFragmentShader = R"(
 precision mediump float;
 uniform sampler2D u_texture;
 varying vec2 v_texCoord;
+#ifdef FADED
+varying float v_alpha;
+#else
 varying vec4 v_color;
+#endif
 void main() {
-#ifdef PICTURE
+#if defined(PICTURE)
     gl_FragColor = texture2D(u_texture, v_texCoord);
+#elif defined(FADED)
+    vec4 texel = texture2D(u_texture, v_texCoord);
+    gl_FragColor = vec4(texel.rgb, texel.a * v_alpha);
 #else
     gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
 #endif
@@ -766,7 +784,7 @@ private:
     }
 
     // Which drawing program shades a draw (see shadingOf()).
-    enum class Shading : uint8_t { TintedPicture, Picture };
+    enum class Shading : uint8_t { TintedPicture, Picture, FadedPicture };
     struct Sampling {
         Shading shading = Shading::TintedPicture;
         bool nearest = false;
@@ -977,10 +995,10 @@ private:
         GLint windowFbo = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFbo);
         m_windowFbo = static_cast<GLuint>(windowFbo);
-        const char* shadingDefines[] = {"", "#define PICTURE\n"};
+        const char* shadingDefines[] = {"", "#define PICTURE\n", "#define FADED\n"};
         for (size_t i = 0; i < m_programs.size(); ++i) {
             DrawProgram& p = m_programs[i];
-            p.id = linkProgram(compileShader(GL_VERTEX_SHADER, kVertexShader),
+            p.id = linkProgram(compileShader(GL_VERTEX_SHADER, kVertexShader, shadingDefines[i]),
                                compileShader(GL_FRAGMENT_SHADER, kFragmentShader, shadingDefines[i]));
             glUseProgram(p.id);
             p.projection = glGetUniformLocation(p.id, "u_projection");
@@ -1472,15 +1490,18 @@ private:
     }
 
     // The program a draw needs: without the colour multiply where every vertex is opaque white
-    // (x times one is x: the fragment's colour, and so every pixel, is the same). A plain colour
+    // (x times one is x: the fragment's colour, and so every pixel, is the same), and with only
+    // the alpha multiplied where every vertex is white (the other channels times one). A plain colour
     // keeps the multiply by the white texel: on llvmpipe the colour alone gave other pixels
     // where it blends.
     static Shading shadingOf(const GpuTexture* texture, std::span<const Vertex> vertices) {
         if (texture == nullptr) return Shading::TintedPicture;
-        const bool white = std::all_of(vertices.begin(), vertices.end(), [](const Vertex& v) {
-            return v.r == 255 && v.g == 255 && v.b == 255 && v.a == 255;
-        });
-        return white ? Shading::Picture : Shading::TintedPicture;
+        uint8_t rgb = 255, a = 255;
+        for (const Vertex& v : vertices) {
+            rgb &= v.r & v.g & v.b;
+            a &= v.a;
+        }
+        return rgb != 255 ? Shading::TintedPicture : a == 255 ? Shading::Picture : Shading::FadedPicture;
     }
 
     // How quads sample their picture. Where every quad lays its picture's texels one to one onto
@@ -1658,7 +1679,7 @@ private:
         GLint projection = -1;
         float applied[4] = {0, 0, 0, 0};
     };
-    std::array<DrawProgram, 2> m_programs{};
+    std::array<DrawProgram, 3> m_programs{};
     // The pictures whose filter is set to nearest now (every other samples bilinearly).
     std::vector<GLuint> m_nearestTextures;
     GLuint m_eraseProgram = 0;

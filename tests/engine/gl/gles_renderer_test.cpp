@@ -1,5 +1,6 @@
 // The OpenGL ES 2 backend: batching, orientation, blend factors, colour masks, render
 // targets and recovery after a lost context, checked on real pixels.
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <span>
@@ -570,6 +571,71 @@ TEST_F(GlesRendererTest, MeshesDrawTheirTriangles) {
     EXPECT_TRUE(pixelNear(w, 10, kHeight - 10, {255, 255, 0, 255}, "mesh"));
     EXPECT_TRUE(pixelNear(w, 60, kHeight - 60, {0, 0, 0, 255}, "mesh"));
     EXPECT_EQ(renderer->stats().drawCalls, 1u);
+}
+
+// Draws whose corners are white (opaque or faded) are shaded without their colour, and come
+// out exactly as the same draws tinted: each is drawn once alone and once beside a quad of
+// another colour, which makes the whole call tinted; the pixels under it must not differ by a
+// single bit. The picture is scaled and turned (filtered texels), translucent in places and
+// blended over a picture behind it, as the salon's hair is.
+TEST_F(GlesRendererTest, UntintedDrawsGiveExactlyTheTintedPixels) {
+    engine::Image picture = engine::Image::blank(7, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) {
+            uint8_t* p = picture.at(x, y);
+            p[0] = static_cast<uint8_t>(x * 37 + y * 11);
+            p[1] = static_cast<uint8_t>(200 - x * 23);
+            p[2] = static_cast<uint8_t>(y * 61);
+            p[3] = static_cast<uint8_t>((x + y) % 3 == 0 ? 255 : x * 41 + y * 7);
+        }
+    auto texture = renderer->createTexture(picture);
+    auto back = renderer->createTexture(solidImage(2, 2, {30, 90, 160, 255}));
+    const auto turned = [](uint8_t a0, uint8_t a1, uint8_t a2, uint8_t a3) {
+        return std::vector<Vertex>{{13.3f, 7.1f, 0.05f, 0.93f, 255, 255, 255, a0},
+                                   {61.7f, 19.4f, 0.97f, 0.93f, 255, 255, 255, a1},
+                                   {4.2f, 58.9f, 0.05f, 0.02f, 255, 255, 255, a2},
+                                   {52.6f, 71.2f, 0.97f, 0.02f, 255, 255, 255, a3}};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Vertex> corners;
+        BlendFunc blend;
+    };
+    const BlendFunc additive{BlendFactor::SrcAlpha, BlendFactor::One};
+    const std::vector<Case> cases = {
+        {"opaque white", turned(255, 255, 255, 255), {}},
+        {"faded evenly", turned(117, 117, 117, 117), {}},
+        {"faded unevenly", turned(255, 3, 180, 64), {}},
+        {"faded, added", turned(200, 90, 255, 10), additive},
+    };
+    const auto frame = [&](const std::vector<Vertex>& corners, BlendFunc blend, bool asMesh) {
+        beginFrame();
+        draw(back.get(), rectQuad(0, 0, kWidth, kHeight));
+        if (asMesh) {
+            const std::vector<uint16_t> indices = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
+            renderer->drawMesh(texture.get(), corners, indices, blend);
+        } else {
+            renderer->drawQuads(texture.get(), corners, blend);
+        }
+        return readWindow();
+    };
+    for (const Case& c : cases)
+        for (const bool asMesh : {false, true}) {
+            std::vector<Vertex> tinted = c.corners;
+            for (const Vertex& v : rectQuad(100, 70, 8, 8, {254, 255, 255, 255})) tinted.push_back(v);
+            const engine::Image alone = frame(c.corners, c.blend, asMesh);
+            const engine::Image beside = frame(tinted, c.blend, asMesh);
+            ASSERT_EQ(alone.pixels.size(), beside.pixels.size());
+            long differ = 0, drawn = 0;
+            const Rgba behind = gltest::pixel(alone, 120, 2);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < 90; ++x) {
+                    differ += std::memcmp(alone.at(x, y), beside.at(x, y), 4) != 0 ? 1 : 0;
+                    drawn += gltest::pixel(alone, x, y) != behind ? 1 : 0;
+                }
+            EXPECT_EQ(differ, 0) << c.name << (asMesh ? ", as a mesh" : ", as quads");
+            EXPECT_GT(drawn, 1000) << c.name << ": the picture was hardly drawn";
+        }
 }
 
 // An empty picture gives a 0 x 0 texture that draws nothing and breaks no batch.
