@@ -19,6 +19,23 @@ constexpr float kMargin = 0.1f;
 constexpr double kClearedKeep = 0.0015;
 // Fine rings of the distance from the centre, to find the least alpha within a distance.
 constexpr float kRing = 0.05f;
+// Batches that keep more than this of a cell's alpha are left out of the reckoning of what is
+// left of it (rarely do the next ones take the rest, and every cell they reach would be
+// looked at); where they are, the alpha left is only known less closely.
+constexpr double kReckonedKeep = 0.25;
+
+// The most alpha (0 to 255) a pixel keeps after a batch whose product of kept alpha is at
+// most `keep`, from at most `alpha` before it. Its 8-bit step then goes to the nearest of
+// alpha times what the blend keeps, so to 0 below half a step and never above the next whole
+// step. What the blend keeps is the batch's product itself (a blend in floating point), or
+// one minus the batch's output rounded to the nearest 8-bit step (llvmpipe): the larger of the
+// two, with `keep` widened for the shader's own rounding.
+uint8_t alphaAfter(uint8_t alpha, double keep) {
+    const double widened = keep * (1.0 + 1e-4) + 1e-6;
+    const double erased = std::floor(255.0 * (1.0 - widened) + 0.499);
+    const double kept = alpha * std::max(255.0 * widened, 255.0 - std::clamp(erased, 0.0, 255.0)) / 255.0;
+    return kept < 0.499 ? 0 : static_cast<uint8_t>(std::min<double>(alpha, std::ceil(kept)));  // never more
+}
 
 std::atomic<bool> g_enabled{true};
 
@@ -115,6 +132,7 @@ void StrokeCover::plan(const BrushShape& shape, const StrokeGeometry& geometry, 
     m_gridW = all.x1 - all.x0;
     m_gridH = all.y1 - all.y0;
     m_clearedCells.assign(static_cast<size_t>(m_gridW) * static_cast<size_t>(m_gridH), 0);
+    m_alphaLeft.assign(m_clearedCells.size(), 255);
     m_markedCells.assign(m_clearedCells.size(), 0);
     m_rowFirst.assign(static_cast<size_t>(m_gridH), m_gridW);
     m_rowEnd.assign(static_cast<size_t>(m_gridH), 0);
@@ -263,7 +281,7 @@ void StrokeCover::markCleared(std::span<const Vec2> stamps, const Box& box) {
         // The stamps near enough to the row to keep less than all of a cell's alpha. Each keeps
         // at least what it keeps at the row's own distance (the kept share never falls farther
         // away, and a sum of squares is never below one of them): where even that product is
-        // not below the limit, no cell of the row is cleared.
+        // not below kReckonedKeep, no cell of the row is cleared or reckoned.
         m_near.clear();
         double least = 1.0;
         for (size_t k = 0; k < n; ++k) {
@@ -272,8 +290,10 @@ void StrokeCover::markCleared(std::span<const Vec2> stamps, const Box& box) {
             m_near.push_back(static_cast<uint32_t>(k));
             if (m_keptRises) least *= m_keptByDistance[static_cast<size_t>(rowSq / kPixelStepSq)];
         }
-        if (m_near.empty() || (m_keptRises && !(least < kClearedKeep))) continue;
-        uint8_t* cleared = &m_clearedCells[static_cast<size_t>(box.y0 + row - m_gridY) * m_gridW + (box.x0 - m_gridX)];
+        if (m_near.empty() || (m_keptRises && !(least < kReckonedKeep))) continue;
+        const size_t at = static_cast<size_t>(box.y0 + row - m_gridY) * m_gridW + (box.x0 - m_gridX);
+        uint8_t* cleared = &m_clearedCells[at];
+        uint8_t* left = &m_alphaLeft[at];
         for (int c = 0; c < cols; ++c) {
             if (cleared[c]) continue;
             // What the batch keeps of the alpha of the cell's pixel farthest from each stamp.
@@ -282,12 +302,16 @@ void StrokeCover::markCleared(std::span<const Vec2> stamps, const Box& box) {
                 const float distanceSq = m_colFarSq[c * n + k] + m_rowFarSq[row * n + k];
                 if (!(distanceSq < limit)) continue;
                 keep *= m_keptByDistance[static_cast<size_t>(distanceSq / kPixelStepSq)];
-                if (keep < kClearedKeep) {
-                    cleared[c] = 1;
-                    noteCell(box.x0 - m_gridX + c, box.y0 + row - m_gridY);
-                    break;
-                }
+                if (keep < kClearedKeep) break;
             }
+            // Cleared by this batch alone, or by it after the batches before it.
+            if (keep < kClearedKeep)
+                left[c] = 0;
+            else if (keep < kReckonedKeep)
+                left[c] = alphaAfter(left[c], keep);
+            if (left[c] != 0) continue;
+            cleared[c] = 1;
+            noteCell(box.x0 - m_gridX + c, box.y0 + row - m_gridY);
         }
     }
 }

@@ -5,7 +5,9 @@
 // stamps of the batch, then blends once. Most of a batch's box needs none of that work:
 //  - where no stamp's brush reaches, every factor is exactly 1 and the pixel keeps its alpha;
 //  - where the brushes of a batch are so dense that what is left of the pixel's alpha rounds
-//    to nothing, the batch makes it 0, and it stays 0 whatever the other batches do.
+//    to nothing, the batch makes it 0, and it stays 0 whatever the other batches do; so too
+//    where it rounds to nothing from the most the batches before it can have left (each
+//    batch's result is rounded to 8 bits).
 // The cover finds, from what is known of the brush picture without sampling it (BrushShape),
 // cells of 4 x 4 pixels where the first or second holds for sure. The backend then clears the
 // second kind once for the stroke, marks in the stencil buffer, once for the stroke too, the
@@ -118,8 +120,9 @@ private:
     bool m_keptRises = false;                  // whether it never falls with the distance
     static constexpr float kPixelStepSq = 0.25f;
     PixelRect m_bounds;
-    int m_gridX = 0, m_gridY = 0, m_gridW = 0, m_gridH = 0;               // cells
-    std::vector<uint8_t> m_clearedCells, m_markedCells;                   // over the grid
+    int m_gridX = 0, m_gridY = 0, m_gridW = 0, m_gridH = 0;  // cells
+    std::vector<uint8_t> m_clearedCells, m_markedCells;      // over the grid
+    std::vector<uint8_t> m_alphaLeft;  // over the grid: the most alpha a cell keeps after the batches so far
     std::vector<float> m_colNearSq, m_colFarSq, m_rowNearSq, m_rowFarSq;  // measure(), scratch
     std::vector<uint32_t> m_near;                                         // stamps near a row, scratch
     std::vector<size_t> m_reachingRow, m_reachingNext;                    // addRuns(), scratch
