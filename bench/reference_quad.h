@@ -4,7 +4,9 @@
 // and load. It is drawn the way a picture is drawn in general (texture sampled with filtering,
 // times the vertex colour, blending off, into an off-screen target), and by none of the
 // engine's code: when the engine finds a cheaper way to draw some pictures, its frames get
-// cheaper, not the yardstick. SDL's video must be started first.
+// cheaper, not the yardstick. Its context is made on the window current when it is made (the
+// game's): with a window of its own, switching surfaces made the game's next frame dearer
+// (about 0.05 ms, a third of a frame at rest). SDL's video must be started first.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -21,8 +23,9 @@ namespace qt_bench {
 class ReferenceQuad {
 public:
     // Stops the program when the quad cannot be set up: figures over it would mean nothing.
+    // Leaves its own context current.
     ReferenceQuad(int width, int height) : m_width(width), m_height(height) {
-        m_window = SDL_CreateWindow("yardstick", 0, 0, 16, 16, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        m_window = SDL_GL_GetCurrentWindow();
         m_context = m_window ? SDL_GL_CreateContext(m_window) : nullptr;
         if (m_context == nullptr || SDL_GL_MakeCurrent(m_window, m_context) != 0) fail("no GL context");
         m_program = link();
@@ -67,7 +70,6 @@ public:
         glDeleteProgram(m_program);
         SDL_GL_MakeCurrent(m_window, nullptr);
         SDL_GL_DeleteContext(m_context);
-        SDL_DestroyWindow(m_window);
     }
     ReferenceQuad(const ReferenceQuad&) = delete;
     ReferenceQuad& operator=(const ReferenceQuad&) = delete;

@@ -1102,7 +1102,46 @@ bool FrameRecorder::replacesAll(const Item& item, const Frame& f, const PixelRec
            x1 >= static_cast<float>(rect.x + rect.width) && y1 >= static_cast<float>(rect.y + rect.height);
 }
 
-void FrameRecorder::replay(const Frame& f, const PixelRect* clip, bool joinQuads) {
+void FrameRecorder::listTrianglesByRect(const Frame& f) {
+    m_rectTriangleStart.clear();
+    m_rectTriangles.clear();
+    if (f.triangles.empty() || m_rects.size() > 32) return;
+    // Each rectangle's tiles (they are whole tiles but at the frame's edge), then each
+    // triangle's rectangles from the tiles of its box: a box reaches a rectangle of whole
+    // tiles just where one of its tiles is one of the rectangle's.
+    m_tileRects.assign(m_tiles.size(), 0);
+    for (size_t k = 0; k < m_rects.size(); ++k) {
+        const PixelRect& r = m_rects[k];
+        const int c0 = r.x / kTile, c1 = std::min(m_columns, (r.x + r.width + kTile - 1) / kTile);
+        const int r0 = r.y / kTile, r1 = std::min(m_rows, (r.y + r.height + kTile - 1) / kTile);
+        for (int row = r0; row < r1; ++row)
+            for (int c = c0; c < c1; ++c) m_tileRects[static_cast<size_t>(row * m_columns + c)] |= uint32_t{1} << k;
+    }
+    m_triangleRects.resize(f.triangles.size());
+    m_rectTriangleStart.assign(m_rects.size() + 1, 0);
+    for (size_t t = 0; t < f.triangles.size(); ++t) {
+        const PixelRect& p = f.triangles[t].pixels;
+        uint32_t reached = 0;
+        if (!p.empty()) {
+            const int c0 = p.x / kTile, c1 = std::min(m_columns - 1, (p.x + p.width - 1) / kTile);
+            const int r0 = p.y / kTile, r1 = std::min(m_rows - 1, (p.y + p.height - 1) / kTile);
+            for (int row = r0; row <= r1; ++row) {
+                const uint32_t* tile = m_tileRects.data() + static_cast<size_t>(row * m_columns);
+                for (int c = c0; c <= c1; ++c) reached |= tile[c];
+            }
+        }
+        m_triangleRects[t] = reached;
+        for (uint32_t bits = reached; bits != 0; bits &= bits - 1) ++m_rectTriangleStart[std::countr_zero(bits) + 1];
+    }
+    for (size_t k = 1; k < m_rectTriangleStart.size(); ++k) m_rectTriangleStart[k] += m_rectTriangleStart[k - 1];
+    m_rectTriangles.resize(m_rectTriangleStart.back());
+    m_rectFill.assign(m_rectTriangleStart.begin(), m_rectTriangleStart.end() - 1);
+    for (size_t t = 0; t < f.triangles.size(); ++t)
+        for (uint32_t bits = m_triangleRects[t]; bits != 0; bits &= bits - 1)
+            m_rectTriangles[m_rectFill[static_cast<size_t>(std::countr_zero(bits))]++] = static_cast<uint32_t>(t);
+}
+
+void FrameRecorder::replay(const Frame& f, const PixelRect* clip, bool joinQuads, int rectIndex) {
     Renderer& r = *m_backend;
     ColorMask mask;
     // Triangles that follow one another with the same picture and state go to the backend as
@@ -1132,6 +1171,9 @@ void FrameRecorder::replay(const Frame& f, const PixelRect* clip, bool joinQuads
     // Which draws reach the clip, from their boxes side by side (not the whole draws).
     const int cx0 = clip ? clip->x : 0, cy0 = clip ? clip->y : 0;
     const int cx1 = clip ? clip->x + clip->width : 0, cy1 = clip ? clip->y + clip->height : 0;
+    uint32_t listed = rectIndex >= 0 && static_cast<size_t>(rectIndex) + 1 < m_rectTriangleStart.size()
+                          ? m_rectTriangleStart[static_cast<size_t>(rectIndex)]
+                          : 0;  // the cursor in the rectangle's list of triangles
     for (size_t i = 0; i < f.items.size(); ++i) {
         if (clip != nullptr) {
             const Box& b = m_boxes[i];
@@ -1154,12 +1196,7 @@ void FrameRecorder::replay(const Frame& f, const PixelRect* clip, bool joinQuads
                 }
                 return m_slot[corner];
             };
-            for (uint32_t t = 0; t < item.indexCount; ++t) {
-                const Triangle& tri = triangles[t];
-                if (clip != nullptr) {
-                    const PixelRect& p = tri.pixels;
-                    if (!(p.x < cx1 && cx0 < p.x + p.width && p.y < cy1 && cy0 < p.y + p.height)) continue;
-                }
+            const auto take = [&](const Triangle& tri) {
                 const bool joins = batchOf != nullptr && batchOf->kind == Kind::Mesh &&
                                    item.texture == batchOf->texture && item.blend == batchOf->blend &&
                                    item.mask == batchOf->mask && item.projection[0] == batchOf->projection[0] &&
@@ -1185,6 +1222,21 @@ void FrameRecorder::replay(const Frame& f, const PixelRect* clip, bool joinQuads
                     numbered = &item;
                 }
                 for (const uint16_t corner : tri.corners) m_batchIndices.push_back(slot(corner));
+            };
+            if (clip == nullptr) {
+                for (uint32_t t = 0; t < item.indexCount; ++t) take(triangles[t]);
+            } else if (rectIndex >= 0 && static_cast<size_t>(rectIndex) + 1 < m_rectTriangleStart.size()) {
+                // Those listed for the rectangle, in order, from the cursor on.
+                const uint32_t end = item.firstIndex + item.indexCount;
+                const uint32_t listEnd = m_rectTriangleStart[static_cast<size_t>(rectIndex) + 1];
+                while (listed < listEnd && m_rectTriangles[listed] < item.firstIndex) ++listed;
+                for (; listed < listEnd && m_rectTriangles[listed] < end; ++listed)
+                    take(f.triangles[m_rectTriangles[listed]]);
+            } else {
+                for (uint32_t t = 0; t < item.indexCount; ++t) {
+                    const PixelRect& p = triangles[t].pixels;
+                    if (p.x < cx1 && cx0 < p.x + p.width && p.y < cy1 && cy0 < p.y + p.height) take(triangles[t]);
+                }
             }
             continue;
         }
@@ -1315,7 +1367,9 @@ FrameReport FrameRecorder::finishInto(bool inTarget, int bufferAge, bool fullRed
             const PixelRect& p = now.items[i].pixels;
             m_boxes[i] = {p.x, p.y, p.x + p.width, p.y + p.height};
         }
-        for (const PixelRect& rect : m_rects) {
+        listTrianglesByRect(now);
+        for (size_t k = 0; k < m_rects.size(); ++k) {
+            const PixelRect& rect = m_rects[k];
             r.setScissor(rect);
             // The clear is left out where the first draw replaces every pixel of the rectangle
             // (an opaque background, or the picture of a whole scene): it would change nothing.
@@ -1325,7 +1379,7 @@ FrameReport FrameRecorder::finishInto(bool inTarget, int bufferAge, bool fullRed
             const bool replaced = first != now.items.end() && ((opaquePart(*first, now, part) && part.covers(rect)) ||
                                                                replacesAll(*first, now, rect));
             if (!replaced) r.clear({0, 0, 0, 1});
-            replay(now, &rect, !inTarget);
+            replay(now, &rect, !inTarget, static_cast<int>(k));
             report.pixels += rect.area();
         }
         if (!m_rects.empty()) r.setScissor(std::nullopt);

@@ -204,7 +204,12 @@ private:
     // Whether the draw reaches `rect` (a mesh: one of its triangles does).
     bool reaches(const Item& item, const Frame& frame, const PixelRect& rect) const;
     // Draws the frame, or only what reaches `clip` (its boxes in m_boxes).
-    void replay(const Frame& frame, const PixelRect* clip, bool joinQuads);
+    // `rectIndex` is the clip's place in m_rects, whose triangles listTrianglesByRect() listed.
+    void replay(const Frame& frame, const PixelRect* clip, bool joinQuads, int rectIndex = -1);
+    // Lists, for each rectangle to redraw, the mesh triangles that reach it, in their order:
+    // a turning page's thousands are found for a score of rectangles from the tiles, not by
+    // testing each against each.
+    void listTrianglesByRect(const Frame& frame);
     // The changes of the pictures the frame drew are shown now.
     static void forgetChanges(const Frame& frame);
 
@@ -237,6 +242,9 @@ private:
     std::vector<uint32_t> m_slotStamp;
     std::vector<uint16_t> m_slot;
     uint32_t m_stamp = 0;
+    // Per tile, the rectangles (bits, by place in m_rects) it is in; per triangle, those it
+    // reaches; and the triangles of each rectangle, its list from m_rectTriangleStart[k] on.
+    std::vector<uint32_t> m_tileRects, m_triangleRects, m_rectTriangles, m_rectTriangleStart, m_rectFill;
     // Scratch for the order check.
     std::vector<uint32_t> m_matchedOld, m_matchedNew, m_tails, m_previous, m_rising;
     std::vector<uint8_t> m_inOrder, m_found, m_same;

@@ -489,6 +489,38 @@ TEST_F(DamageTest, MovingParticlesAndAnOlderBufferGiveTheWholeFramesPicture) {
     }
 }
 
+// A picture moved over an edge of the window shows in the last row or column of pixels it
+// reaches, however little of it is inside; moved on, a pixel or more beyond the edge, it
+// leaves the window as it would be without it, and coming back it shows again.
+TEST_F(DamageTest, APictureAtAnEdgeShowsUpToTheLastPixelItCovers) {
+    build();
+    const gltest::Rgba solid{250, 200, 10, 255}, behind{20, 40, 120, 255};
+    c->setAnchorPoint({0, 0});  // 24 x 24 from its position
+    struct Place {
+        const char* name;
+        Vec2 at;
+        int x, y;  // a window pixel it covers (or would, inside the window)
+        bool shows;
+    };
+    const float w = kWidth, h = kHeight;
+    const std::vector<Place> places = {
+        {"over the left edge", {-22.5f, 100}, 0, 110, true},
+        {"beyond the left edge", {-25, 100}, 0, 110, false},
+        {"over the right edge", {w - 1.5f, 100}, kWidth - 1, 110, true},
+        {"beyond the right edge", {w + 1, 100}, kWidth - 1, 110, false},
+        {"over the bottom edge", {100, -22.5f}, 110, 0, true},
+        {"beyond the bottom edge", {100, -24}, 110, 0, false},
+        {"over the top edge", {100, h - 1.5f}, 110, kHeight - 1, true},
+        {"far beyond the top edge", {100, h + 300}, 110, kHeight - 1, false},
+        {"back in the middle", {150, 100}, 160, 110, true},
+    };
+    for (const Place& p : places) {
+        c->setPosition(p.at);
+        expectSameAsWhole(p.name);
+        EXPECT_TRUE(near(readWindow(), p.x, p.y, p.shows ? solid : behind, std::string("edge ") + p.name)) << p.name;
+    }
+}
+
 TEST_F(DamageTest, FramesSteppedWithoutDrawingAreAllShownByTheNextFrameDrawn) {
     Director& d = Director::instance();
     for (const Keeping& keeping : kKeepings) {
