@@ -446,6 +446,10 @@ void measure(
         frames += frame;
         redrawn += static_cast<double>(Director::instance().lastFrame().pixels) / (kWidth * kHeight);
         quads += g.quadMs();
+        // Each side's context is made current before its clock starts (the engine's at the end
+        // of the loop): switching contexts is the benchmark's own doing, and counted in SDL's
+        // time it made SDL's frames dearer by about 0.03 ms.
+        g.sdl->use();
         const auto sdlStart = Clock::now();
         g.replay->play(g.capture->ops());
         g.sdl->finish();
