@@ -30,10 +30,10 @@
 // Cheaper pixels, the same pixels: a software driver spends most of a frame shading pixels,
 // so each run of quads is shaded the cheapest way that gives exactly the pixels of the
 // general one (the picture, filtered bilinearly, times the vertex colour), chosen in one place
-// (samplingOf()): without the colour multiply where every vertex is opaque white, only the
-// alpha's where every vertex is white (faded falling hair), and with
-// nearest filtering where the picture's texels fall one to one on the pixels (a background,
-// a copy of a kept picture). On llvmpipe such a quad costs about 40 % less.
+// (samplingOf()): without the colour multiply where every vertex is opaque white, with only
+// the alpha's where every vertex is white (faded falling hair), and with nearest filtering
+// where the picture's texels fall one to one on the pixels (a background, a copy of a kept
+// picture). On llvmpipe such a quad costs about 40 % less.
 //
 // Coordinates: design units go through an orthographic projection whose y axis points up,
 // both for the window and for render targets. Pictures are uploaded top row first, so for a
@@ -996,7 +996,8 @@ private:
         GLint windowFbo = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFbo);
         m_windowFbo = static_cast<GLuint>(windowFbo);
-        const char* shadingDefines[] = {"", "#define PICTURE\n", "#define FADED\n"};
+        const char* shadingDefines[] = {"", "#define PICTURE\n", "#define FADED\n"};  // by Shading
+        static_assert(std::size(shadingDefines) == std::tuple_size_v<decltype(m_programs)>);
         for (size_t i = 0; i < m_programs.size(); ++i) {
             DrawProgram& p = m_programs[i];
             p.id = linkProgram(compileShader(GL_VERTEX_SHADER, kVertexShader, shadingDefines[i]),
@@ -1171,7 +1172,7 @@ private:
         return c;
     }
 
-    // Continues the open run when it has this texture and blend, else opens a new one.
+    // Continues the open run when it has this texture, blend and sampling, else opens a new one.
     void startRun(GLuint texture, BlendFunc blend, bool blending, Sampling sampling) {
         if (m_run >= 0) {
             const Command& run = m_commands[static_cast<size_t>(m_run)];
